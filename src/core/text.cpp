@@ -1,0 +1,162 @@
+#include "core/text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace text {
+
+std::string mid(std::string_view s, int from, int n) {
+    if (from < 1) from = 1;
+    const auto start = static_cast<std::size_t>(from - 1);
+    if (start >= s.size()) return {};
+    const std::size_t len = n < 0 ? std::string_view::npos : static_cast<std::size_t>(n);
+    return std::string(s.substr(start, len));
+}
+
+std::string cols(std::string_view s, int from, int to) {
+    if (to < from) return {};
+    return mid(s, from, to - from + 1);
+}
+
+std::string left(std::string_view s, int n) { return n <= 0 ? std::string() : mid(s, 1, n); }
+
+std::string right(std::string_view s, int n) {
+    if (n <= 0) return {};
+    const auto len = static_cast<std::size_t>(n);
+    return len >= s.size() ? std::string(s) : std::string(s.substr(s.size() - len));
+}
+
+char at(std::string_view s, int column) {
+    if (column < 1 || static_cast<std::size_t>(column) > s.size()) return ' ';
+    return s[static_cast<std::size_t>(column - 1)];
+}
+
+void put(std::string& rec, int column, std::string_view v) {
+    if (column < 1) {
+        const auto skip = static_cast<std::size_t>(1 - column);
+        if (skip >= v.size()) return;
+        v.remove_prefix(skip);
+        column = 1;
+    }
+    const auto start = static_cast<std::size_t>(column - 1);
+    if (rec.size() < start + v.size()) rec.resize(start + v.size(), ' ');
+    rec.replace(start, v.size(), v);
+}
+
+std::string pad(std::string_view s, int width) {
+    if (width <= 0) return {};
+    std::string out(s.substr(0, static_cast<std::size_t>(width)));
+    out.resize(static_cast<std::size_t>(width), ' ');
+    return out;
+}
+
+std::string rtrim(std::string_view s) {
+    auto end = s.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
+}
+
+std::string ltrim(std::string_view s) {
+    auto begin = s.find_first_not_of(' ');
+    return begin == std::string_view::npos ? std::string() : std::string(s.substr(begin));
+}
+
+std::string trim(std::string_view s) { return ltrim(rtrim(s)); }
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+int instr(std::string_view hay, std::string_view needle, int start) {
+    if (start < 1) start = 1;
+    const auto from = static_cast<std::size_t>(start - 1);
+    if (from > hay.size()) return 0;
+    if (needle.empty()) return hay.empty() ? 0 : start;
+    const auto pos = hay.find(needle, from);
+    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
+
+float val(std::string_view s) {
+    // VAL skips blanks anywhere in the number ("1 2" is 12); we only skip
+    // leading blanks and those between the sign and the digits.
+    std::string digits;
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) digits += s[i++];
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool any = false, point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            digits += c;
+            any = true;
+        } else if (c == '.' && !point) {
+            digits += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any) return 0.0f;
+    // An exponent only when digits follow it.
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        std::size_t j = i + 1;
+        std::string exp = "e";
+        if (j < s.size() && (s[j] == '-' || s[j] == '+')) exp += s[j++];
+        std::size_t k = j;
+        while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) exp += s[k++];
+        if (k > j) digits += exp;
+    }
+    const double v = std::strtod(digits.c_str(), nullptr);
+    if (!std::isfinite(v) || std::fabs(v) > 3.4e38) return 0.0f;
+    return static_cast<float>(v);
+}
+
+std::string str(float x) {
+    if (!std::isfinite(x)) return " 0";
+    std::string sign = x < 0 ? "-" : " ";
+    const double a = std::fabs(static_cast<double>(x));
+    if (a == 0.0) return " 0";
+    char buf[48];
+    const int exp10 = static_cast<int>(std::floor(std::log10(a)));
+    std::string body;
+    if (exp10 >= 7 || exp10 < -7) {
+        std::snprintf(buf, sizeof buf, "%.6E", a);
+        std::string m(buf);
+        const auto e = m.find('E');
+        std::string mant = m.substr(0, e), ex = m.substr(e + 1);
+        while (!mant.empty() && mant.back() == '0') mant.pop_back();
+        if (!mant.empty() && mant.back() == '.') mant.pop_back();
+        const int ev = std::atoi(ex.c_str());
+        std::snprintf(buf, sizeof buf, "E%c%02d", ev < 0 ? '-' : '+', std::abs(ev));
+        body = mant + buf;
+    } else {
+        const int decimals = std::max(0, 6 - exp10);
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, a);
+        body = buf;
+        if (body.find('.') != std::string::npos) {
+            while (body.back() == '0') body.pop_back();
+            if (body.back() == '.') body.pop_back();
+        }
+        // Rounding may carry into an eighth digit (9999999.5 -> 10000000).
+        std::size_t digit_count = 0;
+        for (char c : body) digit_count += std::isdigit(static_cast<unsigned char>(c)) ? 1 : 0;
+        if (body.find('.') == std::string::npos && digit_count > 7) return sign + "1E+07";
+        if (body.rfind("0.", 0) == 0) body.erase(0, 1);
+    }
+    return sign + body;
+}
+
+std::string three_digits(std::string_view digits) { return right("000" + std::string(digits), 3); }
+
+std::string three_digits(long n) { return three_digits(std::to_string(n)); }
+
+std::string zero_pad(long value, int n) {
+    return right(std::string(static_cast<std::size_t>(std::max(n, 0)), '0') + std::to_string(value), n);
+}
+
+}  // namespace text

@@ -1,0 +1,54 @@
+#pragma once
+// The one vocabulary for fixed-width records and BASIC-style text: columns
+// count from 1, a column past the end reads as empty, and nothing here ever
+// reads or writes out of bounds.
+
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// Columns from..to inclusive (1-based); the part past the end is simply missing.
+std::string cols(std::string_view s, int from, int to);
+// From column `from` for n characters (MID$); n < 0 means to the end.
+std::string mid(std::string_view s, int from, int n = -1);
+std::string left(std::string_view s, int n);
+std::string right(std::string_view s, int n);
+// The character at a column, or a blank past the end.
+char at(std::string_view s, int column);
+
+// Overwrites rec from column `column` with v, growing rec with blanks when it
+// is shorter; the record keeps at least its length.
+void put(std::string& rec, int column, std::string_view v);
+// Blank-pads or cuts to exactly width characters.
+std::string pad(std::string_view s, int width);
+// A record of `width` blanks.
+inline std::string blanks(int width) { return std::string(width > 0 ? width : 0, ' '); }
+
+std::string rtrim(std::string_view s);  // trailing blanks removed
+std::string ltrim(std::string_view s);  // leading blanks removed
+std::string trim(std::string_view s);
+std::string upper(std::string_view s);
+
+// 1-based position of needle in hay at or after start, 0 when absent (INSTR).
+int instr(std::string_view hay, std::string_view needle, int start = 1);
+
+// The leading number of a text (VAL): blanks skipped, sign, digits, point,
+// exponent; 0 when there is none.
+float val(std::string_view s);
+
+// A number as STR$ gives it: a blank or "-", at most 7 significant digits,
+// no leading zero before the point (" 5", "-2.5", " .25", " 1E+07").
+std::string str(float x);
+// A number as PRINT writes it into a file or on screen: str() and one blank.
+inline std::string print_number(float x) { return str(x) + " "; }
+
+// The three-character numeric field: the decimal text of n padded on the left
+// with "0", last three characters kept ("7" -> "007", "1234" -> "234").
+std::string three_digits(long n);
+std::string three_digits(std::string_view digits);
+
+// n digits with leading zeros (for times such as DDHHMM); the last n kept.
+std::string zero_pad(long value, int n);
+
+}  // namespace text

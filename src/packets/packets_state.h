@@ -1,0 +1,4 @@
+#pragma once
+// State of the packets subsystem.
+
+struct PacketState {};

@@ -1,0 +1,54 @@
+#include <algorithm>
+
+#include "platform/serial_port.h"
+
+int FakeSerialPort::open(std::string_view params, int receive_buffer) {
+    params_ = std::string(params);
+    buffer_size_ = receive_buffer;
+    open_ = true;
+    // What arrived before the port was opened is cut to the buffer now.
+    if (static_cast<int>(rx_.size()) > buffer_size_) {
+        rx_.resize(static_cast<std::size_t>(buffer_size_));
+        overflow_ = true;
+    }
+    return 0;
+}
+
+void FakeSerialPort::receive(std::string_view bytes) {
+    for (char c : bytes) {
+        if (open_ && static_cast<int>(rx_.size()) >= buffer_size_) {
+            overflow_ = true;
+            continue;
+        }
+        rx_.push_back(c);
+    }
+}
+
+int FakeSerialPort::bytes_waiting() { return open_ ? static_cast<int>(rx_.size()) : 0; }
+
+std::string FakeSerialPort::read(int n) {
+    std::string out;
+    if (!open_) return out;
+    const auto count = std::min(rx_.size(), static_cast<std::size_t>(std::max(n, 0)));
+    out.assign(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(count));
+    rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(count));
+    return out;
+}
+
+int FakeSerialPort::write(std::string_view bytes) {
+    if (!open_) return 57;
+    written_ += bytes;
+    return 0;
+}
+
+int FakeSerialPort::take_error() {
+    if (!overflow_) return 0;
+    overflow_ = false;
+    return 69;
+}
+
+std::string FakeSerialPort::take_written() {
+    std::string out = written_.substr(taken_);
+    taken_ = written_.size();
+    return out;
+}

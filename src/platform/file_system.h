@@ -1,0 +1,60 @@
+#pragma once
+// Files as the program sees them: DOS-style names ("\CFIG313.TKO",
+// "BAKS\BACKUP.BK", "MAPS\USA") under one data directory, backslashes as
+// separators, existing names matched without regard to case. Files are used
+// through numbered channels, as the program's file code expects (the error
+// trap closes channels 3 and 5). Failures come back as the program's codes.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fserr {
+constexpr int None = 0;
+constexpr int BadFileNumber = 52;
+constexpr int FileNotFound = 53;
+constexpr int InputPastEnd = 62;
+constexpr int BadFileName = 64;
+constexpr int PathNotFound = 76;
+constexpr int DeviceIo = 57;
+}  // namespace fserr
+
+enum class OpenMode { Input, Output, Append };
+
+class FileSystem {
+public:
+    static constexpr int kChannels = 10;  // channels 1..9
+    virtual ~FileSystem() = default;
+
+    virtual int open(std::string_view name, OpenMode mode, int channel) = 0;
+    virtual int close(int channel) = 0;
+    virtual void close_all() = 0;
+    // One line without its line end (CR LF, LF or CR); 62 past the end.
+    virtual int read_line(int channel, std::string& line) = 0;
+    // One field: blanks skipped, then up to a comma or line end; a field in
+    // double quotes may hold commas. 62 past the end.
+    virtual int read_field(int channel, std::string& field) = 0;
+    virtual bool eof(int channel) = 0;
+    // Text as given; with line_end a CR LF follows.
+    virtual int write(int channel, std::string_view text, bool line_end = true) = 0;
+
+    virtual bool exists(std::string_view name) = 0;
+    virtual int remove(std::string_view name) = 0;
+    // Replaces to with from (the way a completed temporary file takes over).
+    virtual int rename(std::string_view from, std::string_view to) = 0;
+    // Names (without folder) of the files matching a DOS pattern such as
+    // "BAKS\*.BK", sorted.
+    virtual int list(std::string_view pattern, std::vector<std::string>& names) = 0;
+    // Runs a command line in a shell in the data directory; returns its exit status.
+    virtual int run_shell(std::string_view command) = 0;
+
+    // Whole-file helpers for tools and tests.
+    virtual int read_all(std::string_view name, std::string& contents) = 0;
+    virtual int write_all(std::string_view name, std::string_view contents) = 0;
+};
+
+// Files on disk under a data directory.
+std::unique_ptr<FileSystem> make_disk_file_system(const std::string& data_dir);
+// The in-memory file system for tests is in memory_file_system.h.

@@ -1,0 +1,54 @@
+#pragma once
+// The keyboard as the program sees it: a non-blocking poll that returns
+// nothing, one character, or a NUL followed by the PC scan code of an
+// extended key.
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+// Scan codes of the extended keys (the second byte after NUL).
+namespace scan {
+constexpr unsigned char F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
+                        F9 = 67, F10 = 68;
+constexpr unsigned char ShiftF1 = 84, ShiftF2 = 85, ShiftF3 = 86, ShiftF4 = 87, ShiftF5 = 88,
+                        ShiftF6 = 89;
+constexpr unsigned char Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
+                        PgDn = 81, Ins = 82, Del = 83;
+constexpr unsigned char CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118,
+                        CtrlHome = 119, CtrlPgUp = 132;
+// Alt-letters: Q W E R T Y U I O P = 16..25, A S D F G H J K L = 30..38, Z X C V B N M = 44..50.
+unsigned char alt_letter(char letter);  // 0 when not a letter
+}  // namespace scan
+
+// The two-byte text the poll returns for an extended key.
+std::string extended_key(unsigned char scan_code);
+
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+    // "", one character, or "\0" + scan code.
+    virtual std::string inkey() = 0;
+    // Waits up to max_ms for a key or a window event (keeps a window repainted).
+    virtual void wait(int max_ms) = 0;
+    // True when no key can ever come again (a test's script is used up, the
+    // window was closed); line entry and waits then give up instead of hanging.
+    virtual bool closed() const { return false; }
+};
+
+// Keys typed by a test or a script.
+class FakeKeyboard : public Keyboard {
+public:
+    void type(std::string_view text);         // each byte one key
+    void press(unsigned char scan_code);      // an extended key
+    void push(std::string key) { keys_.push_back(std::move(key)); }
+    std::string inkey() override;
+    void wait(int) override {}
+    bool closed() const override { return keys_.empty() && closes_when_empty_; }
+    void set_closes_when_empty(bool on) { closes_when_empty_ = on; }
+    std::size_t pending() const { return keys_.size(); }
+
+private:
+    std::deque<std::string> keys_;
+    bool closes_when_empty_ = true;
+};

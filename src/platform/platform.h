@@ -1,0 +1,27 @@
+#pragma once
+// The six services the program runs on, handed to it as one bundle.
+
+#include <functional>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/file_system.h"
+#include "platform/keyboard.h"
+#include "platform/serial_port.h"
+#include "platform/speaker.h"
+
+struct Platform {
+    Display& display;
+    Keyboard& keyboard;
+    SerialPort& com1;
+    SerialPort& com2;
+    Clock& clock;
+    Speaker& speaker;
+    FileSystem& files;
+    // Called by the polling loop when a pass found nothing to do: sleeps a few
+    // milliseconds on the serial descriptors and window events. Tests leave it empty.
+    std::function<void(int max_ms)> idle;
+
+    // "COM1:" or "COM2:" (any case); nullptr for anything else.
+    SerialPort* port(std::string_view name) const;
+};

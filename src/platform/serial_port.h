@@ -1,0 +1,59 @@
+#pragma once
+// One serial port ("COM1:" or "COM2:") as the program sees it. Received bytes
+// collect in a receive buffer of the size given at open; bytes that arrive
+// while it is full are dropped and the next call reports error 69
+// (communication buffer overflow) once.
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+    // params as the program writes them: "9600,N,8,1,CS0,DS0,CD0".
+    // Returns 0, or an error code (57 device I/O error, 53 no such device).
+    virtual int open(std::string_view params, int receive_buffer) = 0;
+    virtual void close() = 0;
+    virtual bool is_open() const = 0;
+    // Moves what the device has into the receive buffer and returns its size.
+    virtual int bytes_waiting() = 0;
+    // Up to n bytes from the receive buffer; never waits.
+    virtual std::string read(int n) = 0;
+    // Returns 0 or an error code.
+    virtual int write(std::string_view bytes) = 0;
+    // 69 once after an overflow, otherwise 0.
+    virtual int take_error() = 0;
+    // A descriptor that becomes readable when bytes arrive, or -1.
+    virtual int poll_fd() const { return -1; }
+};
+
+// A port fed by a test: bytes put in are received, bytes written are kept.
+class FakeSerialPort : public SerialPort {
+public:
+    int open(std::string_view params, int receive_buffer) override;
+    void close() override { open_ = false; }
+    bool is_open() const override { return open_; }
+    int bytes_waiting() override;
+    std::string read(int n) override;
+    int write(std::string_view bytes) override;
+    int take_error() override;
+
+    // Bytes arriving from the device; like a real port, what does not fit in
+    // the receive buffer is dropped and reported as an overflow. Before open
+    // they are held back and arrive when the port opens.
+    void receive(std::string_view bytes);
+    std::string take_written();  // everything written since the last call
+    const std::string& written() const { return written_; }
+    const std::string& params() const { return params_; }
+    int buffer_size() const { return buffer_size_; }
+
+private:
+    bool open_ = false;
+    std::string params_;
+    int buffer_size_ = 0;
+    std::deque<char> rx_;
+    std::string written_;
+    std::size_t taken_ = 0;
+    bool overflow_ = false;
+};

@@ -1,0 +1,4 @@
+#pragma once
+// State of the sensors subsystem.
+
+struct SensorState {};
