@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/program.h"
+#include "platform/memory_file_system.h"
 
 class Harness {
 public:
@@ -23,7 +24,9 @@ public:
     FakeSerialPort com2;
     FakeSpeaker speaker;
     Display display;
-    std::unique_ptr<FileSystem> files;
+    // Files in memory: fs().put(...) before a run, fs().get(...) after it.
+    std::unique_ptr<MemoryFileSystem> files;
+    MemoryFileSystem& fs() { return *files; }
 
     // The TNC port as the settings name it (COM1: unless TncPort says COM2:).
     FakeSerialPort& tnc();
