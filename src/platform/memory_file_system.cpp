@@ -126,7 +126,9 @@ int MemoryFileSystem::put(std::string_view name, std::string_view contents) {
     if (int rc = dos::split_name(name, parts); rc != 0) return rc;
     if (parts.size() > 1) {
         std::string folders;
-        for (std::size_t i = 0; i + 1 < parts.size(); ++i) folders += parts[i] + "\\";
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+            folders += (i ? "\\" : "") + parts[i];
+        }
         if (int rc = make_folder(folders); rc != 0) return rc;
     }
     dos::Resolved r;
