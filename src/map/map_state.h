@@ -27,6 +27,9 @@ struct MapView {
     int CurrentMap = 1;      // MapList entry
     int PreviousMap = 1;     // the candidate just before the current one in the last choice
     int CurrentSlot = 0;     // map slot being drawn
+    // Per-redraw factors of the current slot: point k is at
+    // (x(k) x MapScale x cx + MapOffsetX, y(k) x MapScale + MapOffsetY).
+    float MapScale = 1, MapOffsetX = 320, MapOffsetY = 175;
 
     float CursorX = 320, CursorY = 175;  // where the cursor circle was last drawn
     bool CursorDrawn = false;
@@ -84,6 +87,7 @@ struct MapState {
 
     std::array<MapSlot, kMapSlots> Slots;
     int NextSlot = 0;
+    std::string LoadNotice;  // a map file cut at the slot's limits, said once after the redraw
 
     FeatureToggles features;
     float MapBordersShown = 0;
@@ -94,5 +98,6 @@ struct MapState {
     bool QuickRefShown = false;  // F1 window over the status box
     int QuickRefFirst = 1;
 
+    std::uint16_t LastLinePattern = 0;  // of the last bearing or dead-reckoning line
     float PlacementMode = 0;   // first-run placement of this station on the map
 };
