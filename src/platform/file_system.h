@@ -29,7 +29,7 @@ constexpr int PathNotFound = 76;
 enum class OpenMode { Input, Output, Append };
 
 class FileSystem {
-public:
+  public:
     static constexpr int kChannels = 10;  // channels 1..9
     virtual ~FileSystem() = default;
 

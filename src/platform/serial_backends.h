@@ -14,7 +14,7 @@ std::unique_ptr<SerialPort> make_serial_port(std::string_view backend);
 
 // The port behind "none": never open, opening it gives 53.
 class NoSerialPort : public SerialPort {
-public:
+  public:
     int open(std::string_view, int) override { return 53; }
     void close() override {}
     bool is_open() const override { return false; }

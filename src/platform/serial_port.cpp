@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include "platform/serial_port.h"
+
+#include <algorithm>
 
 void ReceiveBuffer::reset(int capacity) {
     ring_.assign(static_cast<std::size_t>(std::max(capacity, 1)), '\0');

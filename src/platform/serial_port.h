@@ -13,7 +13,7 @@
 // while it is full are dropped and remembered as an overflow. Memory never
 // grows past the size given.
 class ReceiveBuffer {
-public:
+  public:
     // Empties the buffer and gives it room for capacity bytes (at least 1).
     void reset(int capacity);
     int size() const { return static_cast<int>(count_); }
@@ -25,7 +25,7 @@ public:
     // True once after bytes were dropped.
     bool take_overflow();
 
-private:
+  private:
     std::vector<char> ring_ = std::vector<char>(1);
     std::size_t head_ = 0;
     std::size_t count_ = 0;
@@ -33,7 +33,7 @@ private:
 };
 
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
     // params as the program writes them: "9600,N,8,1,CS0,DS0,CD0".
     // Returns 0, or an error code: 53 when the device cannot be opened or
@@ -60,7 +60,7 @@ public:
 
 // A port fed by a test: bytes put in are received, bytes written are kept.
 class FakeSerialPort : public SerialPort {
-public:
+  public:
     int open(std::string_view params, int receive_buffer) override;
     void close() override { open_ = false; }
     bool is_open() const override { return open_; }
@@ -78,7 +78,7 @@ public:
     const std::string& params() const { return params_; }
     int buffer_size() const { return buffer_size_; }
 
-private:
+  private:
     bool open_ = false;
     std::string params_;
     int buffer_size_ = 0;

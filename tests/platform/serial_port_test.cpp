@@ -59,7 +59,7 @@ std::string pattern(std::size_t n) {
 }
 
 class PseudoTerminal : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(master_, 0);
@@ -163,7 +163,7 @@ TEST(SerialBackends, DevicesThatCannotBeOpenedGiveCodes) {
 }
 
 class Loopback : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         ASSERT_GE(listener_, 0);

@@ -40,7 +40,7 @@ int write_error_code(int err) {
 }
 
 class FdSource : public ByteSource {
-public:
+  public:
     explicit FdSource(int fd) : fd_(fd) {}
     ~FdSource() override { ::close(fd_); }
     FdSource(const FdSource&) = delete;
@@ -50,12 +50,12 @@ public:
         return got < 0 ? -1 : static_cast<long>(got);
     }
 
-private:
+  private:
     int fd_;
 };
 
 class FdSink : public OutputSink {
-public:
+  public:
     explicit FdSink(int fd) : fd_(fd) {}
     ~FdSink() override { close(); }
     FdSink(const FdSink&) = delete;
@@ -77,7 +77,7 @@ public:
         return rc == 0 || errno == EINTR ? 0 : fserr::DeviceIo;
     }
 
-private:
+  private:
     int fd_;
 };
 

@@ -12,7 +12,7 @@
 #include "platform/dos_file_system.h"
 
 class DiskFileSystem : public DosFileSystem {
-public:
+  public:
     explicit DiskFileSystem(std::string data_dir);
     ~DiskFileSystem() override;
 
@@ -24,15 +24,14 @@ public:
 
     const std::string& data_dir() const { return root_; }
 
-protected:
+  protected:
     bool list_folder(const std::string& folder, std::vector<dos::Entry>& entries) override;
     int open_source(const std::string& path, std::unique_ptr<ByteSource>& source) override;
-    int open_sink(const std::string& path, bool append,
-                  std::unique_ptr<OutputSink>& sink) override;
+    int open_sink(const std::string& path, bool append, std::unique_ptr<OutputSink>& sink) override;
     int remove_path(const std::string& path) override;
     int rename_path(const std::string& from, const std::string& to) override;
 
-private:
+  private:
     std::string full(const std::string& path) const;
     std::string root_;
 };

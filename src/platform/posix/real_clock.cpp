@@ -8,7 +8,7 @@
 namespace {
 
 class RealClock : public Clock {
-public:
+  public:
     RealClock() { seed(std::random_device{}()); }
 
     float seconds() override {
@@ -47,12 +47,13 @@ public:
         if (!(s > 0)) return;
         timespec want{};
         want.tv_sec = static_cast<time_t>(s);
-        want.tv_nsec = static_cast<long>((static_cast<double>(s) - static_cast<double>(want.tv_sec)) * 1e9);
+        want.tv_nsec =
+            static_cast<long>((static_cast<double>(s) - static_cast<double>(want.tv_sec)) * 1e9);
         timespec left{};
         while (::nanosleep(&want, &left) != 0 && errno == EINTR) want = left;
     }
 
-private:
+  private:
     static void now(timespec& ts, tm& local) {
         ::clock_gettime(CLOCK_REALTIME, &ts);
         const time_t t = ts.tv_sec;

@@ -140,10 +140,10 @@ bool serial_speed(std::string_view params, unsigned& speed_constant) {
     static constexpr struct {
         const char* text;
         speed_t value;
-    } speeds[] = {{"50", B50},       {"75", B75},       {"110", B110},     {"134", B134},
-                  {"150", B150},     {"200", B200},     {"300", B300},     {"600", B600},
-                  {"1200", B1200},   {"1800", B1800},   {"2400", B2400},   {"4800", B4800},
-                  {"9600", B9600},   {"19200", B19200}, {"38400", B38400}, {"57600", B57600},
+    } speeds[] = {{"50", B50},         {"75", B75},        {"110", B110},     {"134", B134},
+                  {"150", B150},       {"200", B200},      {"300", B300},     {"600", B600},
+                  {"1200", B1200},     {"1800", B1800},    {"2400", B2400},   {"4800", B4800},
+                  {"9600", B9600},     {"19200", B19200},  {"38400", B38400}, {"57600", B57600},
                   {"115200", B115200}, {"230400", B230400}};
     for (const auto& s : speeds) {
         if (baud == s.text) {
@@ -197,8 +197,8 @@ namespace {
 
 // One non-blocking connect with a time limit; the descriptor or -1 (errno set).
 int connect_one(const addrinfo& ai, int timeout_ms) {
-    const int fd = ::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                            ai.ai_protocol);
+    const int fd =
+        ::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol);
     if (fd < 0) return -1;
     if (::connect(fd, ai.ai_addr, ai.ai_addrlen) != 0) {
         if (errno != EINPROGRESS && errno != EINTR) {

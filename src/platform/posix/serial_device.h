@@ -12,7 +12,7 @@
 #include "platform/serial_port.h"
 
 class FdSerialPort : public SerialPort {
-public:
+  public:
     ~FdSerialPort() override;
     void close() override;
     bool is_open() const override { return fd_ >= 0; }
@@ -26,7 +26,7 @@ public:
     // How long a write may wait for the device to take its bytes.
     static constexpr int kWriteTimeoutMs = 3000;
 
-protected:
+  protected:
     FdSerialPort() = default;
     // Takes over an open non-blocking descriptor.
     void attach(int fd, int receive_buffer);
@@ -44,7 +44,7 @@ protected:
 
     int fd_ = -1;
 
-private:
+  private:
     ReceiveBuffer rx_;
     bool failed_ = false;
     std::string detail_;
@@ -54,34 +54,34 @@ private:
 // ("9600,N,8,1,CS0,DS0,CD0"; empty means 9600), always 8 data bits, no
 // parity, 1 stop bit, raw, no flow control, modem lines ignored.
 class TermiosSerialPort : public FdSerialPort {
-public:
+  public:
     explicit TermiosSerialPort(std::string path) : path_(std::move(path)) {}
     int open(std::string_view params, int receive_buffer) override;
 
-protected:
+  protected:
     // A raw line reads 0 bytes when nothing is waiting; only a hung-up line
     // (the USB adapter pulled, the pseudo-terminal's other end gone) is closed.
     bool zero_read_means_closed() const override;
 
-private:
+  private:
     std::string path_;
 };
 
 // A TCP connection to HOST:PORT; the parameters' speed is not used.
 class TcpSerialPort : public FdSerialPort {
-public:
+  public:
     TcpSerialPort(std::string host, std::string port)
         : host_(std::move(host)), port_(std::move(port)) {}
     int open(std::string_view params, int receive_buffer) override;
 
     static constexpr int kConnectTimeoutMs = 5000;
 
-protected:
+  protected:
     long read_some(char* buf, std::size_t n) override;
     long write_some(const char* buf, std::size_t n) override;
     bool zero_read_means_closed() const override { return true; }
 
-private:
+  private:
     std::string host_;
     std::string port_;
 };
