@@ -90,7 +90,7 @@ TEST_F(PseudoTerminal, ALineWrittenByTheTncIsReadBackAndWritesArriveUnchanged) {
     EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u);
     EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | ICRNL), 0u);
 
-    const std::string line = "N0CALL>APRS,RELAY*:!4903.50N/07201.75W-hello\r\n";
+    const std::string line = "N0CALL>TEKO,RELAY*:!4903.50N/07201.75W-hello\r\n";
     write_fd(master_, line);
     ASSERT_EQ(settle(*port, static_cast<int>(line.size())), static_cast<int>(line.size()));
     EXPECT_EQ(port->read(10), line.substr(0, 10));

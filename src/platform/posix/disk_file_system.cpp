@@ -11,17 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/posix/retry.h"
+
 namespace {
 
-// Retries a system call that a signal interrupted.
-template <typename F>
-auto retry(F call) {
-    decltype(call()) rc;
-    do {
-        rc = call();
-    } while (rc < 0 && errno == EINTR);
-    return rc;
-}
+using posix::retry_eintr;
 
 int write_error_code(int err) {
     switch (err) {
@@ -46,7 +40,7 @@ class FdSource : public ByteSource {
     FdSource(const FdSource&) = delete;
     FdSource& operator=(const FdSource&) = delete;
     long fill(char* buf, std::size_t capacity) override {
-        const ssize_t got = retry([&] { return ::read(fd_, buf, capacity); });
+        const ssize_t got = retry_eintr([&] { return ::read(fd_, buf, capacity); });
         return got < 0 ? -1 : static_cast<long>(got);
     }
 
@@ -63,7 +57,8 @@ class FdSink : public OutputSink {
     int write(std::string_view bytes) override {
         if (fd_ < 0) return fserr::DeviceIo;
         while (!bytes.empty()) {
-            const ssize_t put = retry([&] { return ::write(fd_, bytes.data(), bytes.size()); });
+            const ssize_t put =
+                retry_eintr([&] { return ::write(fd_, bytes.data(), bytes.size()); });
             if (put <= 0) return fserr::DeviceIo;
             bytes.remove_prefix(static_cast<std::size_t>(put));
         }
@@ -117,7 +112,7 @@ bool DiskFileSystem::list_folder(const std::string& folder, std::vector<dos::Ent
 
 int DiskFileSystem::open_source(const std::string& path, std::unique_ptr<ByteSource>& source) {
     const std::string p = full(path);
-    const int fd = retry([&] { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC); });
+    const int fd = retry_eintr([&] { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0) return fserr::FileNotFound;
     source = std::make_unique<FdSource>(fd);
     return 0;
@@ -127,7 +122,7 @@ int DiskFileSystem::open_sink(const std::string& path, bool append,
                               std::unique_ptr<OutputSink>& sink) {
     const std::string p = full(path);
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    const int fd = retry([&] { return ::open(p.c_str(), flags, 0644); });
+    const int fd = retry_eintr([&] { return ::open(p.c_str(), flags, 0644); });
     if (fd < 0) return write_error_code(errno);
     sink = std::make_unique<FdSink>(fd);
     return 0;
@@ -156,7 +151,7 @@ int DiskFileSystem::run_shell(std::string_view command) {
         ::_exit(127);
     }
     int status = 0;
-    if (retry([&] { return ::waitpid(pid, &status, 0); }) < 0) return -1;
+    if (retry_eintr([&] { return ::waitpid(pid, &status, 0); }) < 0) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;

@@ -12,21 +12,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/retry.h"
+
 namespace {
 
-template <typename F>
-auto retry(F call) {
-    decltype(call()) rc;
-    do {
-        rc = call();
-    } while (rc < 0 && errno == EINTR);
-    return rc;
-}
+using posix::retry_eintr;
 
 // Waits for events on one descriptor; false on timeout or error.
 bool wait_for(int fd, short events, int timeout_ms) {
     pollfd p{fd, events, 0};
-    return retry([&] { return ::poll(&p, 1, timeout_ms); }) > 0;
+    return retry_eintr([&] { return ::poll(&p, 1, timeout_ms); }) > 0;
 }
 
 std::string describe(std::string_view what, int err) {
@@ -63,11 +58,11 @@ void FdSerialPort::lost(std::string detail) {
 }
 
 long FdSerialPort::read_some(char* buf, std::size_t n) {
-    return retry([&] { return ::read(fd_, buf, n); });
+    return retry_eintr([&] { return ::read(fd_, buf, n); });
 }
 
 long FdSerialPort::write_some(const char* buf, std::size_t n) {
-    return retry([&] { return ::write(fd_, buf, n); });
+    return retry_eintr([&] { return ::write(fd_, buf, n); });
 }
 
 void FdSerialPort::pull() {
@@ -156,7 +151,8 @@ bool serial_speed(std::string_view params, unsigned& speed_constant) {
 
 bool TermiosSerialPort::zero_read_means_closed() const {
     pollfd p{fd_, POLLIN, 0};
-    return retry([&] { return ::poll(&p, 1, 0); }) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0;
+    return retry_eintr([&] { return ::poll(&p, 1, 0); }) > 0 &&
+           (p.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 int TermiosSerialPort::open(std::string_view params, int receive_buffer) {
@@ -165,8 +161,8 @@ int TermiosSerialPort::open(std::string_view params, int receive_buffer) {
     if (!serial_speed(params, speed)) {
         return refuse(64, path_ + ": no such speed \"" + std::string(params) + "\"");
     }
-    const int fd =
-        retry([&] { return ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
+    const int fd = retry_eintr(
+        [&] { return ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
     if (fd < 0) return refuse(53, describe(path_, errno));
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
@@ -182,7 +178,7 @@ int TermiosSerialPort::open(std::string_view params, int receive_buffer) {
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
-    if (retry([&] { return ::tcsetattr(fd, TCSANOW, &tio); }) != 0) {
+    if (retry_eintr([&] { return ::tcsetattr(fd, TCSANOW, &tio); }) != 0) {
         const int err = errno;
         ::close(fd);
         return refuse(53, describe(path_, err));
@@ -250,10 +246,10 @@ int TcpSerialPort::open(std::string_view, int receive_buffer) {
 }
 
 long TcpSerialPort::read_some(char* buf, std::size_t n) {
-    return retry([&] { return ::recv(fd_, buf, n, 0); });
+    return retry_eintr([&] { return ::recv(fd_, buf, n, 0); });
 }
 
 long TcpSerialPort::write_some(const char* buf, std::size_t n) {
     // MSG_NOSIGNAL: a closed connection is an error code, not a SIGPIPE.
-    return retry([&] { return ::send(fd_, buf, n, MSG_NOSIGNAL); });
+    return retry_eintr([&] { return ::send(fd_, buf, n, MSG_NOSIGNAL); });
 }
