@@ -66,15 +66,17 @@ long FdSerialPort::write_some(const char* buf, std::size_t n) {
 }
 
 void FdSerialPort::pull() {
+    // Bounded, so that a device that never stops talking cannot hold the
+    // loop here; what it sends past the buffer is dropped anyway.
     char chunk[1024];
-    while (fd_ >= 0) {
+    for (int round = 0; round < 64 && fd_ >= 0; ++round) {
         const long got = read_some(chunk, sizeof chunk);
         if (got > 0) {
             rx_.push(std::string_view(chunk, static_cast<std::size_t>(got)));
             continue;
         }
         if (got == 0) {
-            if (zero_read_means_closed()) lost("the other side closed the connection");
+            if (zero_read_means_closed()) lost("the device hung up or closed the connection");
             return;
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK) lost(describe("read", errno));
