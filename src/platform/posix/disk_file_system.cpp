@@ -142,12 +142,18 @@ int DiskFileSystem::rename_path(const std::string& from, const std::string& to) 
 
 int DiskFileSystem::run_shell(std::string_view command) {
     const std::string cmd(command);
+    // An empty command line starts an interactive shell, as the DOS shell did.
+    const bool interactive = cmd.find_first_not_of(' ') == std::string::npos;
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
         if (::chdir(root_.c_str()) != 0) ::_exit(127);
-        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        if (interactive) {
+            ::execl("/bin/sh", "sh", static_cast<char*>(nullptr));
+        } else {
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        }
         ::_exit(127);
     }
     int status = 0;

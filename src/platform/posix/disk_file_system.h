@@ -18,8 +18,8 @@ class DiskFileSystem : public DosFileSystem {
 
     // Runs `/bin/sh -c command` in the data directory and returns its exit
     // status (128 + signal number when a signal ended it, -1 when no shell
-    // could be started). The command is the operator's own: it is passed on
-    // as typed.
+    // could be started); an empty command starts an interactive shell. The
+    // command is the operator's own: it is passed on as typed.
     int run_shell(std::string_view command) override;
 
     const std::string& data_dir() const { return root_; }
