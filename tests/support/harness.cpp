@@ -6,25 +6,6 @@
 #include "core/startup.h"
 
 namespace {
-// Until the in-memory file system lands every file is missing.
-class NoFiles : public FileSystem {
-public:
-    int open(std::string_view, OpenMode, int) override { return fserr::FileNotFound; }
-    int close(int) override { return 0; }
-    void close_all() override {}
-    int read_line(int, std::string&) override { return fserr::BadFileNumber; }
-    int read_field(int, std::string&) override { return fserr::BadFileNumber; }
-    bool eof(int) override { return true; }
-    int write(int, std::string_view, bool) override { return fserr::BadFileNumber; }
-    bool exists(std::string_view) override { return false; }
-    int remove(std::string_view) override { return fserr::FileNotFound; }
-    int rename(std::string_view, std::string_view) override { return fserr::FileNotFound; }
-    int list(std::string_view, std::vector<std::string>&) override { return 0; }
-    int run_shell(std::string_view) override { return 0; }
-    int read_all(std::string_view, std::string&) override { return fserr::FileNotFound; }
-    int write_all(std::string_view, std::string_view) override { return fserr::PathNotFound; }
-};
-
 // A headless screen that can refuse modes, to exercise the fallbacks.
 class TestPresenter : public Presenter {
 public:
@@ -43,7 +24,7 @@ private:
 }  // namespace
 
 Harness::Harness(HarnessOptions options)
-    : display(std::make_unique<TestPresenter>(options)), files(std::make_unique<NoFiles>()) {
+    : display(std::make_unique<TestPresenter>(options)), files(std::make_unique<MemoryFileSystem>()) {
     platform_ = std::make_unique<Platform>(
         Platform{display, keyboard, com1, com2, clock, speaker, *files, {}});
     program_ = std::make_unique<Program>(*platform_);

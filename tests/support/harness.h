@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/program.h"
+#include "platform/memory_file_system.h"
 
 struct HarnessOptions {
     bool refuse_ega = false;    // the display refuses 640x350 (falls back to 640x200)
@@ -37,7 +38,9 @@ public:
     FakeSerialPort com2;
     FakeSpeaker speaker;
     Display display;
-    std::unique_ptr<FileSystem> files;
+    // Files in memory: fs().put(...) before a run, fs().get(...) after it.
+    std::unique_ptr<MemoryFileSystem> files;
+    MemoryFileSystem& fs() { return *files; }
 
     // --- running the program ---
     // The start-up sequence with the given command line (steps up to the loop).
