@@ -7,6 +7,21 @@
 
 namespace {
 
+constexpr const char* kOwn = "N0CALL    220905 z220905/3900.00N/07630.00W-Test station";
+
+// A configuration with no TNC and no sensor, to change field by field.
+Settings plain() {
+    Settings s;
+    s.TncPort = "NONE";
+    s.TncBaud = "9600";
+    s.SensorPort = "NONE";
+    s.SensorBaud = "4800";
+    s.MapCenterLat = 39;
+    s.MapCenterLon = 76.5f;
+    s.MapRange = 64;
+    return s;
+}
+
 TEST(Startup, ConfigurationFileFromTheCommandLine) {
     struct Case {
         const char* command_line;
@@ -22,7 +37,9 @@ TEST(Startup, ConfigurationFileFromTheCommandLine) {
     for (const Case& c : cases)
         EXPECT_EQ(config_file_name(c.command_line), c.file) << '"' << c.command_line << '"';
     Harness h;
+    h.write_plain_configuration("\\CFIG313.XYZ");
     h.start_up("/XYZ");
+    EXPECT_EQ(h.core().OwnKey, "N0CALL") << "read from the file the switch named";
     EXPECT_EQ(h.core().ConfigFileName, "\\CFIG313.XYZ");
 }
 
@@ -43,6 +60,7 @@ TEST(Startup, GraphicsModeFallsBackToCga) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h(c.options);
+        h.write_plain_configuration();
         h.start_up();
         const DisplayGeometry& g = h.program().map.Geometry;
         EXPECT_EQ(h.display.mode(), c.mode);
@@ -57,8 +75,9 @@ TEST(Startup, GraphicsModeFallsBackToCga) {
 
 TEST(Startup, WithoutATncThePortIsNeverOpenedOrRead) {
     Harness h;
-    h.settings().TncPort = "COM1:";
-    h.settings().TncBaud = "9600";
+    Settings s = plain();
+    s.TncPort = "COM1:";
+    h.write_configuration(s, kOwn);
     h.com1.receive("N0CALL>APRS:held back until the port opens\r\n");
     h.start_up();
     EXPECT_FALSE(h.com1.is_open());
@@ -72,10 +91,12 @@ TEST(Startup, WithoutATncThePortIsNeverOpenedOrRead) {
 
 TEST(Startup, AnUnknownTncPortIsReportedAndTheTncLeftOut) {
     Harness h;
-    h.settings().TncPresent = kTrue;
-    h.settings().TncPort = "COM7:";
-    h.settings().TncBaud = "9600";
+    Settings s = plain();
+    s.TncPresent = kTrue;
+    s.TncPort = "COM7:";
+    h.write_configuration(s, kOwn);
     h.start_up();
+    EXPECT_EQ(h.row_text(1, 60, 72), "COM7:-BadName");
     EXPECT_FALSE(h.com1.is_open());
     EXPECT_FALSE(h.com2.is_open());
     EXPECT_EQ(h.settings().TncPresent, kFalse);
@@ -84,26 +105,34 @@ TEST(Startup, AnUnknownTncPortIsReportedAndTheTncLeftOut) {
 
 TEST(Startup, SensorPortOpensForAnyDeviceAndSatNavForcesItsSpeed) {
     Harness h;
-    h.settings().SensorPort = "COM2:";
-    h.settings().SensorBaud = "4800";
-    h.settings().SatNavReceiver = kTrue;
+    Settings s = plain();
+    s.SensorPort = "COM2:";
+    s.SatNavReceiver = kTrue;
+    h.write_configuration(s, kOwn);
     h.start_up();
     ASSERT_TRUE(h.com2.is_open());
     EXPECT_EQ(h.com2.params(), "600,N,8,1,CS0,DS0,CD0");
     EXPECT_EQ(h.com2.buffer_size(), 1024);
 }
 
+TEST(Startup, MissingConfigurationIsNamedAndTheQuestionsFollow) {
+    Harness h;
+    h.start_up("/ABC");
+    EXPECT_EQ(h.row_text(1, 60, 80), "\\CFIG313.ABC-NotFound");
+    EXPECT_EQ(h.core().LastErrorCode, 0) << "cleared before the first-run questions";
+    EXPECT_NE(h.settings().MyCall, "") << "the questions set the call";
+}
+
 TEST(Startup, OwnRecordsAndProgramWideValues) {
     Harness h;
     h.clock.set(2026, 12, 22, 9 * 3600 + 5 * 60);
-    h.settings().MyCall = "N0CALL   ";
-    h.settings().MapCenterLat = 39.0f;
-    h.settings().MapCenterLon = 76.5f;
-    h.settings().MapRange = 64;
+    h.write_configuration(plain(), kOwn);
     h.start_up();
     const Program& p = h.program();
     EXPECT_EQ(text::rtrim(p.tables.LatestList[0]), "N0CALL    220905 z220905/TEKO 4.00 on line.");
     EXPECT_EQ(p.tables.LatestList[0].size(), 120u);
+    EXPECT_EQ(p.core.OwnKey, "N0CALL");
+    EXPECT_EQ(p.core.LastOwnReport, "z220905/3900.00N/07630.00W-Test station");
     EXPECT_EQ(p.map.View.StartLat, 39.0f);
     EXPECT_EQ(p.map.View.StartLon, 76.5f);
     EXPECT_EQ(p.map.View.StartRange, 64);
