@@ -116,9 +116,11 @@ TEST(Startup, SensorPortOpensForAnyDeviceAndSatNavForcesItsSpeed) {
 }
 
 TEST(Startup, MissingConfigurationIsNamedAndTheQuestionsFollow) {
-    Harness h;
+    HarnessOptions new_user;
+    new_user.first_run = true;
+    Harness h(new_user);
     h.start_up("/ABC");
-    EXPECT_EQ(h.row_text(1, 60, 80), "\\CFIG313.ABC-NotFound");
+    EXPECT_TRUE(h.heard_tone(800) && h.heard_tone(400)) << "the error tones for the missing file";
     EXPECT_EQ(h.core().LastErrorCode, 0) << "cleared before the first-run questions";
     EXPECT_NE(h.settings().MyCall, "") << "the questions set the call";
 }

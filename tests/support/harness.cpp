@@ -6,7 +6,6 @@
 #include "core/loop.h"
 #include "core/text.h"
 #include "core/startup.h"
-#include "core/text.h"
 
 namespace {
 // A headless screen that can refuse modes, to exercise the fallbacks.
@@ -44,7 +43,7 @@ void Harness::start_up(std::string_view command_line) {
         std::string& own = program_->tables.PositList[0];
         if (text::trim(own).empty())
             own = text::pad(program_->settings.MyCall, 9) + " 000000 z000000/0000.00N/00000.00W/";
-        write_configuration(*program_, config);
+        ::write_configuration(*program_, config);
     }
     ::start_up(*program_, command_line);
 }
