@@ -2,9 +2,6 @@
 // key does nothing and says nothing. Whoever builds one deletes its line here.
 #include "core/commands.h"
 
-void order_lists(Program&) {}
-void kill_old_beacons(Program&) {}
-void clear_lists(Program&) {}
 void show_latest(Program&) {}
 void show_when_heard(Program&) {}
 void show_digis(Program&) {}
