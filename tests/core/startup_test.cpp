@@ -78,7 +78,7 @@ TEST(Startup, WithoutATncThePortIsNeverOpenedOrRead) {
     Settings s = plain();
     s.TncPort = "COM1:";
     h.write_configuration(s, kOwn);
-    h.com1.receive("N0CALL>APRS:held back until the port opens\r\n");
+    h.com1.receive("N0CALL>TEKO:held back until the port opens\r\n");
     h.start_up();
     EXPECT_FALSE(h.com1.is_open());
     EXPECT_EQ(h.settings().TransmitEnabled, kFalse);
