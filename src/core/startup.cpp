@@ -169,6 +169,10 @@ void start_up(Program& p, std::string_view command_line) {
     title_and_defaults(p);                              // 4
     remaining_values(p);                                // 5
     read_map_list(p);                                   // 6
+    if (p.map.MapListMissing) {
+        d.present();
+        throw ProgramEnded{1, "Can't run without " + c.MapListFileName + " file!"};
+    }
     c.ConfigFileName = config_file_name(command_line);  // 7
     prompt_area(p);                                     // 8
     configuration(p);                                   // 9

@@ -63,6 +63,7 @@ protected:
 };
 
 TEST_F(TekoBinary, HeadlessScreenshotIsTheEgaScreen) {
+    if (!fs::exists(dir / "data" / "MAPLIST.tko")) GTEST_SKIP() << "no map list in data/ yet";
     ASSERT_EQ(run("--screenshot title.png --after 0"), 0) << output();
     const PngSize size = png_size(dir / "title.png");
     EXPECT_EQ(size.width, 640u);
@@ -71,11 +72,18 @@ TEST_F(TekoBinary, HeadlessScreenshotIsTheEgaScreen) {
 }
 
 TEST_F(TekoBinary, CgaOptionTakesTheFallbackMode) {
+    if (!fs::exists(dir / "data" / "MAPLIST.tko")) GTEST_SKIP() << "no map list in data/ yet";
     ASSERT_EQ(run("--cga --screenshot title.png --after 0"), 0) << output();
     const PngSize size = png_size(dir / "title.png");
     EXPECT_EQ(size.width, 640u);
     EXPECT_EQ(size.height, 200u);
     EXPECT_TRUE(fs::exists(dir / "title.txt"));
+}
+
+TEST_F(TekoBinary, WithoutTheMapListTheProgramEnds) {
+    fs::remove(dir / "data" / "MAPLIST.tko");
+    EXPECT_NE(run("--screenshot title.png --after 5"), 0);
+    EXPECT_NE(output().find("Can't run without MAPLIST.tko file!"), std::string::npos) << output();
 }
 
 TEST_F(TekoBinary, BadOptionIsRefusedAndHelpIsShown) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/error_trap.h"
 #include "core/text.h"
 #include "support/harness.h"
 
@@ -123,6 +124,21 @@ TEST(Startup, MissingConfigurationIsNamedAndTheQuestionsFollow) {
     EXPECT_TRUE(h.heard_tone(800) && h.heard_tone(400)) << "the error tones for the missing file";
     EXPECT_EQ(h.core().LastErrorCode, 0) << "cleared before the first-run questions";
     EXPECT_NE(h.settings().MyCall, "") << "the questions set the call";
+}
+
+TEST(Startup, CannotRunWithoutTheMapList) {
+    HarnessOptions no_list;
+    no_list.no_map_list = true;
+    Harness h(no_list);
+    try {
+        h.start_up();
+        ADD_FAILURE() << "start-up went on without the map list";
+    } catch (const ProgramEnded& e) {
+        EXPECT_NE(e.exit_status, 0);
+        EXPECT_EQ(e.reason, "Can't run without MAPLIST.tko file!");
+    }
+    EXPECT_TRUE(h.screen_contains("Can't run without MAPLIST.tko file!"));
+    EXPECT_FALSE(h.com1.is_open());
 }
 
 TEST(Startup, OwnRecordsAndProgramWideValues) {

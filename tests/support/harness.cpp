@@ -37,6 +37,8 @@ Harness::Harness(HarnessOptions options)
 Harness::~Harness() = default;
 
 void Harness::start_up(std::string_view command_line) {
+    if (!options_.no_map_list && !files->exists(program_->core.MapListFileName))
+        write_file(program_->core.MapListFileName, "39\r\n76.5\r\n64\r\n0\r\n* BEGIN *\r\n");
     const std::string config = config_file_name(command_line);
     if (!options_.first_run && !files->exists(config)) {
         // The configuration file keeps the call in the own record.

@@ -25,6 +25,9 @@ struct HarnessOptions {
     // first-run questions. Otherwise start_up first saves the settings the
     // test arranged as the configuration file, and the program reads them back.
     bool first_run = false;
+    // Leave out the map list start_up otherwise provides when the test has
+    // none: a list with no maps, centred at 39N 76.5W, range 64.
+    bool no_map_list = false;
 };
 
 class Harness {
