@@ -32,5 +32,4 @@ struct CoreState {
 
     float OwnPositionUnset = 0;   // set by the first-run questions until a position is known
     float MorseSpeed = 15;        // words per minute
-    float ScreenSaved = 0;        // the screen saver has blanked the screen
 };

@@ -93,6 +93,22 @@ TEST(Loop, TickFiresAtOnceAfterMidnight) {
     EXPECT_EQ(h.core().HeardTime, "230000");
 }
 
+TEST(Loop, IntakeRunsOnceMoreThanNineBytesWait) {
+    Harness h;
+    h.settings().TncPresent = kTrue;
+    h.settings().TncPort = "COM1:";
+    h.settings().TncBaud = "9600";
+    h.start_up();
+    ASSERT_TRUE(h.com1.is_open());
+    h.tnc_sends("N0CALL>TE");  // nine bytes
+    EXPECT_FALSE(h.pass());
+    EXPECT_EQ(h.com1.bytes_waiting(), 9);
+    h.tnc_sends("KO:hello\r\n");
+    EXPECT_TRUE(h.pass()) << "bytes were taken: the loop must not idle";
+    EXPECT_EQ(h.com1.bytes_waiting(), 0);
+    EXPECT_FALSE(h.pass());
+}
+
 TEST(Loop, IdlesWhenAPassFindsNothingToRead) {
     Harness h;
     int idles = 0;
