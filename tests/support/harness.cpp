@@ -130,7 +130,7 @@ void Harness::write_plain_configuration(std::string_view name) {
 }
 
 void Harness::write_file(std::string_view name, std::string_view contents) {
-    if (files->write_all(name, contents) != 0)
+    if (files->put(name, contents) != 0)  // creates the folders it needs
         throw std::runtime_error("harness: cannot write " + std::string(name));
 }
 
