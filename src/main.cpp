@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/command_line.h"
@@ -16,45 +15,13 @@
 #include "core/program.h"
 #include "core/startup.h"
 #include "platform/headless.h"
+#include "platform/posix/idle.h"
+#include "platform/posix/real_clock.h"
+#include "platform/serial_backends.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Until the serial backends are wired in, a port that nothing feeds.
-using PlaceholderPort = FakeSerialPort;
-
-// Until the platform clock is wired in: the PC's local date and time.
-class WallClock : public Clock {
-public:
-    float seconds() override {
-        const std::tm t = now_tm();
-        const auto since_second = std::chrono::system_clock::now().time_since_epoch() %
-                                  std::chrono::seconds(1);
-        return static_cast<float>(t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec) +
-               std::chrono::duration<float>(since_second).count();
-    }
-    std::string date_text() override { return format("%m-%d-%Y"); }
-    std::string time_text() override { return format("%H:%M:%S"); }
-    float random() override { return fake_.random(); }
-    void seed(std::uint32_t value) override { fake_.seed(value); }
-    void sleep(float s) override {
-        if (s > 0) std::this_thread::sleep_for(std::chrono::duration<float>(s));
-    }
-
-private:
-    static std::tm now_tm() {
-        const std::time_t now = std::time(nullptr);
-        return *std::localtime(&now);
-    }
-    static std::string format(const char* f) {
-        const std::tm t = now_tm();
-        char buf[32];
-        std::strftime(buf, sizeof buf, f, &t);
-        return buf;
-    }
-    FakeClock fake_;  // its random numbers only
-};
 
 // --cga: a screen that cannot show 640x350, so the program takes its fallback.
 class NoEgaPresenter : public Presenter {
@@ -70,16 +37,25 @@ private:
     std::unique_ptr<Presenter> inner_;
 };
 
-// Takes the --screenshot picture once --after seconds have run, and ends the
-// program. Checked wherever the program waits: between loop passes and
-// inside every dialogue that waits for a key.
-class ScreenshotTimer {
+// Watches for what ends the run or asks for a picture from outside the
+// program: the --screenshot deadline, SIGUSR1 or Print Screen, a closed
+// window. Checked wherever the program waits: between loop passes and inside
+// every dialogue that waits for a key.
+class Watcher {
 public:
-    ScreenshotTimer(const Display& d, std::string file, float after)
-        : display_(d), file_(std::move(file)), after_(after),
-          start_(std::chrono::steady_clock::now()) {}
+    Watcher(const Display& d, Clock& clock, std::string data_dir, std::string file,
+            float after)
+        : display_(d), clock_(clock), data_dir_(std::move(data_dir)), file_(std::move(file)),
+          after_(after), start_(std::chrono::steady_clock::now()) {}
 
-    void check() const {
+    void request_screenshot() { requested_ = true; }
+
+    void check(const Keyboard& keys) {
+        if (requested_) {
+            requested_ = false;
+            save_requested();
+        }
+        if (keys.closed()) throw ProgramEnded{0, ""};
         if (file_.empty()) return;
         const std::chrono::duration<float> run = std::chrono::steady_clock::now() - start_;
         if (run.count() < after_) return;
@@ -88,28 +64,47 @@ public:
     }
 
 private:
+    // Into the data directory, named by the date and time so that none is overwritten.
+    void save_requested() {
+        std::string name = "teko-" + clock_.date_text() + "-" + clock_.time_text() + ".png";
+        for (char& c : name)
+            if (c == ':') c = '-';
+        const std::string path = (fs::path(data_dir_) / name).string();
+        if (display_.screenshot(path))
+            std::printf("teko: screenshot written to %s\n", path.c_str());
+        else
+            std::fprintf(stderr, "teko: cannot write the screenshot %s\n", path.c_str());
+        std::fflush(stdout);
+    }
+
     const Display& display_;
+    Clock& clock_;
+    std::string data_dir_;
     std::string file_;
     float after_;
     std::chrono::steady_clock::time_point start_;
+    bool requested_ = false;
 };
 
 class WatchedKeyboard : public Keyboard {
 public:
-    WatchedKeyboard(Keyboard& inner, const ScreenshotTimer& timer) : inner_(inner), timer_(timer) {}
+    WatchedKeyboard(Keyboard& inner, Watcher& watcher) : inner_(inner), watcher_(watcher) {}
     std::string inkey() override {
-        timer_.check();
+        watcher_.check(inner_);
         return inner_.inkey();
     }
     void wait(int max_ms) override {
-        timer_.check();
+        watcher_.check(inner_);
         inner_.wait(max_ms);
     }
     bool closed() const override { return inner_.closed(); }
+    void set_print_screen_handler(std::function<void()> handler) override {
+        inner_.set_print_screen_handler(std::move(handler));
+    }
 
 private:
     Keyboard& inner_;
-    const ScreenshotTimer& timer_;
+    Watcher& watcher_;
 };
 
 // The data shipped with the program, next to the executable or one folder up
@@ -126,6 +121,26 @@ std::string demo_data_dir() {
     return "data";
 }
 
+struct Devices {
+    std::unique_ptr<Presenter> presenter;
+    std::unique_ptr<Keyboard> keyboard;
+    std::unique_ptr<Speaker> speaker;
+};
+
+// The window when there is a display to open it on; headless otherwise.
+Devices open_devices(const CommandLine& cl) {
+    if (!cl.Headless) {
+        std::printf(
+            "teko: no display to open a window on; running headless. To see the screen, use\n"
+            "      --screenshot FILE --after SECONDS, or send SIGUSR1 for a screenshot in the\n"
+            "      data directory. --headless skips this notice.\n");
+        std::fflush(stdout);
+    }
+    // --headless is for servers and scripts: no sound card either.
+    std::unique_ptr<Speaker> speaker = std::make_unique<SilentSpeaker>();
+    return {make_headless_presenter(), make_headless_keyboard(), std::move(speaker)};
+}
+
 int run(const CommandLine& cl) {
     const std::string data_dir = !cl.DataDir.empty() ? cl.DataDir
                                  : cl.Demo            ? demo_data_dir()
@@ -136,34 +151,31 @@ int run(const CommandLine& cl) {
         return 2;
     }
 
-    std::unique_ptr<Presenter> presenter = make_headless_presenter();
-    if (!cl.Headless) {
-        std::printf(
-            "teko: no display available; running headless (use --screenshot FILE to see the "
-            "screen, --headless to skip this notice)\n");
-        std::fflush(stdout);
-    }
-    if (cl.Cga) presenter = std::make_unique<NoEgaPresenter>(std::move(presenter));
-    Display display(std::move(presenter));
-    std::unique_ptr<Keyboard> keys = make_headless_keyboard();
-    ScreenshotTimer timer(display, cl.Screenshot, cl.After);
-    WatchedKeyboard keyboard(*keys, timer);
+    Devices devices = open_devices(cl);
+    if (cl.Cga) devices.presenter = std::make_unique<NoEgaPresenter>(std::move(devices.presenter));
+    Display display(std::move(devices.presenter));
+    std::unique_ptr<Clock> clock = make_real_clock();
+    Watcher watcher(display, *clock, data_dir, cl.Screenshot, cl.After);
+    WatchedKeyboard keyboard(*devices.keyboard, watcher);
+    keyboard.set_print_screen_handler([&watcher] { watcher.request_screenshot(); });
 
-    PlaceholderPort com1;
-    PlaceholderPort com2;
-    WallClock clock;
-    clock.seed(static_cast<std::uint32_t>(std::time(nullptr)));
-    SilentSpeaker speaker;
+    std::unique_ptr<SerialPort> com1 = make_serial_port(cl.Com1);
+    std::unique_ptr<SerialPort> com2 = make_serial_port(cl.Com2);
     std::unique_ptr<FileSystem> files = make_disk_file_system(data_dir);
 
-    Platform platform{display, keyboard, com1, com2, clock, speaker, *files,
-                      [&](int max_ms) { keyboard.wait(max_ms); }};
+    // Between passes that found nothing to read: sleep until a port has bytes
+    // (the next pass polls the window's events), then look at the watcher.
+    auto idle = [&](int max_ms) {
+        idle_wait({com1->poll_fd(), com2->poll_fd()}, max_ms);
+        watcher.check(*devices.keyboard);
+    };
+    Platform platform{display, keyboard, *com1, *com2, *clock, *devices.speaker, *files, idle};
     Program program(platform);
     try {
         start(program, cl.Switches);
     } catch (const ProgramEnded& e) {
-        if (!e.reason.empty()) std::fprintf(e.exit_status ? stderr : stdout, "teko: %s\n",
-                                            e.reason.c_str());
+        if (!e.reason.empty())
+            std::fprintf(e.exit_status ? stderr : stdout, "teko: %s\n", e.reason.c_str());
         return e.exit_status;
     }
 }
