@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 // --cga: a screen that cannot show 640x350, so the program takes its fallback.
 class NoEgaPresenter : public Presenter {
-public:
+  public:
     explicit NoEgaPresenter(std::unique_ptr<Presenter> inner) : inner_(std::move(inner)) {}
     bool supports(DisplayMode m) const override {
         return m != DisplayMode::Ega && inner_->supports(m);
@@ -33,7 +33,7 @@ public:
     void present(const Display& d) override { inner_->present(d); }
     bool headless() const override { return inner_->headless(); }
 
-private:
+  private:
     std::unique_ptr<Presenter> inner_;
 };
 
@@ -42,11 +42,14 @@ private:
 // window. Checked wherever the program waits: between loop passes and inside
 // every dialogue that waits for a key.
 class Watcher {
-public:
-    Watcher(const Display& d, Clock& clock, std::string data_dir, std::string file,
-            float after)
-        : display_(d), clock_(clock), data_dir_(std::move(data_dir)), file_(std::move(file)),
-          after_(after), start_(std::chrono::steady_clock::now()) {}
+  public:
+    Watcher(const Display& d, Clock& clock, std::string data_dir, std::string file, float after)
+        : display_(d),
+          clock_(clock),
+          data_dir_(std::move(data_dir)),
+          file_(std::move(file)),
+          after_(after),
+          start_(std::chrono::steady_clock::now()) {}
 
     void request_screenshot() { requested_ = true; }
 
@@ -63,7 +66,7 @@ public:
         throw ProgramEnded{0, "screenshot written to " + file_};
     }
 
-private:
+  private:
     // Into the data directory, named by the date and time so that none is overwritten.
     void save_requested() {
         std::string name = "teko-" + clock_.date_text() + "-" + clock_.time_text() + ".png";
@@ -87,7 +90,7 @@ private:
 };
 
 class WatchedKeyboard : public Keyboard {
-public:
+  public:
     WatchedKeyboard(Keyboard& inner, Watcher& watcher) : inner_(inner), watcher_(watcher) {}
     std::string inkey() override {
         watcher_.check(inner_);
@@ -102,7 +105,7 @@ public:
         inner_.set_print_screen_handler(std::move(handler));
     }
 
-private:
+  private:
     Keyboard& inner_;
     Watcher& watcher_;
 };
@@ -143,8 +146,8 @@ Devices open_devices(const CommandLine& cl) {
 
 int run(const CommandLine& cl) {
     const std::string data_dir = !cl.DataDir.empty() ? cl.DataDir
-                                 : cl.Demo            ? demo_data_dir()
-                                                      : std::string(".");
+                                 : cl.Demo           ? demo_data_dir()
+                                                     : std::string(".");
     std::error_code ec;
     if (!fs::is_directory(data_dir, ec)) {
         std::fprintf(stderr, "teko: the data directory %s does not exist\n", data_dir.c_str());

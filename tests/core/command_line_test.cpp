@@ -5,9 +5,9 @@
 namespace {
 
 TEST(CommandLine, OptionsAndTheConfigurationSwitch) {
-    const CommandLine c = parse_command_line({"/GPS", "--data", "/tmp/d", "--com1", "tcp:localhost:8001",
-                                              "--com2", "/dev/ttyUSB1", "--headless", "--screenshot",
-                                              "s.png", "--after", "2.5", "--cga", "--demo"});
+    const CommandLine c = parse_command_line(
+        {"/GPS", "--data", "/tmp/d", "--com1", "tcp:localhost:8001", "--com2", "/dev/ttyUSB1",
+         "--headless", "--screenshot", "s.png", "--after", "2.5", "--cga", "--demo"});
     EXPECT_EQ(c.Error, "");
     EXPECT_EQ(c.Switches, "/GPS");
     EXPECT_EQ(c.DataDir, "/tmp/d");

@@ -112,12 +112,12 @@ TEST(Loop, IntakeRunsOnceMoreThanNineBytesWait) {
 TEST(Loop, IdlesWhenAPassFindsNothingToRead) {
     Harness h;
     int idles = 0;
-    Platform with_idle{h.display, h.keyboard, h.com1, h.com2, h.clock, h.speaker, *h.files,
-                       [&](int ms) {
-                           EXPECT_EQ(ms, 10);
-                           h.clock.sleep(0.01f);
-                           if (++idles == 3) throw ProgramEnded{0, "test"};
-                       }};
+    Platform with_idle{
+        h.display, h.keyboard, h.com1, h.com2, h.clock, h.speaker, *h.files, [&](int ms) {
+            EXPECT_EQ(ms, 10);
+            h.clock.sleep(0.01f);
+            if (++idles == 3) throw ProgramEnded{0, "test"};
+        }};
     Program p(with_idle);
     EXPECT_THROW(run_loop(p), ProgramEnded);
     EXPECT_EQ(idles, 3);

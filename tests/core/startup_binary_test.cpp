@@ -39,10 +39,11 @@ PngSize png_size(const fs::path& file) {
 }
 
 class TekoBinary : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("teko_binary_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("teko_binary_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         // A copy of the shipped data, so that nothing the run writes lands in the source tree.
@@ -55,9 +56,7 @@ protected:
                                 "/teko' --headless --data data " + options + " > out.txt 2>&1";
         return std::system(cmd.c_str());
     }
-    std::string output() {
-        return slurp(dir / "out.txt");
-    }
+    std::string output() { return slurp(dir / "out.txt"); }
 
     fs::path dir;
 };

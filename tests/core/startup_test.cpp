@@ -28,12 +28,8 @@ TEST(Startup, ConfigurationFileFromTheCommandLine) {
         const char* command_line;
         const char* file;
     } cases[] = {
-        {"", "\\CFIG313.TKO"},
-        {"/XYZ", "\\CFIG313.XYZ"},
-        {"something /GPS", "\\CFIG313.GPS"},
-        {"/HF/WX", "\\CFIG313.HF/"},
-        {"/AB", "\\CFIG313.AB"},
-        {"no switch here", "\\CFIG313.TKO"},
+        {"", "\\CFIG313.TKO"},       {"/XYZ", "\\CFIG313.XYZ"}, {"something /GPS", "\\CFIG313.GPS"},
+        {"/HF/WX", "\\CFIG313.HF/"}, {"/AB", "\\CFIG313.AB"},   {"no switch here", "\\CFIG313.TKO"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(config_file_name(c.command_line), c.file) << '"' << c.command_line << '"';
@@ -55,7 +51,13 @@ TEST(Startup, GraphicsModeFallsBackToCga) {
     } cases[] = {
         {"EGA", {}, DisplayMode::Ega, "EGA", 1, 1, 175, false},
         {"no EGA", {true, false}, DisplayMode::Cga16, "CGA", 0.5714286f, 0.5f, 100, false},
-        {"no EGA, no 16 colours", {true, true}, DisplayMode::Cga2, "CGA", 0.5714286f, 0.5f, 100,
+        {"no EGA, no 16 colours",
+         {true, true},
+         DisplayMode::Cga2,
+         "CGA",
+         0.5714286f,
+         0.5f,
+         100,
          true},
     };
     for (const Case& c : cases) {

@@ -15,7 +15,8 @@ TEST(TitleLetters, TextsDecodeIntoOutlinesWithinTheNameArea) {
         EXPECT_EQ(letters[i].header.size(), 12u);
         const auto points = outline_points(letters[i]);
         ASSERT_GE(points.size(), 4u);
-        EXPECT_EQ(letters[i].points.size(), 9 * (points.size() - 1) - 1) << "9 per point, no comma last";
+        EXPECT_EQ(letters[i].points.size(), 9 * (points.size() - 1) - 1)
+            << "9 per point, no comma last";
         EXPECT_EQ(points.front(), points.back()) << "outline closes";
         for (const auto& [x, y] : points) {
             EXPECT_GE(x, 50);

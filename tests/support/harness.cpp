@@ -4,13 +4,13 @@
 
 #include "core/configuration.h"
 #include "core/loop.h"
-#include "core/text.h"
 #include "core/startup.h"
+#include "core/text.h"
 
 namespace {
 // A headless screen that can refuse modes, to exercise the fallbacks.
 class TestPresenter : public Presenter {
-public:
+  public:
     explicit TestPresenter(HarnessOptions o) : options_(o) {}
     bool supports(DisplayMode m) const override {
         if (m == DisplayMode::Ega) return !options_.refuse_ega;
@@ -20,7 +20,7 @@ public:
     void present(const Display&) override {}
     bool headless() const override { return true; }
 
-private:
+  private:
     HarnessOptions options_;
 };
 }  // namespace
@@ -60,9 +60,7 @@ void Harness::run_for(float seconds, float step) {
     }
 }
 
-FakeSerialPort& Harness::tnc() {
-    return program_->settings.TncPort == "COM2:" ? com2 : com1;
-}
+FakeSerialPort& Harness::tnc() { return program_->settings.TncPort == "COM2:" ? com2 : com1; }
 
 void Harness::hear(std::string_view monitor_line) {
     tnc().receive(monitor_line);
@@ -105,12 +103,32 @@ bool Harness::heard_tone(float frequency) const {
 void Harness::write_configuration(const Settings& s, std::string_view own_record,
                                   std::string_view name) {
     auto n = [](float v) { return text::print_number(v); };
-    const std::string lines[] = {
-        std::string(own_record), s.TncPort, s.TncDriver, n(s.TncIsAea), n(s.TncPresent),
-        s.TncBaud, n(s.SatNavReceiver), n(s.MapCenterLat), n(s.MapCenterLon), n(s.MapRange),
-        s.SpareText, s.ViaPath, "-", n(s.HfBand), n(s.GpsOnSensorPort), s.SensorPort,
-        n(s.NmeaOnTncPort), s.SensorBaud, n(s.WxStation), n(s.DfUnit), n(s.RainGauge),
-        n(s.SensorPollPeriod), n(s.SensorSendPeriod), n(0), n(s.UtcOffset), n(s.Quiet)};
+    const std::string lines[] = {std::string(own_record),
+                                 s.TncPort,
+                                 s.TncDriver,
+                                 n(s.TncIsAea),
+                                 n(s.TncPresent),
+                                 s.TncBaud,
+                                 n(s.SatNavReceiver),
+                                 n(s.MapCenterLat),
+                                 n(s.MapCenterLon),
+                                 n(s.MapRange),
+                                 s.SpareText,
+                                 s.ViaPath,
+                                 "-",
+                                 n(s.HfBand),
+                                 n(s.GpsOnSensorPort),
+                                 s.SensorPort,
+                                 n(s.NmeaOnTncPort),
+                                 s.SensorBaud,
+                                 n(s.WxStation),
+                                 n(s.DfUnit),
+                                 n(s.RainGauge),
+                                 n(s.SensorPollPeriod),
+                                 n(s.SensorSendPeriod),
+                                 n(0),
+                                 n(s.UtcOffset),
+                                 n(s.Quiet)};
     std::string contents;
     for (const std::string& line : lines) contents += line + "\r\n";
     write_file(name, contents);

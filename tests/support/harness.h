@@ -31,7 +31,7 @@ struct HarnessOptions {
 };
 
 class Harness {
-public:
+  public:
     explicit Harness(HarnessOptions options = {});
     ~Harness();
 
@@ -107,7 +107,7 @@ public:
     std::string read_file(std::string_view name);
     bool file_exists(std::string_view name) { return files->exists(name); }
 
-private:
+  private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Program> program_;
     HarnessOptions options_;
