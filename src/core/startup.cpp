@@ -207,7 +207,7 @@ void start_up(Program& p, std::string_view command_line) {
     if (p.map.Geometry.DisplayKind == "EGA") d.color(15, 0);
 
     // 17. the new user's notice, or the status line
-    if (is_set(c.OwnPositionUnset))
+    if (is_set(p.settings.OwnPositionUnset))
         show_default_map_notice(p);
     else
         draw_status_line(p);

@@ -126,6 +126,15 @@ TEST(Startup, MissingConfigurationIsNamedAndTheQuestionsFollow) {
     EXPECT_TRUE(h.heard_tone(800) && h.heard_tone(400)) << "the error tones for the missing file";
     EXPECT_EQ(h.core().LastErrorCode, 0) << "cleared before the first-run questions";
     EXPECT_NE(h.settings().MyCall, "") << "the questions set the call";
+    EXPECT_TRUE(h.screen_contains("** MAP is defaulted to")) << "the new user's notice\n"
+                                                               << h.screen();
+}
+
+TEST(Startup, ConfiguredStationEndsWithTheStatusLine) {
+    Harness h;
+    h.start_up();
+    EXPECT_FALSE(h.screen_contains("** MAP is defaulted to"));
+    EXPECT_NE(h.row(24).find("RELAY"), std::string::npos) << h.screen();
 }
 
 TEST(Startup, CannotRunWithoutTheMapList) {
