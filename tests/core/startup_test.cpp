@@ -34,7 +34,7 @@ TEST(Startup, ConfigurationFileFromTheCommandLine) {
     for (const Case& c : cases)
         EXPECT_EQ(config_file_name(c.command_line), c.file) << '"' << c.command_line << '"';
     Harness h;
-    h.write_plain_configuration("\\CFIG313.XYZ");
+    h.arrange(plain(), kOwn);
     h.start_up("/XYZ");
     EXPECT_EQ(h.core().OwnKey, "N0CALL") << "read from the file the switch named";
     EXPECT_EQ(h.core().ConfigFileName, "\\CFIG313.XYZ");
@@ -63,7 +63,6 @@ TEST(Startup, GraphicsModeFallsBackToCga) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h(c.options);
-        h.write_plain_configuration();
         h.start_up();
         const DisplayGeometry& g = h.program().map.Geometry;
         EXPECT_EQ(h.display.mode(), c.mode);
@@ -80,7 +79,7 @@ TEST(Startup, WithoutATncThePortIsNeverOpenedOrRead) {
     Harness h;
     Settings s = plain();
     s.TncPort = "COM1:";
-    h.write_configuration(s, kOwn);
+    h.arrange(s, kOwn);
     h.com1.receive("N0CALL>TEKO:held back until the port opens\r\n");
     h.start_up();
     EXPECT_FALSE(h.com1.is_open());
@@ -97,7 +96,7 @@ TEST(Startup, AnUnknownTncPortIsReportedAndTheTncLeftOut) {
     Settings s = plain();
     s.TncPresent = kTrue;
     s.TncPort = "COM7:";
-    h.write_configuration(s, kOwn);
+    h.arrange(s, kOwn);
     h.start_up();
     EXPECT_EQ(h.row_text(1, 60, 72), "COM7:-BadName");
     EXPECT_FALSE(h.com1.is_open());
@@ -111,7 +110,7 @@ TEST(Startup, SensorPortOpensForAnyDeviceAndSatNavForcesItsSpeed) {
     Settings s = plain();
     s.SensorPort = "COM2:";
     s.SatNavReceiver = kTrue;
-    h.write_configuration(s, kOwn);
+    h.arrange(s, kOwn);
     h.start_up();
     ASSERT_TRUE(h.com2.is_open());
     EXPECT_EQ(h.com2.params(), "600,N,8,1,CS0,DS0,CD0");
@@ -155,7 +154,7 @@ TEST(Startup, CannotRunWithoutTheMapList) {
 TEST(Startup, OwnRecordsAndProgramWideValues) {
     Harness h;
     h.clock.set(2026, 12, 22, 9 * 3600 + 5 * 60);
-    h.write_configuration(plain(), kOwn);
+    h.arrange(plain(), kOwn);
     h.start_up();
     const Program& p = h.program();
     EXPECT_EQ(text::rtrim(p.tables.LatestList[0]), "N0CALL    220905 z220905/TEKO 4.00 on line.");

@@ -17,7 +17,7 @@ void with_tnc(Harness& h) {
     s.MapCenterLat = 39;
     s.MapCenterLon = 76.5f;
     s.MapRange = 64;
-    h.write_configuration(s, "N0CALL    221200 z221200/3900.00N/07630.00W-Test station");
+    h.arrange(s, "N0CALL    221200 z221200/3900.00N/07630.00W-Test station");
 }
 
 TEST(Tick, StampsTheTimeFirstAndAlarmWaitsAfter) {

@@ -100,51 +100,9 @@ bool Harness::heard_tone(float frequency) const {
     return false;
 }
 
-void Harness::write_configuration(const Settings& s, std::string_view own_record,
-                                  std::string_view name) {
-    auto n = [](float v) { return text::print_number(v); };
-    const std::string lines[] = {std::string(own_record),
-                                 s.TncPort,
-                                 s.TncDriver,
-                                 n(s.TncIsAea),
-                                 n(s.TncPresent),
-                                 s.TncBaud,
-                                 n(s.SatNavReceiver),
-                                 n(s.MapCenterLat),
-                                 n(s.MapCenterLon),
-                                 n(s.MapRange),
-                                 s.SpareText,
-                                 s.ViaPath,
-                                 "-",
-                                 n(s.HfBand),
-                                 n(s.GpsOnSensorPort),
-                                 s.SensorPort,
-                                 n(s.NmeaOnTncPort),
-                                 s.SensorBaud,
-                                 n(s.WxStation),
-                                 n(s.DfUnit),
-                                 n(s.RainGauge),
-                                 n(s.SensorPollPeriod),
-                                 n(s.SensorSendPeriod),
-                                 n(0),
-                                 n(s.UtcOffset),
-                                 n(s.Quiet)};
-    std::string contents;
-    for (const std::string& line : lines) contents += line + "\r\n";
-    write_file(name, contents);
-}
-
-void Harness::write_plain_configuration(std::string_view name) {
-    Settings s;
-    s.MyCall = "N0CALL";
-    s.TncPort = "NONE";
-    s.TncBaud = "9600";
-    s.MapCenterLat = 39;
-    s.MapCenterLon = 76.5f;
-    s.MapRange = 64;
-    s.SensorPort = "NONE";
-    s.SensorBaud = "4800";
-    write_configuration(s, "N0CALL    221200 z221200/3900.00N/07630.00W-Test station", name);
+void Harness::arrange(const Settings& s, std::string_view own_record) {
+    program_->settings = s;
+    program_->tables.PositList[0] = text::pad(own_record, kPositWidth);
 }
 
 void Harness::write_file(std::string_view name, std::string_view contents) {

@@ -94,13 +94,9 @@ class Harness {
     bool heard_tone(float frequency) const;
     void clear_tones() { speaker.tones.clear(); }
 
-    // --- the configuration file ---
-    // Writes the 26-line configuration file from these settings, as an
-    // operator's saved file would hold them, so that start_up reads it.
-    void write_configuration(const Settings& s, std::string_view own_record,
-                             std::string_view name = "\\CFIG313.TKO");
-    // A station with no TNC and no sensors at 39N 76.5W: start_up without questions.
-    void write_plain_configuration(std::string_view name = "\\CFIG313.TKO");
+    // Sets the settings and the own record the configuration file will hold
+    // (start_up saves them as the file, unless HarnessOptions::first_run).
+    void arrange(const Settings& s, std::string_view own_record);
 
     // --- files, by the program's own names ("\CFIG313.TKO", "MAPS\USA") ---
     void write_file(std::string_view name, std::string_view contents);
