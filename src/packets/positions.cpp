@@ -19,8 +19,11 @@ bool ends_in_new(std::string_view record) {
 // beacon text yet let the position's comment be its beacon text.
 // comment_start is the line column where the comment text begins.
 void common_tail(Program& p, MonitoredPacket& m, const std::string& prefix, int comment_start) {
-    const std::string comment = prefix + text::mid(m.line, comment_start);
-    const int comment_length = std::max(0, m.L - comment_start + 1);
+    const std::string comment_text = text::mid(m.line, comment_start);
+    const std::string comment = prefix + comment_text;
+    // The comment text without its prefix, trailing blanks not counted.
+    const int comment_length =
+        std::min(std::max(0, m.L - comment_start + 1), static_cast<int>(text::rtrim(comment_text).size()));
     p.packets.StatusTag = "Pos:";
     int slot = find_posit(p, m.key);
     if (slot < 0) slot = add_posit(p, m.key);
