@@ -3,6 +3,7 @@
 // functions over it; a test builds a fresh Program on fake services.
 
 #include "core/core_state.h"
+#include "core/keys_state.h"
 #include "core/settings.h"
 #include "editing/editing_state.h"
 #include "files/files_state.h"
@@ -12,6 +13,7 @@
 #include "platform/platform.h"
 #include "screens/screens_state.h"
 #include "sensors/sensors_state.h"
+#include "stations/list_state.h"
 #include "stations/stations_state.h"
 #include "tnc/tnc_state.h"
 #include "transmit/transmit_state.h"
@@ -24,7 +26,9 @@ struct Program {
     Platform& io;
     Settings settings;
     CoreState core;
+    KeyState keys;
     StationTables tables;
+    ListState lists;
     PacketState packets;
     TransmitState transmit;
     MessagingState messaging;

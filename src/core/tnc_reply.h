@@ -1,12 +1,22 @@
 #pragma once
-// Reading one line from the TNC port.
+// Reading the TNC port line by line.
 
 #include <string>
 
-struct Program;
+#include "core/program.h"
 
-// One line from the TNC port, waiting at most timeout_seconds. Bytes collect
-// in a pending buffer that survives between calls: the text before the first
-// carriage return is returned and the rest kept; when the time runs out the
-// whole buffer is returned. Leading characters below the blank are removed.
-std::string read_tnc_reply(Program& p, float timeout_seconds);
+inline constexpr float kLongReply = 4.0f;   // command replies
+inline constexpr float kShortReply = 1.0f;  // monitored lines
+
+// The serial port TncPort names, or nullptr when it names none.
+SerialPort* tnc_port(Program& p);
+
+// Reads and discards every byte waiting on the TNC port (when TncPresent),
+// and what was collected but not yet returned.
+void flush_tnc_input(Program& p);
+
+// One line from the TNC port, waiting at most timeout seconds. Bytes collect
+// in TncPending across calls: with a carriage return there, the text before
+// it is returned and the rest kept; when time runs out the whole buffer is
+// returned and emptied. Leading control characters (a line feed) are removed.
+std::string read_tnc_reply(Program& p, float timeout);

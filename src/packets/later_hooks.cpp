@@ -3,13 +3,16 @@
 #include "packets/later_hooks.h"
 
 #include "core/program.h"
+#include "stations/list_screens.h"
 
 namespace hooks {
 
 void show_message_window(Program&) {}
 void acknowledge_line(Program&, const std::string&, const std::string&, const std::string&) {}
 void store_mail(Program&, const std::string&, int) {}
-void refresh_latest_line(Program&, int, bool) {}
+void refresh_latest_line(Program& p, int latest_slot, bool same_text) {
+    ::refresh_latest_line(p, latest_slot, same_text);
+}
 void announce_in_morse(Program&, const std::string&) {}
 void open_tnc_terminal(Program&, const std::string&) {}
 

@@ -1,5 +1,5 @@
 #pragma once
-// State of the transmit subsystem: the schedules of this station's reports.
+// State of the transmit subsystem: this station's decaying schedules.
 
 struct TransmitState {
     float BeaconNextSend = 0;
