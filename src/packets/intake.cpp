@@ -184,12 +184,12 @@ void announce_connection(Program& p, const std::string& notice) {
 }  // namespace
 
 void packet_intake(Program& p) {
-    SerialPort* port = p.io.port(p.settings.TncPort);
+    SerialPort* port = tnc_port(p);
     if (port == nullptr) return;
     std::string last;
     while (line_waiting(p, *port)) {
         p.packets.StatusTag = "Hrd:";
-        std::string line = read_tnc_reply(p, 1.0f);
+        std::string line = read_tnc_reply(p, kShortReply);
         if (line.empty()) continue;
         last = line;
         intake_line(p, std::move(line));
@@ -201,7 +201,9 @@ void packet_intake(Program& p) {
 }
 
 void show_status_text(Program& p, int column, std::string_view text) {
-    if (hooks::map_borders_shown(p) || is_set(p.settings.RawEcho) || is_set(p.selection.Hooked)) {
+    // The map borders' flag is kept both by the keys and by the map.
+    const bool borders = is_set(p.keys.MapBordersShown) || is_set(p.map.MapBordersShown);
+    if (borders || is_set(p.settings.RawEcho) || is_set(p.selection.Hooked)) {
         return;
     }
     Display& screen = p.io.display;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "core/tnc_reply.h"
 #include "packets/intake.h"
 #include "packets/intake_steps.h"
 #include "packets/later_hooks.h"
@@ -99,7 +100,7 @@ void announce_log_entry(Program& p) {
 }
 
 void write_to_tnc(Program& p, const std::string& line) {
-    SerialPort* port = p.io.port(p.settings.TncPort);
+    SerialPort* port = tnc_port(p);
     if (port != nullptr) port->write(line + "\r");
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/text.h"
+#include "map/plotting.h"
 #include "packets/later_hooks.h"
 #include "packets/position_text.h"
 #include "stations/tables.h"
@@ -142,5 +143,9 @@ void store_position(Program& p, int slot) {
     if (moved && slot == p.tables.AlarmSlot) p.tables.AlarmActive = kTrue;
     stored = text::pad(work, kPositWidth);
     if (moved) track_append(p, stored);
-    if (p.core.ScreenName == "MAP") plot_station(p, slot);
+    if (p.core.ScreenName == "MAP") {
+        plot_station(p, slot);
+        hooks::auto_track(p, slot);
+        hooks::redraw_map_overlays(p);
+    }
 }

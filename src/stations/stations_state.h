@@ -51,10 +51,4 @@ struct StationTables {
     int AlarmSlot = -1;
     int TrackedSlot = -1;
     float AlarmActive = 0;
-
-    // Paging of the list screens: first and last slot shown.
-    int ListFirst = 0;
-    int ListLast = 0;
-    int PositsFirst = 0;
-    int PositsLast = 0;
 };

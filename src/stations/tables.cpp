@@ -221,7 +221,7 @@ void kill_old_beacons(Program& p) {
             ++i;
         }
     }
-    t.ListFirst = 0;  // the LATEST list opens on its first page
+    p.keys.ListFirst = 0;  // the LATEST list opens on its first page
 }
 
 void clear_lists(Program& p) {
@@ -247,7 +247,7 @@ void clear_lists(Program& p) {
     }
     t.LogPosition = 0;
     t.HourColumn = 0;
-    t.ListFirst = 0;
+    p.keys.ListFirst = 0;
 }
 
 void hour_rollover(Program& p) {

@@ -166,8 +166,8 @@ TEST_F(Intake, APartialLineIsTakenAfterTheTimeout) {
 
 TEST_F(Intake, RawEchoPrintsTheLineAndLeavesRowTwentyFive) {
     h.settings().RawEcho = kTrue;
-    hear("N3ABC>BEACON:hello there");
-    EXPECT_EQ(h.row(24), text::pad("N3ABC>BEACON:hello there", 80));
+    EXPECT_EQ(hear("N0TKO>BEACON:this station's own beacon"), "My:");
+    EXPECT_EQ(h.row(24), text::pad("N0TKO>BEACON:this station's own beacon", 80));
     EXPECT_EQ(h.row(25), std::string(80, ' '));
 }
 

@@ -121,14 +121,14 @@ TEST(TablesAgeing, KillOldBeaconsKeepsToday) {
         TestStation s;
         s.p.core.Day = c.today;
         fill(s, c.heard);
-        s.p.tables.ListFirst = 16;
+        s.p.keys.ListFirst = 16;
         kill_old_beacons(s.p);
         ASSERT_EQ(s.p.tables.LatestCount, static_cast<int>(c.kept.size())) << c.name;
         for (std::size_t i = 0; i < c.kept.size(); ++i) {
             EXPECT_EQ(text::cols(s.latest(static_cast<int>(i) + 1), 11, 16), c.kept[i]) << c.name;
         }
         EXPECT_EQ(s.p.tables.PositCount, static_cast<int>(c.heard.size())) << c.name;
-        EXPECT_EQ(s.p.tables.ListFirst, 0) << c.name;
+        EXPECT_EQ(s.p.keys.ListFirst, 0) << c.name;
     }
 }
 
