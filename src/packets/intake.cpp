@@ -207,12 +207,16 @@ void show_status_text(Program& p, int column, std::string_view text) {
         return;
     }
     Display& screen = p.io.display;
+    const std::string shown = text::left(text, Display::kTextCols - column);
     if (column != 1) {
+        // The cleared row and the text in one pass over the row.
         screen.locate(25, 1);
-        screen.print(text::blanks(Display::kTextCols), false);
+        screen.print(text::pad(text::blanks(column - 1) + shown, Display::kTextCols), false);
+        screen.locate(25, column + static_cast<int>(shown.size()));
+        return;
     }
     screen.locate(25, column);
-    screen.print(text::left(text, Display::kTextCols - column), false);
+    screen.print(shown, false);
 }
 
 void answer_query(Program& p, float spread) {

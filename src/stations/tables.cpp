@@ -11,16 +11,20 @@ namespace {
 
 constexpr std::string_view kNoPosition = "@******/0000.00N/00000.00W/000/000";
 
+// Columns 1-9 compared as blank-padded text (every packet searches the tables).
 bool same_station(std::string_view record, std::string_view key) {
-    return text::pad(text::left(record, 9), 9) == text::pad(text::left(key, 9), 9);
+    for (int column = 1; column <= 9; ++column) {
+        if (text::at(record, column) != text::at(key, column)) return false;
+    }
+    return true;
 }
 
 // --- LatestList slots, with their headers and hourly counts ---
 
-void copy_latest(StationTables& t, int to, int from) {
-    slot_of(t.LatestList, to) = slot_of(t.LatestList, from);
-    slot_of(t.LatestHeaders, to) =
-        slot_of(t.LatestHeaders, from);
+// The slot `from` is left to be overwritten or unused.
+void move_latest(StationTables& t, int to, int from) {
+    slot_of(t.LatestList, to) = std::move(slot_of(t.LatestList, from));
+    slot_of(t.LatestHeaders, to) = std::move(slot_of(t.LatestHeaders, from));
     for (auto& column : t.HourlyCounts) {
         slot_of(column, to) = slot_of(column, from);
     }
@@ -35,14 +39,14 @@ void swap_latest(StationTables& t, int i, int j) {
 
 // Slots first+1..last move down one slot; slot `first` is overwritten.
 void close_latest_gap(StationTables& t, int first, int last) {
-    for (int s = first; s < last; ++s) copy_latest(t, s, s + 1);
+    for (int s = first; s < last; ++s) move_latest(t, s, s + 1);
 }
 
 // --- PositList slots, with their marks, schedules and the slot references ---
 
-void copy_posit(StationTables& t, int to, int from) {
+void move_posit(StationTables& t, int to, int from) {
     const auto a = static_cast<std::size_t>(to), b = static_cast<std::size_t>(from);
-    t.PositList[a] = t.PositList[b];
+    t.PositList[a] = std::move(t.PositList[b]);
     t.PositMarks[a] = t.PositMarks[b];
     t.PositNextSend[a] = t.PositNextSend[b];
     t.PositPeriod[a] = t.PositPeriod[b];
@@ -136,7 +140,7 @@ int add_posit(Program& p, std::string_view key) {
     ++t.PositCount;
     if (t.PositCount >= kMaxPosits) {
         t.PositCount = kMaxPosits - 1;
-        for (int s = 1; s < kMaxPosits; ++s) copy_posit(t, s, s + 1);
+        for (int s = 1; s < kMaxPosits; ++s) move_posit(t, s, s + 1);
         follow_drop(p, 1);
     }
     const auto s = static_cast<std::size_t>(t.PositCount);
