@@ -44,7 +44,7 @@ std::vector<std::string> monitored_mix() {
                 lines.push_back(call + ">TEKO:W1XYZ    :QSL via the bureau{3");
                 break;
             case 7:
-                lines.push_back(call + ">APRS,WIDE2-2:>not for us");
+                lines.push_back(call + ">GPSLK,WIDE2-2:>not for us");
                 break;
             default:
                 lines.push_back("cmd:" + call + ">BEACON:Net tonight at 8 on 146.52");

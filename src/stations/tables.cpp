@@ -92,6 +92,16 @@ void follow_drop(Program& p, int dropped) {
     if (hooked == dropped) p.selection.Hooked = 0;
 }
 
+// The first slot 0..count whose record is the key's station, or -1.
+template <class Table>
+int find_in(const Table& table, int count, std::string_view key) {
+    const int last = std::min(count, static_cast<int>(table.size()) - 1);
+    for (int s = 0; s <= last; ++s) {
+        if (same_station(slot_of(table, s), key)) return s;
+    }
+    return -1;
+}
+
 std::string heard_column(std::string_view record) { return text::cols(record, 11, 16); }
 
 }  // namespace
@@ -99,19 +109,11 @@ std::string heard_column(std::string_view record) { return text::cols(record, 11
 std::string station_key(std::string_view name) { return text::pad(name, 9) + " "; }
 
 int find_latest(const Program& p, std::string_view key) {
-    const int last = std::min(p.tables.LatestCount, kMaxLatest + 1);
-    for (int s = 0; s <= last; ++s) {
-        if (same_station(slot_of(p.tables.LatestList, s), key)) return s;
-    }
-    return -1;
+    return find_in(p.tables.LatestList, p.tables.LatestCount, key);
 }
 
 int find_posit(const Program& p, std::string_view key) {
-    const int last = std::min(p.tables.PositCount, kMaxPosits + 1);
-    for (int s = 0; s <= last; ++s) {
-        if (same_station(slot_of(p.tables.PositList, s), key)) return s;
-    }
-    return -1;
+    return find_in(p.tables.PositList, p.tables.PositCount, key);
 }
 
 int add_latest(Program& p, std::string_view key) {
@@ -128,8 +130,8 @@ int add_latest(Program& p, std::string_view key) {
                                 kLatestWidth);
     t.LatestHeaders[s] = text::blanks(kHeaderWidth);
     // A new station starts counting from nothing, whatever the slot held before.
-    for (int h = 0; h < kHourColumns; ++h) {
-        if (slot > 0) slot_of(t.HourlyCounts, h)[s] = 0;
+    if (slot > 0) {
+        for (auto& column : t.HourlyCounts) column[s] = 0;
     }
     return slot;
 }

@@ -18,7 +18,7 @@ TEST(IntakeHeader, EachOutcomeLeavesItsTag) {
         {"source of 10 characters", "ABCDEFGHIJ>BEACON:hello there", "No>:", 0},
         {"no > at all", "just some text on the channel", "No>:", 0},
         {"this station's own packet", "N0TKO>BEACON,RELAY*:my own beacon", "My:", 0},
-        {"destination not accepted", "N3ABC>APRS,RELAY*:hello there", "To?:", 0},
+        {"destination not accepted", "N3ABC>GPSLK,RELAY*:hello there", "To?:", 0},
         {"two-character information field", "N3ABC>BEACON:ab", "Hdr?", 0},
         {"longer than 128", "N3ABC>BEACON:" + std::string(116, 'x'), "Long", 0},
         {"128 is not too long", "N3ABC>BEACON:" + std::string(115, 'x'), "New:", 1},
@@ -64,7 +64,7 @@ TEST_F(Intake, TheStationIsRecordedWithItsHeaderAndCounted) {
 
 TEST_F(Intake, OtherDestinationsAreKeptWhenBeaconsOnlyIsOff) {
     h.settings().BeaconsOnly = kFalse;
-    EXPECT_EQ(hear("N3ABC>APRS,RELAY*:hello there"), "BCN:");
+    EXPECT_EQ(hear("N3ABC>GPSLK,RELAY*:hello there"), "BCN:");
     EXPECT_EQ(latest(1), "N3ABC     221200 hello there");
     EXPECT_EQ(p.tables.LogPosition, 0) << "the log is not updated while OTHERpkts is on";
 }
