@@ -44,8 +44,8 @@ void FuzzStation::fill_tables() {
     }
     t.LatestCount = kMaxLatest - 2;
     for (int s = 1; s < kMaxPosits - 1; ++s) {
-        t.PositList[s] = text::pad(
-            "K" + text::zero_pad(s, 4) + "     211200 !******/4903.50N/07201.75W-", 80);
+        t.PositList[s] =
+            text::pad("K" + text::zero_pad(s, 4) + "     211200 !******/4903.50N/07201.75W-", 80);
     }
     t.PositCount = kMaxPosits - 2;
     t.TrackCount = kLastTrackSlot - 3;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kLongestLine = 128;
 constexpr std::array<std::string_view, 8> kBeaconDestinations = {"BE", "TE", "MA", "ID",
-                                                                   "CQ", "DF", "SK", "QS"};
+                                                                 "CQ", "DF", "SK", "QS"};
 
 bool starts_with(std::string_view s, std::string_view prefix) {
     return text::left(s, static_cast<int>(prefix.size())) == prefix;
@@ -68,7 +68,8 @@ void decode_information(Program& p, MonitoredPacket& m, char data_type) {
 
     // The first form that fits is the one stored.
     bool decoded = false;
-    if (data_type == '@' || data_type == '*' || data_type == 'z') decoded = decode_timestamped(p, m);
+    if (data_type == '@' || data_type == '*' || data_type == 'z')
+        decoded = decode_timestamped(p, m);
     if (!decoded) decoded = decode_plain(p, m);
     if (!decoded && data_type == '[') decode_grid(p, m);
     if (!text::rtrim(p.packets.WorkRecord).empty()) {
@@ -120,7 +121,8 @@ void header_steps(Program& p, MonitoredPacket& m) {
 
     m.latest_slot = find_latest(p, m.key);
     if (m.latest_slot < 0) m.latest_slot = add_latest(p, m.key);
-    slot_of(p.tables.LatestHeaders, m.latest_slot) = text::pad(text::left(m.line, m.c), kHeaderWidth);
+    slot_of(p.tables.LatestHeaders, m.latest_slot) =
+        text::pad(text::left(m.line, m.c), kHeaderWidth);
     count_packet(p, m.latest_slot);
     p.packets.CurrentKey = m.key;
     p.packets.CurrentLatestSlot = m.latest_slot;

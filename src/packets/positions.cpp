@@ -23,8 +23,8 @@ void common_tail(Program& p, MonitoredPacket& m, const std::string& prefix, int 
     const std::string comment_text = text::mid(m.line, comment_start);
     const std::string comment = prefix + comment_text;
     // The comment text without its prefix, trailing blanks not counted.
-    const int comment_length =
-        std::min(std::max(0, m.L - comment_start + 1), static_cast<int>(text::rtrim(comment_text).size()));
+    const int comment_length = std::min(std::max(0, m.L - comment_start + 1),
+                                        static_cast<int>(text::rtrim(comment_text).size()));
     p.packets.StatusTag = "Pos:";
     int slot = find_posit(p, m.key);
     if (slot < 0) slot = add_posit(p, m.key);
@@ -55,7 +55,8 @@ int code(char ch) { return static_cast<unsigned char>(ch); }
 bool decode_timestamped(Program& p, MonitoredPacket& m) {
     if (m.info(8) != '/' || (m.info(17) != '/' && m.info(17) != '_')) return false;
     // info(1) is the report kind, then the report time, "/" and the PositionText.
-    p.packets.WorkRecord = text::pad(record_start(p, m) + text::mid(m.line, m.c + 1), kWorkRecordWidth);
+    p.packets.WorkRecord =
+        text::pad(record_start(p, m) + text::mid(m.line, m.c + 1), kWorkRecordWidth);
     const std::string prefix = text::cols(m.line, m.c + 1, m.c + 7) + "/";
     const bool course_and_speed = m.info(31) == '/';
     common_tail(p, m, prefix, m.c + (course_and_speed ? 36 : 28));

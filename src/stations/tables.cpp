@@ -126,8 +126,8 @@ int add_latest(Program& p, std::string_view key) {
     }
     const int slot = t.LatestCount;
     const auto s = static_cast<std::size_t>(slot);
-    t.LatestList[s] = text::pad(station_key(text::left(key, 9)) + p.core.HeardTime + " NEW",
-                                kLatestWidth);
+    t.LatestList[s] =
+        text::pad(station_key(text::left(key, 9)) + p.core.HeardTime + " NEW", kLatestWidth);
     t.LatestHeaders[s] = text::blanks(kHeaderWidth);
     // A new station starts counting from nothing, whatever the slot held before.
     if (slot > 0) {
@@ -194,8 +194,7 @@ void order_lists(Program& p) {
     screen.print("Ordering LATEST list with latest last.");
     for (int i = 1; i <= t.LatestCount; ++i) {
         for (int j = i + 1; j <= t.LatestCount; ++j) {
-            if (heard_column(slot_of(t.LatestList, j)) <
-                heard_column(slot_of(t.LatestList, i))) {
+            if (heard_column(slot_of(t.LatestList, j)) < heard_column(slot_of(t.LatestList, i))) {
                 swap_latest(t, i, j);
             }
         }
@@ -203,8 +202,7 @@ void order_lists(Program& p) {
     screen.print("Now ordering POSITS list with latest last.");
     for (int i = 1; i <= t.PositCount; ++i) {
         for (int j = i + 1; j <= t.PositCount; ++j) {
-            if (heard_column(slot_of(t.PositList, j)) <
-                heard_column(slot_of(t.PositList, i))) {
+            if (heard_column(slot_of(t.PositList, j)) < heard_column(slot_of(t.PositList, i))) {
                 swap_posit(t, i, j);
                 follow_swap_all(p, i, j);
             }

@@ -11,7 +11,7 @@
 #include "support/harness.h"
 
 class TestStation {
-public:
+  public:
     TestStation() {
         Settings& s = h.settings();
         s.MyCall = "N0TKO    ";
@@ -21,7 +21,8 @@ public:
         p.core.OwnKey = "N0TKO";
         set_time("221200");
         p.tables.LatestList[0] = text::pad("N0TKO     221200 z221200/TEKO 4.00 on line.", 120);
-        p.tables.PositList[0] = text::pad("N0TKO     221200 z221200/4000.00N/07500.00W/NewUser", 80);
+        p.tables.PositList[0] =
+            text::pad("N0TKO     221200 z221200/4000.00N/07500.00W/NewUser", 80);
     }
 
     // HeardTime DDHHMM and the numbers beside it.

@@ -55,13 +55,14 @@ TEST(PositionText, TextToDegrees) {
 }
 
 TEST(PositionText, TextComesBackFromItsDegrees) {
-    for (const char* position : {"4903.50N/07201.75W", "0030.25S/00030.75E", "6159.99N/17959.99W"}) {
+    for (const char* position :
+         {"4903.50N/07201.75W", "0030.25S/00030.75E", "6159.99N/17959.99W"}) {
         const std::string record = std::string("N3ABC     221200 @221234/") + position;
         const GeoPosition g = text_to_position(record);
         const PositionTexts t = position_to_text(g.latitude, g.longitude);
         // Cutting the minutes may lose the last hundredth, never more.
-        const GeoPosition back = text_to_position("N3ABC     221200 @221234/" + t.latitude + "/" +
-                                                  t.longitude);
+        const GeoPosition back =
+            text_to_position("N3ABC     221200 @221234/" + t.latitude + "/" + t.longitude);
         // (plus the float's own resolution near 180 degrees)
         EXPECT_NEAR(back.latitude, g.latitude, 0.01f / 60 + 2e-5) << position;
         EXPECT_NEAR(back.longitude, g.longitude, 0.01f / 60 + 2e-5) << position;
