@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "core/text.h"
 #include "core/tnc_reply.h"
@@ -59,7 +60,7 @@ void beacon_steps(Program& p, MonitoredPacket& m) {
     if (!m.same_text || !to_id) hooks::refresh_latest_line(p, m.latest_slot, m.same_text);
 }
 
-// Steps 15 to 17: positions, then queries, then the beacon text.
+// What the information field holds: a position, then a query, then a beacon text.
 void decode_information(Program& p, MonitoredPacket& m, char data_type) {
     p.packets.StatusTag = "TKO:";
     m.candidate = text::mid(m.line, m.c + 1);

@@ -97,7 +97,7 @@ TEST_F(Intake, CwAnnouncementShowsTheNewLogEntry) {
     h.settings().CwAnnounce = kTrue;
     const std::string line = "N3ABC>BEACON:hello there";
     hear(line);
-    // Step 8 writes the tag over columns 1-4 of the announcement.
+    // The line's tag is written over columns 1-4 of the announcement.
     EXPECT_EQ(h.row(25), text::pad("New:N3ABC     221200 hello there", 80));
 }
 
