@@ -1,4 +1,6 @@
 #pragma once
 // State of the editing subsystem.
 
-struct SelectionState {};
+struct SelectionState {
+    int SelectedSlot = -1;  // the PositList slot being shown or edited; -1 for none
+};

@@ -1,4 +1,9 @@
 #pragma once
 // State of the screens subsystem.
 
-struct ScreenState {};
+#include <array>
+#include <string>
+
+struct ScreenState {
+    std::array<std::string, 79> QuickRef;  // the F1 window's entries, 15 characters each
+};

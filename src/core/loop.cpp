@@ -1,0 +1,101 @@
+#include "core/loop.h"
+
+#include <cmath>
+
+#include "core/keyboard_dispatch.h"
+#include "core/tick.h"
+#include "core/tnc_reply.h"
+#include "map/map_screen.h"
+#include "packets/intake.h"
+#include "sensors/sensor_port.h"
+
+namespace {
+
+constexpr float kTickPeriod = 5.0f;
+constexpr int kIdleMs = 10;
+
+// True when intake took bytes from the port: more may be waiting, so the loop
+// must not idle. A pass that consumed nothing idles, whatever else it did.
+bool tnc_intake(Program& p) {
+    if (!is_set(p.settings.TncPresent)) return false;
+    SerialPort* port = tnc_port(p);
+    if (!port || !port->is_open()) return false;
+    const int before = port->bytes_waiting();
+    if (before > 9 && p.settings.TncDriver == "TNC") {
+        packet_intake(p);
+        return port->bytes_waiting() < before;
+    }
+    return false;
+}
+
+// The sensor port. Like intake, true when bytes were taken, so that the loop
+// only idles when nothing was consumed.
+bool sensor_read(Program& p) {
+    SerialPort* port = p.io.port(p.settings.SensorPort);
+    if (!port || !port->is_open()) return false;
+    const int before = port->bytes_waiting();
+    const float now = p.io.clock.seconds();
+    switch (choose_sensor_read(p.settings, p.sensors, before, now)) {
+        case SensorRead::None:
+            return false;
+        case SensorRead::SatNav:
+            read_satnav_fix(p);
+            p.selection.SelectedSlot = 0;
+            draw_map_for_view(p);
+            break;
+        case SensorRead::Nmea:
+            read_nmea_fix(p);
+            break;
+        case SensorRead::Weather:
+        case SensorRead::Df:
+            p.sensors.LastSensorRead = now;
+            if (is_set(p.settings.WxStation))
+                read_weather_station(p);
+            else
+                read_df_unit(p);
+            store_own_reading(p);
+            break;
+    }
+    return port->bytes_waiting() < before;
+}
+
+}  // namespace
+
+bool tick_due(float now, float tick_time) { return std::fabs(now - tick_time) > kTickPeriod; }
+
+bool pending_fix_due(float now, float pending_fix_time) {
+    return pending_fix_time != 0 && now - pending_fix_time > 1.0f;
+}
+
+SensorRead choose_sensor_read(const Settings& s, const SensorState& st, int bytes_waiting,
+                              float now) {
+    if (is_set(s.SatNavReceiver)) return bytes_waiting > 32 ? SensorRead::SatNav : SensorRead::None;
+    if (is_set(s.GpsOnSensorPort)) {
+        const bool due = std::fabs(now - st.LastNmeaRead) > s.SensorPollPeriod;
+        return bytes_waiting > 40 && due ? SensorRead::Nmea : SensorRead::None;
+    }
+    if (is_set(s.WxStation) || is_set(s.DfUnit)) {
+        if (bytes_waiting <= 1 || std::fabs(now - st.LastSensorRead) <= s.SensorPollPeriod)
+            return SensorRead::None;
+        return is_set(s.WxStation) ? SensorRead::Weather : SensorRead::Df;
+    }
+    return SensorRead::None;
+}
+
+bool loop_pass(Program& p) {
+    bool busy = false;
+    p.core.LastErrorCode = 0;
+
+    if (tick_due(p.io.clock.seconds(), p.core.TickTime)) tick(p);
+    if (pending_fix_due(p.io.clock.seconds(), p.core.PendingFixTime)) commit_pending_fix(p);
+    if (tnc_intake(p)) busy = true;
+    poll_keyboard(p);
+    if (sensor_read(p)) busy = true;
+    return busy;
+}
+
+void run_loop(Program& p) {
+    for (;;) {
+        if (!loop_pass(p) && p.io.idle) p.io.idle(kIdleMs);
+    }
+}
