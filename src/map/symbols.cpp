@@ -1,0 +1,199 @@
+// Every symbol is a main shape (the first row of the table that lists it)
+// plus any additions whose list holds it, and a centre dot. The offsets are
+// pixels from the station's point with y growing downwards.
+#include "map/symbols.h"
+
+#include <string_view>
+
+#include "map/projection.h"
+
+namespace {
+
+struct Pen {
+    Display& d;
+    int X, Y, C;
+    int c(int colour) const { return colour < 0 ? C : colour; }
+    void line(int x1, int y1, int x2, int y2, int colour = -1) const {
+        d.line(X + x1, Y + y1, X + x2, Y + y2, c(colour));
+    }
+    void box(int x1, int y1, int x2, int y2) const { d.box(X + x1, Y + y1, X + x2, Y + y2, C); }
+    void fill_box(int x1, int y1, int x2, int y2, int colour = -1) const {
+        d.fill_box(X + x1, Y + y1, X + x2, Y + y2, c(colour));
+    }
+    void circle(int x, int y, int r, int colour = -1) const { d.circle(X + x, Y + y, r, c(colour)); }
+    void arc(int x, int y, int r, float a, float b, int colour = -1) const {
+        d.circle(X + x, Y + y, r, c(colour), a, b);
+    }
+    void fill(int x, int y, int colour = -1) const { d.paint(X + x, Y + y, c(colour), c(colour)); }
+};
+
+bool listed(std::string_view list, char s) { return list.find(s) != std::string_view::npos; }
+
+void star8(const Pen& p, int a, int b) {
+    p.line(a - 5, b - 5, a + 5, b + 5);
+    p.line(a - 5, b + 5, a + 5, b - 5);
+    p.line(a - 7, b, a + 7, b);
+    p.line(a, b - 6, a, b + 6);
+}
+
+void cloud(const Pen& p) {
+    p.arc(3, -3, 14, 0, 3.1f);
+    p.arc(26, 0, 16, 0, 2.5f);
+    p.arc(-21, 0, 13, 0, 3.3f);
+    p.arc(8, -16, 18, 0, 2.7f);
+    p.arc(-12, -12, 10, 0.4f, 3.4f);
+    p.line(-35, 2, 17, 2);
+    p.line(-12, 0, 41, 0);
+}
+
+void fire(const Pen& p) {
+    p.fill_box(-16, -3, 16, 0, 12);
+    p.fill_box(-2, -22, 4, 0, 6);
+    p.circle(-9, -8, 6, 6);
+    p.fill(-9, -8, 6);
+    p.circle(9, -6, 5, 6);
+    p.fill(9, -6, 6);
+    p.circle(0, -6, 6, 4);
+    p.fill(0, -6, 4);
+    p.arc(-20, -20, 30, 5.5f, 1, 14);
+    p.arc(20, -20, 26, 2.2f, 4, 14);
+    p.arc(-22, -14, 20, 5.5f, 1, 14);
+    p.arc(7, -16, 22, 2.2f, 4, 14);
+    p.arc(21, -14, 15, 2.2f, 4, 14);
+    p.arc(-3, -14, 17, 5.5f, 1, 14);
+}
+
+void weather_main(const Pen& p, char s) {
+    switch (s) {
+        case '@': case 'H':
+            p.arc(-7, 0, 18, 0, 2.1f);
+            p.arc(5, -4, 18, 4.2f, 6.2f);
+            p.arc(5, 4, 18, 2.1f, 4.2f);
+            return;
+        case '`': case 'p': case 'T': case '(': cloud(p); return;
+        case ':': fire(p); return;
+        case 'w':
+            for (auto [x, y] : {std::pair{0, 0}, {-20, 0}, {20, 0}, {-10, 10}, {-30, 10},
+                                {10, 10}, {30, 10}})
+                p.arc(x, y, 10, 3.1f, 0);
+            return;
+        case '$':
+            p.circle(0, 0, 20, 14);
+            p.line(-25, -20, -20, -15, 14);
+            p.line(25, -20, 20, -15, 14);
+            p.line(0, -27, 0, -20, 14);
+            return;
+        case 'a': case 'g':
+            p.line(-10, -20, 10, 20, 12);
+            p.line(-10, -20, 10, -20, 12);
+            p.line(10, -20, -4, -10, 12);
+            p.fill(-5, -15, 12);
+            return;
+        case '*': case 'e': star8(p, 0, 0); star8(p, 25, 0); star8(p, -22, 0); return;
+        case 'O': p.box(-25, 10, 50, -20); return;
+        default: return;
+    }
+}
+
+void main_shape(const Pen& p, char s) {
+    switch (s) {
+        case ']': case '[': p.box(-6, -6, 6, 6); return;
+        case '&': case '}': case 'x':
+            p.line(0, -6, 8, 0);
+            p.line(0, -6, -8, 0);
+            p.line(0, 6, 8, 0);
+            p.line(0, 6, -8, 0);
+            return;
+        case ';':
+            p.line(0, -10, -5, 0);
+            p.line(0, -10, 5, 0);
+            p.line(0, -9, -4, 0);
+            p.line(0, -9, 4, 0);
+            return;
+        case '#':
+            p.line(0, -6, 6, 6);
+            p.line(0, -6, -6, 6);
+            p.line(-6, 6, 8, -1);
+            p.line(6, 6, -8, -1);
+            p.line(-8, -1, 8, -1);
+            p.fill(0, 0);
+            return;
+        case '=': case '>': p.fill_box(-8, -1, 8, 2); p.circle(-4, 4, 3); p.circle(4, 4, 3); return;
+        case '\'':
+            p.line(0, -2, -8, 2);
+            p.line(0, -2, 8, 2);
+            p.line(-8, 2, 8, 2);
+            p.fill(0, 0);
+            p.line(0, -8, -2, 8);
+            p.line(0, -8, 2, 8);
+            p.line(-2, 8, 2, 8);
+            return;
+        case 'Y': case '~': p.fill_box(-8, 3, 8, 5); p.line(8, 5, 12, 3); p.line(8, 3, 12, 3); return;
+        case 'o': p.circle(0, 0, 8); return;
+        case ')': p.arc(0, 0, 8, 0, 3.2f); return;
+        case 'u': p.arc(0, 0, 8, 3.2f, 0); return;
+        case '!': p.fill_box(-7, -5, -5, 5); p.fill_box(-2, -5, 2, 5); p.fill_box(5, -5, 7, 5); return;
+        case ',': p.fill_box(-7, 1, 7, 5); p.fill_box(1, -5, 7, 5); return;
+        case '+': p.fill_box(-3, -5, 3, 5); p.fill_box(-7, -2, 7, 2); return;
+        case '-': p.line(0, -8, -7, -1); p.line(0, -8, 7, -1); p.box(-5, -2, 5, 4); return;
+        case '\\': p.line(0, -5, -7, 5); p.line(0, -5, 7, 5); p.line(-7, 5, 7, 5); return;
+        case '%': p.circle(0, -3, 4); p.circle(-4, 3, 4); p.circle(4, 3, 4); return;
+        case 'z': p.fill_box(-7, -5, 7, -4); p.fill_box(-7, -1, 7, 1); p.fill_box(-7, 4, 7, 5); return;
+        default: weather_main(p, s); return;
+    }
+}
+
+void additions(const Pen& p, char s) {
+    if (s == 'Y') {
+        p.line(5, -8, 5, 3);
+        p.line(5, -8, -6, 3);
+    }
+    if (s == '~') {
+        p.fill_box(-2, -1, 6, 3);
+        p.line(8, 3, 2, -5);
+    }
+    if (s == 'g') {
+        p.line(-4, -10, 16, -10, 12);
+        p.line(16, -10, 0, 0, 12);
+        p.fill(5, -5, 12);
+    }
+    if (listed("$p", s)) {
+        p.arc(0, 0, 20, 3.1f, 0, 14);
+        p.line(-38, 0, -30, 0, 14);
+        p.line(30, 0, 38, 0, 14);
+        p.line(-25, 20, -20, 15, 14);
+        p.line(25, 20, 20, 15, 14);
+        p.line(0, 27, 0, 20, 14);
+    }
+    if (listed("\"eT", s)) {
+        for (int x = -30; x <= 40; x += 14) p.line(x, 8, x - 5, 15);
+    }
+    if (listed("/@", s)) {
+        p.circle(0, 0, 4);
+        p.fill(0, 0);
+    }
+    if (listed(".]", s)) {
+        p.line(-5, -5, 5, 5);
+        p.line(-5, 5, 5, -5);
+    }
+    if (s == '}') {
+        p.line(-7, 0, 7, 0);
+        p.line(0, -6, 0, 6);
+    }
+    if (listed("[&\\Y", s)) p.fill(0, 0);
+    if (s == '>') p.circle(0, -2, 4);
+    if (listed("_W", s)) {
+        p.circle(0, 0, 8);
+        p.fill(0, 0);
+    }
+}
+
+}  // namespace
+
+void draw_symbol(Program& p, char s, float x, float y, int c) {
+    if (s == '?' || s == 'G') return;
+    const Pen pen{p.io.display, pixel(x), pixel(y), c};
+    main_shape(pen, s);
+    additions(pen, s);
+    pen.circle(0, 0, 1, is_set(p.map.features.Tint) ? 4 : 15);
+}

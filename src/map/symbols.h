@@ -1,0 +1,8 @@
+#pragma once
+// The station symbols: one character each, drawn from a fixed set of vector
+// shapes at a pixel in a colour.
+
+#include "core/program.h"
+
+// Draws symbol s centred at (x, y) in colour c, then the centre dot.
+void draw_symbol(Program& p, char s, float x, float y, int c);
