@@ -2,19 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/configuration.h"
 #include "core/text.h"
 #include "support/harness.h"
 
 namespace {
-
-// The settings as arranged come from the configuration file, as on a station
-// that has been set up (without one the first-run questions would ask).
-void configured(Harness& h) {
-    Program& p = h.program();
-    p.tables.PositList[0] = text::pad(p.settings.MyCall, kPositWidth);
-    ASSERT_TRUE(write_configuration(p, "\\CFIG313.TKO"));
-}
 
 TEST(Startup, ConfigurationFileFromTheCommandLine) {
     struct Case {
@@ -69,7 +60,6 @@ TEST(Startup, WithoutATncThePortIsNeverOpenedOrRead) {
     h.settings().TncPort = "COM1:";
     h.settings().TncBaud = "9600";
     h.com1.receive("N0CALL>APRS:held back until the port opens\r\n");
-    configured(h);
     h.start_up();
     EXPECT_FALSE(h.com1.is_open());
     EXPECT_EQ(h.settings().TransmitEnabled, kFalse);
@@ -85,7 +75,6 @@ TEST(Startup, AnUnknownTncPortIsReportedAndTheTncLeftOut) {
     h.settings().TncPresent = kTrue;
     h.settings().TncPort = "COM7:";
     h.settings().TncBaud = "9600";
-    configured(h);
     h.start_up();
     EXPECT_FALSE(h.com1.is_open());
     EXPECT_FALSE(h.com2.is_open());
@@ -98,7 +87,6 @@ TEST(Startup, SensorPortOpensForAnyDeviceAndSatNavForcesItsSpeed) {
     h.settings().SensorPort = "COM2:";
     h.settings().SensorBaud = "4800";
     h.settings().SatNavReceiver = kTrue;
-    configured(h);
     h.start_up();
     ASSERT_TRUE(h.com2.is_open());
     EXPECT_EQ(h.com2.params(), "600,N,8,1,CS0,DS0,CD0");
@@ -112,7 +100,6 @@ TEST(Startup, OwnRecordsAndProgramWideValues) {
     h.settings().MapCenterLat = 39.0f;
     h.settings().MapCenterLon = 76.5f;
     h.settings().MapRange = 64;
-    configured(h);
     h.start_up();
     const Program& p = h.program();
     EXPECT_EQ(text::rtrim(p.tables.LatestList[0]), "N0CALL    220905 z220905/TEKO 4.00 on line.");
