@@ -107,11 +107,11 @@ void first_run_setup(Program& p) {
     ask_sensor(p);
 
     p.core.ScreenName = "MAP";
-    draw_map_cursor(p);
+    update_cursor(p);
     p.tables.PositList[0] = text::pad(s.MyCall + " " + p.core.HeardTime + " " +
                                           p.core.TimeStampText + "/0000.00N/00000.00W/NewUser",
                                       kPositWidth);
-    s.OwnPositionUnset = kTrue;
+    p.core.OwnPositionUnset = kTrue;
     p.io.display.locate(25, 1);
 }
 

@@ -39,8 +39,11 @@ void key_digis(Program& p) {
 }
 
 void key_tracked(Program& p) {
-    if (p.tables.TrackedSlot >= 0) show_tracked_station(p);
-    draw_grid_squares(p);
+    if (p.tables.TrackedSlot >= 0) {
+        p.selection.SelectedSlot = p.tables.TrackedSlot;
+        show_selected(p);
+    }
+    show_grid_squares(p);
 }
 
 void key_message_pass(Program& p) {
@@ -66,14 +69,24 @@ void key_df_display(Program& p) {
 }
 
 void key_space(Program& p) {
-    leave_just_mode(p);
-    p.keys.MapBordersShown = kFalse;
-    draw_map_for_view(p);
+    p.map.JustMode = kFalse;
+    p.map.MapBordersShown = kFalse;
+    draw_map(p);
 }
 
 void key_hash(Program& p) {
-    enter_just_mode_again(p);
-    draw_map_for_view(p);
+    // The Just symbol stays what J chose last (none at first: only marked stations show).
+    p.map.JustMode = kTrue;
+    draw_map(p);
+}
+
+// Key 1: the view given by the map list's first lines.
+void key_list_view(Program& p) {
+    const MapView& v = p.map.View;
+    p.settings.MapCenterLat = v.ListLat;
+    p.settings.MapCenterLon = v.ListLon;
+    p.settings.MapRange = v.ListRange;
+    draw_map(p);
 }
 
 constexpr std::array kOneCharacterKeys{
@@ -110,14 +123,14 @@ constexpr std::array kOneCharacterKeys{
     KeyCommand{"4", cursor_far_left},
     KeyCommand{"8", cursor_far_up},
     KeyCommand{"2", cursor_far_down},
-    KeyCommand{"1", show_list_default_view},
+    KeyCommand{"1", key_list_view},
 };
 
 // --- control keys ---
 
 void key_beam(Program& p) {
     enter_beam_heading(p);
-    store_own_record_again(p);
+    store_own_reading(p);
 }
 void key_cw(Program& p) {
     toggle(p.settings.CwAnnounce);
@@ -201,6 +214,14 @@ void key_down(Program& p) {
         cursor_down(p);
     }
 }
+// End: the centre and range in force at start.
+void key_startup_view(Program& p) {
+    const MapView& v = p.map.View;
+    p.settings.MapCenterLat = v.StartLat;
+    p.settings.MapCenterLon = v.StartLon;
+    p.settings.MapRange = v.StartRange;
+    draw_map(p);
+}
 void key_kill_old(Program& p) {
     kill_old_beacons(p);
     show_latest(p);
@@ -208,10 +229,6 @@ void key_kill_old(Program& p) {
 void key_clear_lists(Program& p) {
     clear_lists(p);
     show_latest(p);
-}
-void key_map_borders(Program& p) {
-    toggle(p.keys.MapBordersShown);
-    draw_map_borders(p);
 }
 void key_fine_filter(Program& p) {
     toggle(p.settings.FinePositionFilter);
@@ -240,7 +257,7 @@ constexpr std::array kExtendedKeys{
     ScanCommand{scan::Up, key_up},
     ScanCommand{scan::Down, key_down},
     ScanCommand{scan::Del, delete_hooked_station},
-    ScanCommand{scan::End, show_startup_view},
+    ScanCommand{scan::End, key_startup_view},
     ScanCommand{30, add_station_at_cursor},           // Alt-A
     ScanCommand{48, edit_beacon_text},                // Alt-B
     ScanCommand{46, save_or_delete_configuration},    // Alt-C
@@ -249,7 +266,7 @@ constexpr std::array kExtendedKeys{
     ScanCommand{33, map_features_menu},               // Alt-F
     ScanCommand{23, add_station_at_typed_position},   // Alt-I
     ScanCommand{37, key_kill_old},                    // Alt-K
-    ScanCommand{50, key_map_borders},                 // Alt-M
+    ScanCommand{50, toggle_map_borders},                 // Alt-M
     ScanCommand{49, import_nws_data},                 // Alt-N
     ScanCommand{25, key_fine_filter},                 // Alt-P
     ScanCommand{19, replay_track_history},            // Alt-R
@@ -265,8 +282,8 @@ constexpr std::array kExtendedKeys{
     ScanCommand{scan::ShiftF5, key_screen_saver},
     ScanCommand{scan::ShiftF6, import_nws_positions},
     ScanCommand{scan::F1, show_quick_reference},
-    ScanCommand{scan::F3, halve_border_threshold},
-    ScanCommand{scan::F4, double_border_threshold},
+    ScanCommand{scan::F3, show_smaller_map_borders},
+    ScanCommand{scan::F4, show_larger_map_borders},
 };
 
 // Pages the list shown, or zooms the map by the factor.
@@ -355,7 +372,7 @@ void dispatch_key(Program& p, std::string_view raw_key) {
     if (is_set(p.keys.NetControl)) show_netcon_warning(p);
     if (p.core.ScreenName != "MAP") {
         clear_hook(p);
-        leave_just_mode(p);
+        p.map.JustMode = kFalse;
     }
     if (is_set(p.keys.PanelRefresh)) {
         draw_status_line(p);

@@ -156,7 +156,7 @@ TEST(FirstRun, OwnRecordIsTheNewUserPlaceholder) {
     EXPECT_EQ(text::rtrim(p.tables.PositList[0]),
               "K7XYZ     221530 @221530/0000.00N/00000.00W/NewUser");
     EXPECT_EQ(p.tables.PositList[0].size(), 80u);
-    EXPECT_TRUE(is_set(p.settings.OwnPositionUnset));
+    EXPECT_TRUE(is_set(p.core.OwnPositionUnset));
     EXPECT_EQ(p.core.ScreenName, "MAP");
 }
 
