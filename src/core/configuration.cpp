@@ -51,20 +51,32 @@ const std::array<Field, kConfigLines - 1> kFields{
     number_field(&Settings::Quiet),             // 26
 };
 
-// Reads one line as its field kind wants it; 0 or the file system's code.
+// A field as the file holds it: leading blanks skipped, then up to the first
+// comma, or the text inside double quotes. The rest of the line is not
+// carried into the next field, so one stray comma cannot shift every later line.
+std::string first_field(std::string_view line) {
+    std::string_view rest = line;
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == '"') {
+        rest.remove_prefix(1);
+        return std::string(rest.substr(0, rest.find('"')));
+    }
+    return std::string(rest.substr(0, rest.find(',')));
+}
+
+// Reads one line and stores it as its field kind wants; 0 or the file system's code.
 int read_field(Program& p, const Field& f) {
-    FileSystem& files = p.io.files;
-    std::string value;
-    const int code = f.kind == Kind::WholeLine ? files.read_line(kConfigChannel, value)
-                                               : files.read_field(kConfigChannel, value);
-    if (code != 0) return code;
+    std::string line;
+    if (const int code = p.io.files.read_line(kConfigChannel, line)) return code;
     switch (f.kind) {
         case Kind::Text:
+            p.settings.*f.text = text::left(first_field(line), kMaxText);
+            break;
         case Kind::WholeLine:
-            p.settings.*f.text = text::left(value, kMaxText);
+            p.settings.*f.text = text::left(line, kMaxText);
             break;
         case Kind::Number:
-            p.settings.*f.number = text::val(value);
+            p.settings.*f.number = text::val(first_field(line));
             break;
         case Kind::ReservedNumber:
             break;

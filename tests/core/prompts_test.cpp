@@ -7,12 +7,6 @@
 
 namespace {
 
-// The pixel checks need the framebuffer's box outline.
-bool display_draws_boxes() {
-    Display d;
-    d.box(0, 0, 3, 3, 5);
-    return d.point(0, 0) == 5;
-}
 
 TEST(Prompts, OpenPromptClearsRow23AndOutlinesRows22To23InCyan) {
     Harness h;
@@ -23,7 +17,6 @@ TEST(Prompts, OpenPromptClearsRow23AndOutlinesRows22To23InCyan) {
     EXPECT_EQ(h.row(23), std::string(79, ' ') + "x");
     EXPECT_EQ(h.display.cursor_row(), 23);
     EXPECT_EQ(h.display.cursor_col(), 2);
-    if (!display_draws_boxes()) GTEST_SKIP() << "box outlines not drawn by this display";
     // From one pixel above the line under row 22 (307) to the line under row 23 (322).
     EXPECT_EQ(h.display.point(0, 307), 11);
     EXPECT_EQ(h.display.point(639, 322), 11);
@@ -41,7 +34,6 @@ TEST(Prompts, BoxesFollowTheRowScaleOnThe200LineScreen) {
     ASSERT_TRUE(h.display.set_mode(DisplayMode::Cga16));
     EXPECT_EQ(row_line(h.program(), 22), 176);
     EXPECT_EQ(row_line(h.program(), 23), 184);
-    if (!display_draws_boxes()) GTEST_SKIP() << "box outlines not drawn by this display";
     open_prompt(h.program());
     EXPECT_EQ(h.display.point(0, 175), 11);
     EXPECT_EQ(h.display.point(0, 184), 11);
@@ -58,7 +50,6 @@ TEST(Prompts, Row24PromptAndRow25Clearing) {
     open_row24_prompt(p, 14);
     EXPECT_EQ(h.display.cursor_row(), 24);
     EXPECT_EQ(h.display.cursor_col(), 2);
-    if (!display_draws_boxes()) GTEST_SKIP() << "box outlines not drawn by this display";
     EXPECT_EQ(h.display.point(5, 322), 14);
     EXPECT_EQ(h.display.point(5, 336), 14);
 }
