@@ -208,6 +208,8 @@ TEST(KeyboardDispatch, PagingKeysZoomTheMapOrPageTheLists) {
         p.settings.MapRange = 64;
         p.keys.ListFirst = 32;
         p.keys.PositsFirst = 32;
+        p.tables.LatestCount = 60;  // full tables, so no page is cut short
+        p.tables.PositCount = 80;
         for (unsigned char s : c.scans) {
             p.core.ScreenName = c.screen;  // a redraw may rename the screen; the case keeps it
             key(h, extended_key(s));
