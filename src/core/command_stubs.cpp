@@ -38,7 +38,6 @@ void move_or_edit_selected(Program&) {}
 void add_station_at_cursor(Program&) {}
 void add_station_at_typed_position(Program&) {}
 void enter_own_position(Program&) {}
-void show_netcon_warning(Program&) {}
 void select_own_station(Program&) {}
 void reload_backup(Program&) {}
 void reload_standard_backup(Program&) {}

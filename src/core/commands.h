@@ -76,7 +76,6 @@ void move_or_edit_selected(Program& p);  // Ins
 void add_station_at_cursor(Program& p);
 void add_station_at_typed_position(Program& p);
 void enter_own_position(Program& p);
-void show_netcon_warning(Program& p);
 void select_own_station(Program& p);  // slot 0 selected, its symbol redrawn, the cursor on it
 
 // --- files ---

@@ -6,6 +6,7 @@
 #include "core/command_shell.h"
 #include "core/configuration.h"
 #include "core/first_run.h"
+#include "core/prompts.h"
 #include "core/text.h"
 #include "platform/keyboard.h"
 
@@ -153,6 +154,7 @@ void key_band(Program& p) {
 void key_netcon(Program& p) {
     toggle(p.keys.NetControl);
     if (!is_set(p.keys.NetControl)) {
+        // The whole row: the warning is 80 characters wide.
         p.io.display.locate(24, 1);
         p.io.display.print(text::blanks(80), false);
     }
@@ -305,6 +307,15 @@ void apply_paging(Program& p, float factor) {
         p.settings.MapRange *= factor;
         recentre_on_cursor(p);
     }
+}
+
+// Shown after every key while NETCON is on: this station then sends every object.
+void show_netcon_warning(Program& p) {
+    Display& d = p.io.display;
+    d.locate(24, 1);
+    d.print("***  CAUTION !  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***",
+            false);
+    d.box(0, row_line(p, 23), d.width() - 1, row_line(p, 24) - 1, 12);
 }
 
 unsigned char scan_character(std::string_view key) {

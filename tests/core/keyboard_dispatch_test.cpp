@@ -167,13 +167,20 @@ TEST(KeyboardDispatch, BeepSwitchSaysWhichWay) {
     EXPECT_EQ(h.tones().size(), 1u);
 }
 
-TEST(KeyboardDispatch, NetconOffClearsRow24) {
+TEST(KeyboardDispatch, NetconWarnsAfterEveryKeyUntilItIsOff) {
+    const std::string warning =
+        "***  CAUTION !  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***";
     Harness h;
     key(h, ctrl('N'));
+    EXPECT_EQ(h.row(24), warning);
+    EXPECT_EQ(h.pixel(0, 322), 12);
+    EXPECT_EQ(h.pixel(639, 335), 12);
     h.display.locate(24, 1);
-    h.display.print("***  CAUTION !  NETCON is enabled!", false);
+    h.display.print(std::string(80, 'x'), false);
+    key(h, "Z");
+    EXPECT_EQ(h.row(24), warning) << "shown again after a key that does nothing";
     key(h, ctrl('N'));
-    EXPECT_EQ(h.row(24), std::string(80, ' '));
+    EXPECT_EQ(text::rtrim(h.row(24)), "") << "off: row 24 blanked";
 }
 
 TEST(KeyboardDispatch, PagingKeysZoomTheMapOrPageTheLists) {
