@@ -98,9 +98,7 @@ int read_all_fields(Program& p) {
     return 0;
 }
 
-std::string temporary_name(std::string_view file_name) {
-    return text::rtrim(file_name) + ".NEW";
-}
+std::string temporary_name(std::string_view file_name) { return text::rtrim(file_name) + ".NEW"; }
 
 }  // namespace
 

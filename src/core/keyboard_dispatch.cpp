@@ -129,21 +129,19 @@ constexpr std::array kOneCharacterKeys{
 
 // --- control keys ---
 
+// A switch that only the status line shows.
+template <float Settings::*Switch>
+void toggle_shown(Program& p) {
+    toggle(p.settings.*Switch);
+    refresh_panel(p);
+}
 void key_beam(Program& p) {
     enter_beam_heading(p);
     store_own_reading(p);
 }
-void key_cw(Program& p) {
-    toggle(p.settings.CwAnnounce);
-    refresh_panel(p);
-}
 void key_dead_reckoning(Program& p) {
     toggle(p.settings.DeadReckoning);
     redraw_dead_reckoned(p);
-    refresh_panel(p);
-}
-void key_log(Program& p) {
-    toggle(p.settings.LogEnabled);
     refresh_panel(p);
 }
 void key_band(Program& p) {
@@ -158,10 +156,6 @@ void key_netcon(Program& p) {
         p.io.display.locate(24, 1);
         p.io.display.print(text::blanks(80), false);
     }
-}
-void key_other_packets(Program& p) {
-    toggle(p.settings.BeaconsOnly);
-    refresh_panel(p);
 }
 void key_query(Program& p) { p.core.QueryRepeats = 2; }
 void key_up_flag(Program& p) {
@@ -178,26 +172,26 @@ void key_transmit(Program& p) {
 }
 
 constexpr std::array kControlKeys{
-    KeyCommand{"\x01", reload_backup},        // Ctrl-A
-    KeyCommand{"\x0C", reload_backup},        // Ctrl-L
-    KeyCommand{"\x02", key_beam},             // Ctrl-B
-    KeyCommand{"\x03", key_cw},               // Ctrl-C
-    KeyCommand{"\x04", key_dead_reckoning},   // Ctrl-D
-    KeyCommand{"\x06", enter_own_position},   // Ctrl-F
-    KeyCommand{"\x07", key_log},              // Ctrl-G
-    KeyCommand{"\x08", key_band},             // Ctrl-H, Backspace
-    KeyCommand{"\x09", initialise_tnc},       // Ctrl-I, Tab
-    KeyCommand{"\x0E", key_netcon},           // Ctrl-N
-    KeyCommand{"\x0F", key_other_packets},    // Ctrl-O
-    KeyCommand{"\x10", send_ping},            // Ctrl-P
-    KeyCommand{"\x11", key_query},            // Ctrl-Q
-    KeyCommand{"\x12", draw_range_rings},     // Ctrl-R
-    KeyCommand{"\x13", save_backup},          // Ctrl-S
-    KeyCommand{"\x14", terminal_mode},        // Ctrl-T
-    KeyCommand{"\x15", key_up_flag},          // Ctrl-U
-    KeyCommand{"\x16", edit_via_path},        // Ctrl-V
-    KeyCommand{"\x17", send_wx_query},        // Ctrl-W
-    KeyCommand{"\x18", key_transmit},         // Ctrl-X
+    KeyCommand{"\x01", reload_backup},                         // Ctrl-A
+    KeyCommand{"\x0C", reload_backup},                         // Ctrl-L
+    KeyCommand{"\x02", key_beam},                              // Ctrl-B
+    KeyCommand{"\x03", toggle_shown<&Settings::CwAnnounce>},   // Ctrl-C
+    KeyCommand{"\x04", key_dead_reckoning},                    // Ctrl-D
+    KeyCommand{"\x06", enter_own_position},                    // Ctrl-F
+    KeyCommand{"\x07", toggle_shown<&Settings::LogEnabled>},   // Ctrl-G
+    KeyCommand{"\x08", key_band},                              // Ctrl-H, Backspace
+    KeyCommand{"\x09", initialise_tnc},                        // Ctrl-I, Tab
+    KeyCommand{"\x0E", key_netcon},                            // Ctrl-N
+    KeyCommand{"\x0F", toggle_shown<&Settings::BeaconsOnly>},  // Ctrl-O
+    KeyCommand{"\x10", send_ping},                             // Ctrl-P
+    KeyCommand{"\x11", key_query},                             // Ctrl-Q
+    KeyCommand{"\x12", draw_range_rings},                      // Ctrl-R
+    KeyCommand{"\x13", save_backup},                           // Ctrl-S
+    KeyCommand{"\x14", terminal_mode},                         // Ctrl-T
+    KeyCommand{"\x15", key_up_flag},                           // Ctrl-U
+    KeyCommand{"\x16", edit_via_path},                         // Ctrl-V
+    KeyCommand{"\x17", send_wx_query},                         // Ctrl-W
+    KeyCommand{"\x18", key_transmit},                          // Ctrl-X
 };
 
 // --- extended keys ---
@@ -260,24 +254,24 @@ constexpr std::array kExtendedKeys{
     ScanCommand{scan::Down, key_down},
     ScanCommand{scan::Del, delete_hooked_station},
     ScanCommand{scan::End, key_startup_view},
-    ScanCommand{30, add_station_at_cursor},           // Alt-A
-    ScanCommand{48, edit_beacon_text},                // Alt-B
-    ScanCommand{46, save_or_delete_configuration},    // Alt-C
-    ScanCommand{32, command_shell},                   // Alt-D
-    ScanCommand{18, enter_weather_by_hand},           // Alt-E
-    ScanCommand{33, map_features_menu},               // Alt-F
-    ScanCommand{23, add_station_at_typed_position},   // Alt-I
-    ScanCommand{37, key_kill_old},                    // Alt-K
-    ScanCommand{50, toggle_map_borders},                 // Alt-M
-    ScanCommand{49, import_nws_data},                 // Alt-N
-    ScanCommand{25, key_fine_filter},                 // Alt-P
-    ScanCommand{19, replay_track_history},            // Alt-R
-    ScanCommand{22, swap_previous_map},               // Alt-U
-    ScanCommand{47, view_mode},                       // Alt-V
-    ScanCommand{38, reload_standard_backup},          // Alt-L
-    ScanCommand{17, select_next_weather_station},     // Alt-W
-    ScanCommand{31, ask_sensor_periods},              // Alt-S
-    ScanCommand{44, key_clear_lists},                 // Alt-Z
+    ScanCommand{30, add_station_at_cursor},          // Alt-A
+    ScanCommand{48, edit_beacon_text},               // Alt-B
+    ScanCommand{46, save_or_delete_configuration},   // Alt-C
+    ScanCommand{32, command_shell},                  // Alt-D
+    ScanCommand{18, enter_weather_by_hand},          // Alt-E
+    ScanCommand{33, map_features_menu},              // Alt-F
+    ScanCommand{23, add_station_at_typed_position},  // Alt-I
+    ScanCommand{37, key_kill_old},                   // Alt-K
+    ScanCommand{50, toggle_map_borders},             // Alt-M
+    ScanCommand{49, import_nws_data},                // Alt-N
+    ScanCommand{25, key_fine_filter},                // Alt-P
+    ScanCommand{19, replay_track_history},           // Alt-R
+    ScanCommand{22, swap_previous_map},              // Alt-U
+    ScanCommand{47, view_mode},                      // Alt-V
+    ScanCommand{38, reload_standard_backup},         // Alt-L
+    ScanCommand{17, select_next_weather_station},    // Alt-W
+    ScanCommand{31, ask_sensor_periods},             // Alt-S
+    ScanCommand{44, key_clear_lists},                // Alt-Z
     ScanCommand{scan::ShiftF1, setup_wide_digipeater},
     ScanCommand{scan::ShiftF2, key_nmea_on_tnc},
     ScanCommand{scan::ShiftF4, key_beeps},

@@ -1,8 +1,9 @@
 // The configuration file: its 26 lines, reading them back, short and missing
 // files, writing through a temporary file, and the Alt-C command.
+#include "core/configuration.h"
+
 #include <gtest/gtest.h>
 
-#include "core/configuration.h"
 #include "core/keyboard_dispatch.h"
 #include "core/text.h"
 #include "support/harness.h"
@@ -41,12 +42,34 @@ TEST(Configuration, WritesTwentySixLinesInPrintedForm) {
     Harness h;
     arrange_station(h.program());
     ASSERT_TRUE(write_configuration(h.program(), kName));
-    EXPECT_EQ(h.fs().get(kName),
-              file_of({"W7ABC     221530 z221530/4736.00N/12219.50W-Home QTH", "COM1:", "TNC", " 0 ",
-                       "-1 ", "9600", " 0 ", " 47.5 ", " 122.25 ", " 64 ", "spare",
-                       "WIDE1-1,WIDE2-2", "kept", " 0 ", "-1 ", "COM2:", " 0 ", "4800", " 0 ",
-                       " 0 ", " 0 ", " 30 ", " 300 ", " 0 ", "-8 ", " 0 "}));
-    EXPECT_FALSE(h.file_exists("\\CFIG313.TKO.NEW")) << "the temporary file took the real one's place";
+    EXPECT_EQ(h.fs().get(kName), file_of({"W7ABC     221530 z221530/4736.00N/12219.50W-Home QTH",
+                                          "COM1:",
+                                          "TNC",
+                                          " 0 ",
+                                          "-1 ",
+                                          "9600",
+                                          " 0 ",
+                                          " 47.5 ",
+                                          " 122.25 ",
+                                          " 64 ",
+                                          "spare",
+                                          "WIDE1-1,WIDE2-2",
+                                          "kept",
+                                          " 0 ",
+                                          "-1 ",
+                                          "COM2:",
+                                          " 0 ",
+                                          "4800",
+                                          " 0 ",
+                                          " 0 ",
+                                          " 0 ",
+                                          " 30 ",
+                                          " 300 ",
+                                          " 0 ",
+                                          "-8 ",
+                                          " 0 "}));
+    EXPECT_FALSE(h.file_exists("\\CFIG313.TKO.NEW"))
+        << "the temporary file took the real one's place";
 }
 
 TEST(Configuration, SavedFileReadsBackToTheSameSettings) {
@@ -82,9 +105,11 @@ TEST(Configuration, SavedFileReadsBackToTheSameSettings) {
 
 TEST(Configuration, TextFieldsEndAtTheFirstCommaWholeLinesDoNot) {
     Harness h;
-    h.fs().put(kName, file_of({"K7XYZ", " \"COM2:\"", "TNC", "0", "-1", "4800", "0", "45", "120",
-                               "500", "a,b", "WIDE,GATE,ECHO", "", "0", "0", "CO,M2:", "0", "", "0",
-                               "0", "0", "30", "600", "0", "0", "0"}));
+    h.fs().put(kName, file_of({"K7XYZ", " \"COM2:\"", "TNC", "0",      "-1",  "4800",
+                               "0",     "45",         "120", "500",    "a,b", "WIDE,GATE,ECHO",
+                               "",      "0",          "0",   "CO,M2:", "0",   "",
+                               "0",     "0",          "0",   "30",     "600", "0",
+                               "0",     "0"}));
     read_configuration(h.program(), kName);
     const Settings& s = h.settings();
     EXPECT_EQ(s.TncPort, "COM2:") << "leading blank skipped, quotes removed";
@@ -111,11 +136,12 @@ TEST(Configuration, ShortFileKeepsWhatItRead) {
     };
     const Case cases[] = {
         {"empty file", "", "", 0},
-        {"ten lines", file_of({"K7XYZ     000000 z000000/", "COM2:", "TNC", "0", "-1", "1200", "0",
-                               "45", "120", "500"}),
+        {"ten lines",
+         file_of({"K7XYZ     000000 z000000/", "COM2:", "TNC", "0", "-1", "1200", "0", "45", "120",
+                  "500"}),
          "K7XYZ    ", 500},
-        {"no line end on the last line", "K7XYZ\r\nCOM2:\r\nTNC\r\n0\r\n-1\r\n1200\r\n0\r\n45\r\n120\r\n500",
-         "K7XYZ    ", 500},
+        {"no line end on the last line",
+         "K7XYZ\r\nCOM2:\r\nTNC\r\n0\r\n-1\r\n1200\r\n0\r\n45\r\n120\r\n500", "K7XYZ    ", 500},
     };
     for (const Case& c : cases) {
         Harness h;
@@ -233,10 +259,10 @@ TEST(Configuration, NewUserIsAskedOnceAndTheSavedFileIsReadAtTheNextStart) {
     HarnessOptions new_user;
     new_user.first_run = true;
     Harness first(new_user);
-    first.type("k7new\r");        // call
-    first.type("n\r");            // no TNC
-    first.type("-7\r");           // UTC offset
-    first.type("\r");             // no sensor
+    first.type("k7new\r");  // call
+    first.type("n\r");      // no TNC
+    first.type("-7\r");     // UTC offset
+    first.type("\r");       // no sensor
     first.start_up();
     EXPECT_EQ(first.settings().MyCall, "K7NEW    ");
     EXPECT_FALSE(first.file_exists(kName)) << "nothing is saved until the operator asks";

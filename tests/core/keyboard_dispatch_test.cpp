@@ -1,10 +1,11 @@
 // The key tables: which key reaches which command, the toggles, the paging
 // keys, the upper-casing rule and the steps after every key.
+#include "core/keyboard_dispatch.h"
+
 #include <gtest/gtest.h>
 
 #include "core/command_shell.h"
 #include "core/configuration.h"
-#include "core/keyboard_dispatch.h"
 #include "core/text.h"
 #include "support/harness.h"
 
@@ -65,9 +66,19 @@ TEST(KeyboardDispatch, KeysReachTheirCommands) {
 }
 
 TEST(KeyboardDispatch, KeysWithoutAnEntryReachNothing) {
-    const std::string keys[] = {"Z",  "V",  "Y",  "!",  "0",       ctrl('E'), ctrl('K'),
-                                alt('Q'), alt('T'), extended_key(scan::F2),
-                                extended_key(scan::PgUp), extended_key(scan::Home), extended_key(200)};
+    const std::string keys[] = {"Z",
+                                "V",
+                                "Y",
+                                "!",
+                                "0",
+                                ctrl('E'),
+                                ctrl('K'),
+                                alt('Q'),
+                                alt('T'),
+                                extended_key(scan::F2),
+                                extended_key(scan::PgUp),
+                                extended_key(scan::Home),
+                                extended_key(200)};
     for (const std::string& k : keys) {
         EXPECT_EQ(find_command(k), nullptr) << describe(k);
     }
@@ -95,7 +106,8 @@ const Toggle kToggles[] = {
     {"Ctrl-D DR", ctrl('D'), [](Program& p) -> float& { return p.settings.DeadReckoning; }},
     {"Ctrl-G LOG", ctrl('G'), [](Program& p) -> float& { return p.settings.LogEnabled; }},
     {"Ctrl-H HF", ctrl('H'), [](Program& p) -> float& { return p.settings.HfBand; }},
-    {"Ctrl-O other packets", ctrl('O'), [](Program& p) -> float& { return p.settings.BeaconsOnly; }},
+    {"Ctrl-O other packets", ctrl('O'),
+     [](Program& p) -> float& { return p.settings.BeaconsOnly; }},
     {"Ctrl-X XMT", ctrl('X'), [](Program& p) -> float& { return p.settings.TransmitEnabled; }},
     {"Ctrl-U UP", ctrl('U'), [](Program& p) -> float& { return p.settings.UpFlag; }},
     {"Ctrl-N NETCON", ctrl('N'), [](Program& p) -> float& { return p.keys.NetControl; }},
@@ -188,9 +200,9 @@ TEST(KeyboardDispatch, PagingKeysZoomTheMapOrPageTheLists) {
         const char* name;
         const char* screen;
         std::vector<unsigned char> scans;
-        float range;      // MapRange after, starting from 64
-        int list_first;   // ListFirst after, starting from 32
-        int posits_first; // PositsFirst after, starting from 32
+        float range;       // MapRange after, starting from 64
+        int list_first;    // ListFirst after, starting from 32
+        int posits_first;  // PositsFirst after, starting from 32
     };
     const Case cases[] = {
         {"PgUp zooms out", "MAP", {scan::PgUp}, 128, 32, 32},

@@ -1,12 +1,12 @@
 // The prompt line: the box on rows 22-23, line entry and the timed one-key answer.
+#include "core/prompts.h"
+
 #include <gtest/gtest.h>
 
-#include "core/prompts.h"
 #include "core/text.h"
 #include "support/harness.h"
 
 namespace {
-
 
 TEST(Prompts, OpenPromptClearsRow23AndOutlinesRows22To23InCyan) {
     Harness h;
@@ -97,7 +97,8 @@ TEST(Prompts, TimedKeyIsUpperCasedAndReturnIsNoAnswer) {
         std::string key;
         std::string result;
     };
-    const Case cases[] = {{"y", "Y"}, {"Q", "Q"}, {"\r", ""}, {extended_key(104), extended_key(72)}};
+    const Case cases[] = {
+        {"y", "Y"}, {"Q", "Q"}, {"\r", ""}, {extended_key(104), extended_key(72)}};
     for (const Case& c : cases) {
         Harness h;
         h.keyboard.push(c.key);
