@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/command_shell.h"
 #include "core/configuration.h"
 #include "core/text.h"
@@ -302,4 +304,15 @@ TEST(KeyboardDispatch, KeysTypedIntoAPromptBelongToThePrompt) {
     EXPECT_EQ(h.settings().DfDisplay, kTrue);
 }
 
+}  // namespace
+
+namespace {
+TEST(KeyboardDispatch, ZoomingFarOutAndInStaysOnTheMap) {
+    Harness h;
+    h.start_up();
+    for (int i = 0; i < 60; ++i) key(h, extended_key(scan::CtrlPgUp));
+    EXPECT_TRUE(std::isfinite(h.settings().MapRange));
+    for (int i = 0; i < 120; ++i) key(h, extended_key(scan::ShiftF3));
+    EXPECT_GT(h.settings().MapRange, 0.0f);
+}
 }  // namespace
