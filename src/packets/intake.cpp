@@ -205,7 +205,7 @@ void packet_intake(Program& p) {
 
 void show_status_text(Program& p, int column, std::string_view text) {
     // The map borders' flag is kept both by the keys and by the map.
-    const bool borders = is_set(p.keys.MapBordersShown) || is_set(p.map.MapBordersShown);
+    const bool borders = is_set(p.map.MapBordersShown);
     if (borders || is_set(p.settings.RawEcho) || is_set(p.selection.Hooked)) {
         return;
     }
