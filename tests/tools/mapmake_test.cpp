@@ -52,6 +52,27 @@ TEST(MapmakeGeometry, LongitudesShiftToTheCentreAndCutAtTheFarMeridian) {
     EXPECT_DOUBLE_EQ(far[1].back().lon, -179);
 }
 
+TEST(MapmakeGeometry, MergeJoinsPiecesButNotAtJunctions) {
+    // A coast cut into three pieces (one of them reversed), plus a border that
+    // meets it at a junction where three ends meet.
+    std::vector<Polyline> pieces{{{0, 0}, {1, 0}},
+                                 {{2, 0}, {1, 0}},
+                                 {{2, 0}, {3, 0}},
+                                 {{3, 0}, {4, 0}},
+                                 {{3, 0}, {3, 1}}};
+    std::vector<Polyline> merged = merge_lines(pieces);
+    ASSERT_EQ(merged.size(), 3u);
+    ASSERT_EQ(merged[0].size(), 4u);
+    EXPECT_DOUBLE_EQ(merged[0].front().lon, 0);
+    EXPECT_DOUBLE_EQ(merged[0].back().lon, 3);
+    EXPECT_EQ(merged[1].size(), 2u);
+    EXPECT_EQ(merged[2].size(), 2u);
+    // A ring in two halves closes on itself.
+    merged = merge_lines({{{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {0, 1}, {1, 1}}});
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(merged[0].size(), 5u);
+}
+
 TEST(MapmakeGeometry, SimplifyKeepsCornersAndDropsNoise) {
     Polyline l;
     for (int i = 0; i <= 100; ++i) l.push_back({i * 0.01, (i % 2) * 0.0001});

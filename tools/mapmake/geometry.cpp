@@ -1,6 +1,8 @@
 #include "geometry.h"
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace mapmake {
 
@@ -155,6 +157,74 @@ double line_length(const Polyline& line, double cos_lat) {
 double plane_distance_nm(const GeoPoint& a, const GeoPoint& b, double cos_lat) {
     double dx = (a.lon - b.lon) * cos_lat, dy = a.lat - b.lat;
     return 60.0 * std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace mapmake
+
+namespace mapmake {
+
+namespace {
+
+using Node = std::pair<double, double>;
+struct End {
+    size_t line;
+    bool at_end;  // the line's last point (else its first)
+};
+
+Node node_of(const GeoPoint& p) { return {p.lon, p.lat}; }
+
+}  // namespace
+
+std::vector<Polyline> merge_lines(const std::vector<Polyline>& lines) {
+    std::map<Node, std::vector<End>> nodes;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].size() < 2) continue;
+        nodes[node_of(lines[i].front())].push_back({i, false});
+        nodes[node_of(lines[i].back())].push_back({i, true});
+    }
+    std::vector<char> used(lines.size(), 0);
+    // The unused line continuing from a node where exactly two ends meet.
+    auto next_at = [&](const GeoPoint& p, size_t from, bool& at_end) -> long {
+        const std::vector<End>& ends = nodes[node_of(p)];
+        if (ends.size() != 2) return -1;
+        const End& other = ends[0].line == from && ends[1].line != from ? ends[1] : ends[0];
+        if (other.line == from || used[other.line]) return -1;
+        at_end = other.at_end;
+        return static_cast<long>(other.line);
+    };
+    std::vector<Polyline> out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (used[i] || lines[i].size() < 2) continue;
+        used[i] = 1;
+        Polyline chain = lines[i];
+        size_t last = i;
+        bool at_end = false;
+        for (long k; (k = next_at(chain.back(), last, at_end)) >= 0;) {
+            const Polyline& l = lines[static_cast<size_t>(k)];
+            used[static_cast<size_t>(k)] = 1;
+            if (at_end)
+                chain.insert(chain.end(), l.rbegin() + 1, l.rend());
+            else
+                chain.insert(chain.end(), l.begin() + 1, l.end());
+            last = static_cast<size_t>(k);
+        }
+        Polyline back;  // pieces before the first one, nearest first
+        last = i;
+        GeoPoint head = chain.front();
+        for (long k; (k = next_at(head, last, at_end)) >= 0;) {
+            const Polyline& l = lines[static_cast<size_t>(k)];
+            used[static_cast<size_t>(k)] = 1;
+            if (at_end)
+                back.insert(back.end(), l.rbegin() + 1, l.rend());
+            else
+                back.insert(back.end(), l.begin() + 1, l.end());
+            head = back.back();
+            last = static_cast<size_t>(k);
+        }
+        if (!back.empty()) chain.insert(chain.begin(), back.rbegin(), back.rend());
+        out.push_back(std::move(chain));
+    }
+    return out;
 }
 
 }  // namespace mapmake

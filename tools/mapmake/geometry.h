@@ -41,3 +41,12 @@ double line_length(const Polyline& line, double cos_lat);
 double plane_distance_nm(const GeoPoint& a, const GeoPoint& b, double cos_lat);
 
 }  // namespace mapmake
+
+namespace mapmake {
+
+// Joins lines that meet end to end where no third line meets them, so that
+// a coast cut into many pieces (at every border that reaches it) becomes
+// one line again; lines keep the order of their first piece.
+std::vector<Polyline> merge_lines(const std::vector<Polyline>& lines);
+
+}  // namespace mapmake

@@ -10,6 +10,9 @@ namespace mapmake {
 
 namespace {
 
+// Lines shorter than this many tolerances are left out.
+constexpr double kSliverFactor = 2.5;
+
 double wrap_near(double lon, double centre) {
     double d = std::fmod(lon - centre, 360.0);
     if (d > 180.0) d -= 360.0;
@@ -46,7 +49,9 @@ std::vector<Record> encode(const std::vector<ColouredLine>& lines, const BuiltMa
     double west = -m.origin_lon_west;  // east positive
     for (const ColouredLine& cl : lines) {
         Polyline s = simplify(cl.line, tolerance, cos_lat);
-        if (line_length(s, cos_lat) < tolerance) continue;  // a sliver at this scale
+        // A sliver at this scale: shorter than the tolerance, or a speck that
+        // would cost a pen record and a few points to draw a dot.
+        if (line_length(s, cos_lat) < kSliverFactor * tolerance) continue;
         std::vector<Record> pts;
         for (const GeoPoint& p : s) {
             int x = static_cast<int>(std::lround((p.lon - west) * m.units));

@@ -171,6 +171,7 @@ MadeSet make_maps(const Recipe& recipe) {
     for (const LayerDecl& d : recipe.layers) {
         if (!used.count(d.name)) continue;
         auto l = std::make_unique<Layer>(Layer{d.name, d.colour, read_source(d.source)});
+        l->data.lines = merge_lines(l->data.lines);
         layers[d.name] = l.get();
         set.layers.push_back(std::move(l));
     }
