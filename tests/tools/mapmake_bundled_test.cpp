@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "map/map_files.h"
 #include "core/text.h"
+#include "map/map_files.h"
 #include "map/map_list.h"
 #include "support/harness.h"
 
@@ -25,7 +25,7 @@ std::string contents(const std::filesystem::path& path) {
 
 // A station whose files are the bundled map list and maps.
 class BundledMaps : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         h.fs().put("MAPLIST.tko", contents(kData / "MAPLIST.tko"));
         for (const auto& f : std::filesystem::directory_iterator(kData / "MAPS"))
@@ -92,10 +92,9 @@ TEST_F(BundledMaps, EveryMapLoadsWithinTheSlotAndInsideItsCoverage) {
 TEST_F(BundledMaps, ViewsAroundTheWorldGetAMapDrawnAtTheirRange) {
     struct View {
         float lat, lon, range;  // west positive, like the station
-    } views[] = {{39, 76.5f, 8192},     {39, 76.5f, 2048},       {39, 76.5f, 512},
-                 {39, 76.5f, 128},      {39, 76.5f, 32},         {39, 76.5f, 8},
-                 {51, -10, 512},        {51, -10, 64},           {35.7f, -139.7f, 256},
-                 {-33.9f, -151.2f, 128}, {64, 21, 64},           {61, 150, 256}};
+    } views[] = {{39, 76.5f, 8192},     {39, 76.5f, 2048},      {39, 76.5f, 512}, {39, 76.5f, 128},
+                 {39, 76.5f, 32},       {39, 76.5f, 8},         {51, -10, 512},   {51, -10, 64},
+                 {35.7f, -139.7f, 256}, {-33.9f, -151.2f, 128}, {64, 21, 64},     {61, 150, 256}};
     Program& p = h.program();
     for (const View& v : views) {
         std::ostringstream where;
@@ -112,7 +111,8 @@ TEST_F(BundledMaps, ViewsAroundTheWorldGetAMapDrawnAtTheirRange) {
             << where.str() << ": no map covers the view (" << name(k) << " by default)";
         ASSERT_TRUE(load_map_file(p, 0, e.Name)) << where.str();
         const MapSlot& s = map().Slots[0];
-        EXPECT_LE(320 / s.UnitsPerDegree, v.range) << where.str() << ": " << name(k) << " not drawn";
+        EXPECT_LE(320 / s.UnitsPerDegree, v.range)
+            << where.str() << ": " << name(k) << " not drawn";
         EXPECT_GT(s.PointCount, 100) << where.str() << ": " << name(k) << " is empty";
         // The detail suits the view: not a map far larger than needed.
         EXPECT_LT(e.Range, 24 * v.range + 400) << where.str() << ": " << name(k);

@@ -55,11 +55,8 @@ TEST(MapmakeGeometry, LongitudesShiftToTheCentreAndCutAtTheFarMeridian) {
 TEST(MapmakeGeometry, MergeJoinsPiecesButNotAtJunctions) {
     // A coast cut into three pieces (one of them reversed), plus a border that
     // meets it at a junction where three ends meet.
-    std::vector<Polyline> pieces{{{0, 0}, {1, 0}},
-                                 {{2, 0}, {1, 0}},
-                                 {{2, 0}, {3, 0}},
-                                 {{3, 0}, {4, 0}},
-                                 {{3, 0}, {3, 1}}};
+    std::vector<Polyline> pieces{
+        {{0, 0}, {1, 0}}, {{2, 0}, {1, 0}}, {{2, 0}, {3, 0}}, {{3, 0}, {4, 0}}, {{3, 0}, {3, 1}}};
     std::vector<Polyline> merged = merge_lines(pieces);
     ASSERT_EQ(merged.size(), 3u);
     ASSERT_EQ(merged[0].size(), 4u);
@@ -90,17 +87,21 @@ TEST(MapmakeLabels, TextIsShortPlainAscii) {
         const char* want;
     } cases[] = {
         {"S\xC3\xA3o Paulo", false, "Sao Paulo"},
-        {"K\xC3\xB8" "benhavn", false, "Kobenhavn"},
+        {"K\xC3\xB8"
+         "benhavn",
+         false, "Kobenhavn"},
         {"H\xC3\xA0 N\xE1\xBB\x99i", false, "Ha Noi"},
         {"\xC5\x81\xC3\xB3\x64\xC5\xBA", false, "Lodz"},
-        {"Stra\xC3\x9F" "burg", false, "Strassburg"},
+        {"Stra\xC3\x9F"
+         "burg",
+         false, "Strassburg"},
         {"United States of America", true, "USA"},
         {"Massachusetts", true, "MASSACHUSETT"},
         {"New York City", false, "New York"},
         {"Saint-Jean, Port", false, "Saint-Jean P"},
         {"North Saint Paul", false, "N. St Paul"},
         {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", false, ""},  // no plain spelling
-        {"Bad\xC3", false, ""},  // a broken sequence
+        {"Bad\xC3", false, ""},                                           // a broken sequence
     };
     for (const Case& c : cases) EXPECT_EQ(label_text(c.name, c.upper), c.want) << c.name;
 }
@@ -139,9 +140,9 @@ Layer busy_layer() {
 
 TEST(MapmakeMapFile, FitsTheBudgetAndStaysInsideItsCoverage) {
     Layer layer = busy_layer();
-    MapSpec spec{"test.map", 39, -76.5, 60, {&layer}, {}};
-    BuiltMap m = build_map(spec);
-    EXPECT_EQ(m.spec.file, "TEST.MAP");
+    MapRequest req{"test.map", 39, -76.5, 60, {&layer}, {}};
+    BuiltMap m = build_map(req);
+    EXPECT_EQ(m.req.file, "TEST.MAP");
     EXPECT_LE(320.0 / m.units, 1.0) << "a small map must draw at a range of 1";
     ReadMap back;
     std::string error;
@@ -150,14 +151,14 @@ TEST(MapmakeMapFile, FitsTheBudgetAndStaysInsideItsCoverage) {
     ListEntry entry{"TEST.MAP", 39, 76.5, 60};
     EXPECT_EQ(check_map(entry, back), std::vector<std::string>{});
     // The same input gives the same text.
-    EXPECT_EQ(map_file_text(build_map(spec), "credit"), map_file_text(m, "credit"));
+    EXPECT_EQ(map_file_text(build_map(req), "credit"), map_file_text(m, "credit"));
 }
 
 TEST(MapmakeMapFile, MapAcrossTheDateLineComesOutWhole) {
     Layer layer{"fiji", kCoastColour, {}};
     layer.data.lines.push_back({{177, -17}, {179.9, -17.5}, {-179.8, -17.2}, {-178, -16.5}});
-    MapSpec spec{"FIJI.MAP", -17.5, 179, 300, {&layer}, {}};
-    BuiltMap m = build_map(spec);
+    MapRequest req{"FIJI.MAP", -17.5, 179, 300, {&layer}, {}};
+    BuiltMap m = build_map(req);
     ASSERT_EQ(m.records.size(), 5u);  // one pen record and the four points
     for (size_t i = 2; i < m.records.size(); ++i)
         EXPECT_GT(m.records[i].x, m.records[i - 1].x) << "points run east across 180";
@@ -202,18 +203,12 @@ TEST(MapmakeCommandLine, ExampleGivesAMapFileAndAListLine) {
     std::filesystem::path dir = std::filesystem::path(TEKO_BINARY_DIR) / "mapmake_example";
     std::filesystem::remove_all(dir);
     std::string example = kSource + "/tools/mapmake/example/home.geojson";
-    std::vector<std::string> args = {"--out",
-                                     dir.string(),
-                                     "--map",
-                                     "HOME.MAP,39,-76.7,30",
-                                     "--layer",
-                                     "coast=" + example + ",where=kind:coast",
-                                     "--layer",
-                                     "road=" + example + ",where=kind:road",
-                                     "--layer",
-                                     "water=" + example + ",where=kind:lake",
-                                     "--places",
-                                     example + ",population=population"};
+    std::vector<std::string> args = {"--out",    dir.string(),
+                                     "--map",    "HOME.MAP,39,-76.7,30",
+                                     "--layer",  "coast=" + example + ",where=kind:coast",
+                                     "--layer",  "road=" + example + ",where=kind:road",
+                                     "--layer",  "water=" + example + ",where=kind:lake",
+                                     "--places", example + ",population=population"};
     int status = -1;
     std::string err;
     std::string out = run(args, status, &err);

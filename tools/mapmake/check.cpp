@@ -25,8 +25,8 @@ std::vector<std::string> check_map(const ListEntry& e, const ReadMap& m) {
     for (size_t i = 0; i < m.records.size(); ++i) {
         const ReadRecord& r = m.records[i];
         if (r.x == 0) {
-            if (i > 0 && run < 2) say("a line of fewer than two points before record " +
-                                      std::to_string(i + 1));
+            if (i > 0 && run < 2)
+                say("a line of fewer than two points before record " + std::to_string(i + 1));
             run = 0;
             continue;
         }

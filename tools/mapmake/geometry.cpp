@@ -47,14 +47,12 @@ std::vector<Polyline> shift_to_centre(const Polyline& line, double centre_lon) {
 namespace {
 
 // Liang-Barsky: the part of a-b inside the box as parameters t0..t1.
-bool clip_segment(const GeoPoint& a, const GeoPoint& b, const Box& box, double& t0,
-                  double& t1) {
+bool clip_segment(const GeoPoint& a, const GeoPoint& b, const Box& box, double& t0, double& t1) {
     t0 = 0.0;
     t1 = 1.0;
     double dx = b.lon - a.lon, dy = b.lat - a.lat;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.lon - box.west, box.east - a.lon, a.lat - box.south,
-                         box.north - a.lat};
+    const double q[4] = {a.lon - box.west, box.east - a.lon, a.lat - box.south, box.north - a.lat};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0.0) {
             if (q[i] < 0.0) return false;

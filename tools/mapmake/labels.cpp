@@ -11,48 +11,49 @@ namespace {
 
 // Plain spellings of U+00C0..U+024F; "?" marks a letter with none.
 const char* const kLatin[] = {
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I", "D", "N",
-    "O", "O", "O", "O", "O", "", "O", "U", "U", "U", "U", "Y", "Th", "ss", "a", "a", "a", "a",
-    "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i", "d", "n", "o", "o", "o", "o",
-    "o", "", "o", "u", "u", "u", "u", "y", "th", "y", "A", "a", "A", "a", "A", "a", "C", "c",
-    "C", "c", "C", "c", "C", "c", "D", "d", "D", "d", "E", "e", "E", "e", "E", "e", "E", "e",
-    "E", "e", "G", "g", "G", "g", "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i",
-    "I", "i", "I", "i", "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l", "L",
-    "l", "L", "l", "L", "l", "N", "n", "N", "n", "N", "n", "n", "N", "n", "O", "o", "O", "o",
-    "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s", "S", "s",
-    "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u", "U", "u", "U", "u",
-    "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s", "b", "B", "?", "?", "?", "?",
-    "O", "C", "c", "D", "D", "?", "?", "?", "E", "E", "E", "F", "f", "G", "G", "?", "I", "I",
-    "K", "k", "l", "l", "M", "N", "n", "O", "O", "o", "?", "?", "P", "p", "R", "?", "?", "Sh",
-    "", "t", "T", "t", "T", "U", "u", "U", "V", "Y", "y", "Z", "z", "Z", "Z", "z", "z", "", "",
-    "", "", "w", "", "", "", "", "DZ", "Dz", "dz", "LJ", "Lj", "lj", "NJ", "Nj", "nj", "A", "a",
-    "I", "i", "O", "o", "U", "u", "U", "u", "U", "u", "U", "u", "U", "u", "e", "A", "a", "A",
-    "a", "?", "?", "G", "g", "G", "g", "K", "k", "O", "o", "O", "o", "?", "?", "j", "DZ", "Dz",
-    "dz", "G", "g", "Hw", "W", "N", "n", "A", "a", "?", "?", "?", "?", "A", "a", "A", "a", "E",
-    "e", "E", "e", "I", "i", "I", "i", "O", "o", "O", "o", "R", "r", "R", "r", "U", "u", "U",
-    "u", "S", "s", "T", "t", "Y", "y", "H", "h", "N", "d", "OU", "ou", "Z", "z", "A", "a", "E",
-    "e", "O", "o", "O", "o", "O", "o", "O", "o", "Y", "y", "l", "n", "t", "j", "db", "qp", "A",
-    "C", "c", "L", "T", "s", "z", "", "", "B", "U", "V", "E", "e", "J", "j", "Q", "q", "R", "r",
-    "Y", "y",
+    "A", "A",  "A",  "A",  "A",  "A",  "AE", "C",  "E",  "E",  "E",  "E",  "I",  "I", "I",  "I",
+    "D", "N",  "O",  "O",  "O",  "O",  "O",  "",   "O",  "U",  "U",  "U",  "U",  "Y", "Th", "ss",
+    "a", "a",  "a",  "a",  "a",  "a",  "ae", "c",  "e",  "e",  "e",  "e",  "i",  "i", "i",  "i",
+    "d", "n",  "o",  "o",  "o",  "o",  "o",  "",   "o",  "u",  "u",  "u",  "u",  "y", "th", "y",
+    "A", "a",  "A",  "a",  "A",  "a",  "C",  "c",  "C",  "c",  "C",  "c",  "C",  "c", "D",  "d",
+    "D", "d",  "E",  "e",  "E",  "e",  "E",  "e",  "E",  "e",  "E",  "e",  "G",  "g", "G",  "g",
+    "G", "g",  "G",  "g",  "H",  "h",  "H",  "h",  "I",  "i",  "I",  "i",  "I",  "i", "I",  "i",
+    "I", "i",  "IJ", "ij", "J",  "j",  "K",  "k",  "k",  "L",  "l",  "L",  "l",  "L", "l",  "L",
+    "l", "L",  "l",  "N",  "n",  "N",  "n",  "N",  "n",  "n",  "N",  "n",  "O",  "o", "O",  "o",
+    "O", "o",  "OE", "oe", "R",  "r",  "R",  "r",  "R",  "r",  "S",  "s",  "S",  "s", "S",  "s",
+    "S", "s",  "T",  "t",  "T",  "t",  "T",  "t",  "U",  "u",  "U",  "u",  "U",  "u", "U",  "u",
+    "U", "u",  "U",  "u",  "W",  "w",  "Y",  "y",  "Y",  "Z",  "z",  "Z",  "z",  "Z", "z",  "s",
+    "b", "B",  "?",  "?",  "?",  "?",  "O",  "C",  "c",  "D",  "D",  "?",  "?",  "?", "E",  "E",
+    "E", "F",  "f",  "G",  "G",  "?",  "I",  "I",  "K",  "k",  "l",  "l",  "M",  "N", "n",  "O",
+    "O", "o",  "?",  "?",  "P",  "p",  "R",  "?",  "?",  "Sh", "",   "t",  "T",  "t", "T",  "U",
+    "u", "U",  "V",  "Y",  "y",  "Z",  "z",  "Z",  "Z",  "z",  "z",  "",   "",   "",  "",   "w",
+    "",  "",   "",   "",   "DZ", "Dz", "dz", "LJ", "Lj", "lj", "NJ", "Nj", "nj", "A", "a",  "I",
+    "i", "O",  "o",  "U",  "u",  "U",  "u",  "U",  "u",  "U",  "u",  "U",  "u",  "e", "A",  "a",
+    "A", "a",  "?",  "?",  "G",  "g",  "G",  "g",  "K",  "k",  "O",  "o",  "O",  "o", "?",  "?",
+    "j", "DZ", "Dz", "dz", "G",  "g",  "Hw", "W",  "N",  "n",  "A",  "a",  "?",  "?", "?",  "?",
+    "A", "a",  "A",  "a",  "E",  "e",  "E",  "e",  "I",  "i",  "I",  "i",  "O",  "o", "O",  "o",
+    "R", "r",  "R",  "r",  "U",  "u",  "U",  "u",  "S",  "s",  "T",  "t",  "Y",  "y", "H",  "h",
+    "N", "d",  "OU", "ou", "Z",  "z",  "A",  "a",  "E",  "e",  "O",  "o",  "O",  "o", "O",  "o",
+    "O", "o",  "Y",  "y",  "l",  "n",  "t",  "j",  "db", "qp", "A",  "C",  "c",  "L", "T",  "s",
+    "z", "",   "",   "B",  "U",  "V",  "E",  "e",  "J",  "j",  "Q",  "q",  "R",  "r", "Y",  "y",
 };
 
 // Plain spellings of U+1E00..U+1EFF (Vietnamese and other extended Latin).
 const char* const kLatinExtra[] = {
-    "A", "a", "B", "b", "B", "b", "B", "b", "C", "c", "D", "d", "D", "d", "D", "d", "D", "d",
-    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "F", "f", "G", "g", "H", "h",
-    "H", "h", "H", "h", "H", "h", "H", "h", "I", "i", "I", "i", "K", "k", "K", "k", "K", "k",
-    "L", "l", "L", "l", "L", "l", "L", "l", "M", "m", "M", "m", "M", "m", "N", "n", "N", "n",
-    "N", "n", "N", "n", "O", "o", "O", "o", "O", "o", "O", "o", "P", "p", "P", "p", "R", "r",
-    "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s", "S", "s", "S", "s", "T", "t",
-    "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u", "U", "u", "V", "v",
-    "V", "v", "W", "w", "W", "w", "W", "w", "W", "w", "W", "w", "X", "x", "X", "x", "Y", "y",
-    "Z", "z", "Z", "z", "Z", "z", "h", "t", "w", "y", "?", "?", "?", "?", "SS", "?", "A", "a",
-    "A", "a", "A", "a", "A", "a", "A", "a", "A", "a", "A", "a", "A", "a", "A", "a", "A", "a",
-    "A", "a", "A", "a", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e",
-    "E", "e", "I", "i", "I", "i", "O", "o", "O", "o", "O", "o", "O", "o", "O", "o", "O", "o",
-    "O", "o", "O", "o", "O", "o", "O", "o", "O", "o", "O", "o", "U", "u", "U", "u", "U", "u",
-    "U", "u", "U", "u", "U", "u", "U", "u", "Y", "y", "Y", "y", "Y", "y", "Y", "y", "?", "?",
-    "?", "?", "?", "?",
+    "A", "a", "B", "b", "B", "b", "B",  "b", "C", "c", "D", "d", "D", "d", "D", "d", "D", "d", "D",
+    "d", "E", "e", "E", "e", "E", "e",  "E", "e", "E", "e", "F", "f", "G", "g", "H", "h", "H", "h",
+    "H", "h", "H", "h", "H", "h", "I",  "i", "I", "i", "K", "k", "K", "k", "K", "k", "L", "l", "L",
+    "l", "L", "l", "L", "l", "M", "m",  "M", "m", "M", "m", "N", "n", "N", "n", "N", "n", "N", "n",
+    "O", "o", "O", "o", "O", "o", "O",  "o", "P", "p", "P", "p", "R", "r", "R", "r", "R", "r", "R",
+    "r", "S", "s", "S", "s", "S", "s",  "S", "s", "S", "s", "T", "t", "T", "t", "T", "t", "T", "t",
+    "U", "u", "U", "u", "U", "u", "U",  "u", "U", "u", "V", "v", "V", "v", "W", "w", "W", "w", "W",
+    "w", "W", "w", "W", "w", "X", "x",  "X", "x", "Y", "y", "Z", "z", "Z", "z", "Z", "z", "h", "t",
+    "w", "y", "?", "?", "?", "?", "SS", "?", "A", "a", "A", "a", "A", "a", "A", "a", "A", "a", "A",
+    "a", "A", "a", "A", "a", "A", "a",  "A", "a", "A", "a", "A", "a", "E", "e", "E", "e", "E", "e",
+    "E", "e", "E", "e", "E", "e", "E",  "e", "E", "e", "I", "i", "I", "i", "O", "o", "O", "o", "O",
+    "o", "O", "o", "O", "o", "O", "o",  "O", "o", "O", "o", "O", "o", "O", "o", "O", "o", "O", "o",
+    "U", "u", "U", "u", "U", "u", "U",  "u", "U", "u", "U", "u", "U", "u", "Y", "y", "Y", "y", "Y",
+    "y", "Y", "y", "?", "?", "?", "?",  "?", "?",
 };
 
 // Decodes one UTF-8 sequence at s[i]; returns 0xFFFFFFFF on a broken one.
@@ -81,13 +82,38 @@ const char* spelling(uint32_t cp) {
     if (cp >= 0xC0 && cp <= 0x24F) return kLatin[cp - 0xC0];
     if (cp >= 0x1E00 && cp <= 0x1EFF) return kLatinExtra[cp - 0x1E00];
     switch (cp) {
-        case 0xA0: return " ";
-        case 0x2BB: case 0x2BC: case 0x2018: case 0x2019: case 0x2032: case 0xB4: return "'";
-        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: return "-";
-        case 0x300: case 0x301: case 0x302: case 0x303: case 0x304: case 0x306: case 0x307:
-        case 0x308: case 0x30A: case 0x30B: case 0x30C: case 0x323: case 0x327: case 0x328:
+        case 0xA0:
+            return " ";
+        case 0x2BB:
+        case 0x2BC:
+        case 0x2018:
+        case 0x2019:
+        case 0x2032:
+        case 0xB4:
+            return "'";
+        case 0x2010:
+        case 0x2011:
+        case 0x2012:
+        case 0x2013:
+        case 0x2014:
+            return "-";
+        case 0x300:
+        case 0x301:
+        case 0x302:
+        case 0x303:
+        case 0x304:
+        case 0x306:
+        case 0x307:
+        case 0x308:
+        case 0x30A:
+        case 0x30B:
+        case 0x30C:
+        case 0x323:
+        case 0x327:
+        case 0x328:
             return "";  // a combining accent on the letter before it
-        default: return "?";
+        default:
+            return "?";
     }
 }
 
@@ -144,13 +170,33 @@ const std::pair<const char*, const char*> kShortNames[] = {
 // Word abbreviations for whatever is still longer than a label, tried in
 // this order (the least telling words go first).
 const std::pair<const char*, const char*> kShortWords[] = {
-    {"City", ""},          {"of", ""},           {"the", ""},          {"de", ""},
-    {"del", ""},           {"la", ""},           {"and", "&"},         {"Saint", "St"},
-    {"Sainte", "Ste"},     {"Mount", "Mt"},      {"Fort", "Ft"},       {"Port", "Pt"},
-    {"Republic", "Rep."},  {"Democratic", "Dem."}, {"Islands", "Is."}, {"Island", "I."},
-    {"Territory", "Terr."}, {"Central", "C."},   {"Northern", "N."},   {"Southern", "S."},
-    {"Eastern", "E."},     {"Western", "W."},    {"North", "N."},      {"South", "S."},
-    {"East", "E."},        {"West", "W."},       {"New", "N."},
+    {"City", ""},
+    {"of", ""},
+    {"the", ""},
+    {"de", ""},
+    {"del", ""},
+    {"la", ""},
+    {"and", "&"},
+    {"Saint", "St"},
+    {"Sainte", "Ste"},
+    {"Mount", "Mt"},
+    {"Fort", "Ft"},
+    {"Port", "Pt"},
+    {"Republic", "Rep."},
+    {"Democratic", "Dem."},
+    {"Islands", "Is."},
+    {"Island", "I."},
+    {"Territory", "Terr."},
+    {"Central", "C."},
+    {"Northern", "N."},
+    {"Southern", "S."},
+    {"Eastern", "E."},
+    {"Western", "W."},
+    {"North", "N."},
+    {"South", "S."},
+    {"East", "E."},
+    {"West", "W."},
+    {"New", "N."},
 };
 
 std::string join_words(const std::vector<std::string>& words) {

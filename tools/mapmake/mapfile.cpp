@@ -30,11 +30,11 @@ struct ColouredLine {
     Polyline line;
 };
 
-std::vector<ColouredLine> clipped_lines(const MapSpec& spec, const Box& box) {
+std::vector<ColouredLine> clipped_lines(const MapRequest& req, const Box& box) {
     std::vector<ColouredLine> out;
-    for (const Layer* layer : spec.layers) {
+    for (const Layer* layer : req.layers) {
         for (const Polyline& src : layer->data.lines) {
-            for (const Polyline& piece : shift_to_centre(src, spec.lon)) {
+            for (const Polyline& piece : shift_to_centre(src, req.lon)) {
                 for (Polyline& part : clip_to_box(piece, box))
                     out.push_back({layer->colour, std::move(part)});
             }
@@ -49,7 +49,7 @@ std::vector<Record> encode(const std::vector<ColouredLine>& lines, const BuiltMa
     double west = -m.origin_lon_west;  // east positive
     for (const ColouredLine& cl : lines) {
         Polyline s = simplify(cl.line, tolerance, cos_lat);
-        // A sliver at this scale: shorter than the tolerance, or a speck that
+        // A sliver at this scale: shorter than the tolerance, or a dot that
         // would cost a pen record and a few points to draw a dot.
         if (line_length(s, cos_lat) < kSliverFactor * tolerance) continue;
         std::vector<Record> pts;
@@ -105,26 +105,26 @@ float range_cap(double range_nm) {
     return cap;
 }
 
-std::vector<MapLabel> map_labels(const MapSpec& spec, const Box& box, double cos_lat) {
+std::vector<MapLabel> map_labels(const MapRequest& req, const Box& box, double cos_lat) {
     std::vector<LabelCandidate> candidates;
-    float cap = range_cap(spec.range_nm);
-    for (const PlaceSet* set : spec.place_sets) {
+    float cap = range_cap(req.range_nm);
+    for (const PlaceSet* set : req.place_sets) {
         for (const Place& pl : set->places) {
             if (pl.population > 0 && pl.population < set->min_population) continue;
-            GeoPoint at{wrap_near(pl.at.lon, spec.lon), pl.at.lat};
+            GeoPoint at{wrap_near(pl.at.lon, req.lon), pl.at.lat};
             if (!box.contains(at)) continue;
             LabelCandidate c;
             c.text = label_text(pl.name, set->upper_case);
             c.at = at;
             c.size = pl.population > 0 ? pl.population : pl.area_nm2;
-            c.max_range = pl.population > 0    ? label_range_for_population(pl.population)
-                          : pl.area_nm2 > 0    ? label_range_for_area(pl.area_nm2)
-                                               : 32.0f;
+            c.max_range = pl.population > 0 ? label_range_for_population(pl.population)
+                          : pl.area_nm2 > 0 ? label_range_for_area(pl.area_nm2)
+                                            : 32.0f;
             c.max_range = std::min(c.max_range, cap);
             candidates.push_back(std::move(c));
         }
     }
-    return select_labels(std::move(candidates), box, spec.range_nm, cos_lat);
+    return select_labels(std::move(candidates), box, req.range_nm, cos_lat);
 }
 
 }  // namespace
@@ -168,12 +168,12 @@ std::string dos_map_name(const std::string& name) {
     return up;
 }
 
-BuiltMap build_map(const MapSpec& spec) {
+BuiltMap build_map(const MapRequest& req) {
     BuiltMap m;
-    m.spec = spec;
-    m.spec.file = dos_map_name(spec.file);
-    m.spec.lon = wrap_near(spec.lon, 0.0);
-    m.box = coverage_box(m.spec.lat, m.spec.lon, m.spec.range_nm);
+    m.req = req;
+    m.req.file = dos_map_name(req.file);
+    m.req.lon = wrap_near(req.lon, 0.0);
+    m.box = coverage_box(m.req.lat, m.req.lon, m.req.range_nm);
     m.units = units_for_box(m.box);
     // The corner one unit west of the box, so that every point has x >= 1;
     // both corner numbers are used as the station will read them.
@@ -182,9 +182,9 @@ BuiltMap build_map(const MapSpec& spec) {
     if (m.origin_lat < m.box.north) m.box.north = m.origin_lat;
     double west = -m.origin_lon_west;
     if (west + 1.0 / m.units > m.box.west) m.box.west = west + 1.0 / m.units;
-    double cos_lat = std::max(cos_deg(m.spec.lat), 0.05);
-    fit_vectors(m, clipped_lines(m.spec, m.box), cos_lat);
-    m.labels = map_labels(m.spec, m.box, cos_lat);
+    double cos_lat = std::max(cos_deg(m.req.lat), 0.05);
+    fit_vectors(m, clipped_lines(m.req, m.box), cos_lat);
+    m.labels = map_labels(m.req, m.box, cos_lat);
     return m;
 }
 
@@ -194,9 +194,9 @@ std::string map_file_text(const BuiltMap& m, const std::string& credit) {
     line(number_text(m.origin_lat) + "  origin latitude");
     line(number_text(m.origin_lon_west) + "  origin longitude, west positive");
     line(number_text(m.units) + "  units per degree");
-    line(number_text(m.spec.lat) + "  centre latitude");
-    line(number_text(-wrap_near(m.spec.lon, 0.0)) + "  centre longitude");
-    line(number_text(m.spec.range_nm) + "  coverage, nautical miles");
+    line(number_text(m.req.lat) + "  centre latitude");
+    line(number_text(-wrap_near(m.req.lon, 0.0)) + "  centre longitude");
+    line(number_text(m.req.range_nm) + "  coverage, nautical miles");
     line(number_text(static_cast<double>(m.records.size() + 1)) + "  records");
     line(credit.empty() ? "teko-mapmake" : credit);
     for (const Record& r : m.records) {
@@ -213,14 +213,14 @@ std::string map_file_text(const BuiltMap& m, const std::string& credit) {
 }
 
 std::string map_list_line(const BuiltMap& m) {
-    return m.spec.file + ", " + number_text(m.spec.lat) + ", " +
-           number_text(-wrap_near(m.spec.lon, 0.0)) + ", " + number_text(m.spec.range_nm);
+    return m.req.file + ", " + number_text(m.req.lat) + ", " +
+           number_text(-wrap_near(m.req.lon, 0.0)) + ", " + number_text(m.req.range_nm);
 }
 
 std::string map_list_text(const DefaultView& view, const std::vector<std::string>& notes,
                           std::vector<const BuiltMap*> maps) {
     std::stable_sort(maps.begin(), maps.end(), [](const BuiltMap* a, const BuiltMap* b) {
-        return a->spec.range_nm > b->spec.range_nm;
+        return a->req.range_nm > b->req.range_nm;
     });
     std::string out;
     auto line = [&](const std::string& s) { out += s + "\n"; };

@@ -36,11 +36,11 @@ struct PlaceSet {
     std::vector<Place> places;
 };
 
-struct MapSpec {
+struct MapRequest {
     std::string file;  // DOS-style name inside MAPS
     double lat = 0;
-    double lon = 0;         // east positive
-    double range_nm = 0;    // half-size of the coverage, nautical miles
+    double lon = 0;       // east positive
+    double range_nm = 0;  // half-size of the coverage, nautical miles
     std::vector<const Layer*> layers;
     std::vector<const PlaceSet*> place_sets;
 };
@@ -53,12 +53,12 @@ struct Record {
 };
 
 struct BuiltMap {
-    MapSpec spec;
+    MapRequest req;
     Box box;
-    double origin_lat = 0;       // north-west corner, degrees
-    double origin_lon_west = 0;  // west positive, on the same side as the centre
-    double units = 1;            // units per degree
-    double tolerance = 0;        // simplification used, degrees of latitude
+    double origin_lat = 0;        // north-west corner, degrees
+    double origin_lon_west = 0;   // west positive, on the same side as the centre
+    double units = 1;             // units per degree
+    double tolerance = 0;         // simplification used, degrees of latitude
     std::vector<Record> records;  // starts with a pen record; no label-section record
     std::vector<MapLabel> labels;
 };
@@ -75,7 +75,7 @@ double units_for_box(const Box& box);
 // upper-cased; throws std::invalid_argument otherwise.
 std::string dos_map_name(const std::string& name);
 
-BuiltMap build_map(const MapSpec& spec);
+BuiltMap build_map(const MapRequest& req);
 
 // Text of the map file; `credit` goes on the header line the station skips.
 std::string map_file_text(const BuiltMap& map, const std::string& credit);

@@ -51,7 +51,7 @@ int colour_of_class(const std::string& cls) {
                              " (coast, border, water, road-major, road, road-minor or 1..15)");
 }
 
-void apply_option(const std::string& word, SourceSpec& src, PlacesDecl* places) {
+void apply_option(const std::string& word, SourceRequest& src, PlacesDecl* places) {
     size_t eq = word.find('=');
     std::string key = word.substr(0, eq);
     std::string value = eq == std::string::npos ? "" : word.substr(eq + 1);
@@ -124,8 +124,11 @@ Recipe parse_recipe(const std::string& text, const std::string& base_dir) {
                 r.groups[w[1]] = std::vector<std::string>(w.begin() + 2, w.end());
             } else if (k == "map") {
                 need(5);
-                MapDecl m{w[1], number_of(w[2], "latitude"), number_of(w[3], "longitude"),
-                          number_of(w[4], "range"), {w.begin() + 5, w.end()}};
+                MapDecl m{w[1],
+                          number_of(w[2], "latitude"),
+                          number_of(w[3], "longitude"),
+                          number_of(w[4], "range"),
+                          {w.begin() + 5, w.end()}};
                 if (m.range_nm <= 0 || m.lat < -90 || m.lat > 90)
                     throw std::runtime_error("map " + m.file + " has no sensible centre or range");
                 r.maps.push_back(m);
@@ -184,20 +187,20 @@ MadeSet make_maps(const Recipe& recipe) {
     }
     std::set<std::string> files;
     for (const MapDecl& m : recipe.maps) {
-        MapSpec spec{m.file, m.lat, m.lon, m.range_nm, {}, {}};
+        MapRequest req{m.file, m.lat, m.lon, m.range_nm, {}, {}};
         std::vector<std::string> items;
         std::set<std::string> seen;
         for (const std::string& i : m.items) expand(recipe, i, items, seen, 0);
         for (const std::string& i : items) {
             if (layers.count(i))
-                spec.layers.push_back(layers[i]);
+                req.layers.push_back(layers[i]);
             else if (places.count(i))
-                spec.place_sets.push_back(places[i]);
+                req.place_sets.push_back(places[i]);
             else
                 throw std::runtime_error("map " + m.file + ": no layer or places named " + i);
         }
-        set.maps.push_back(build_map(spec));
-        if (!files.insert(set.maps.back().spec.file).second)
+        set.maps.push_back(build_map(req));
+        if (!files.insert(set.maps.back().req.file).second)
             throw std::runtime_error("map " + m.file + " is named twice");
     }
     if (set.maps.size() > 117)

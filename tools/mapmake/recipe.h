@@ -27,12 +27,12 @@ namespace mapmake {
 struct LayerDecl {
     std::string name;
     int colour = kCoastColour;
-    SourceSpec source;
+    SourceRequest source;
 };
 
 struct PlacesDecl {
     std::string name;
-    SourceSpec source;
+    SourceRequest source;
     bool upper_case = false;
     double min_population = 0;
 };
@@ -60,7 +60,7 @@ int colour_of_class(const std::string& cls);
 
 // Options of a layer or place set given as key=value words (or a bare
 // "upper"), shared by the recipe and the command line.
-void apply_option(const std::string& word, SourceSpec& src, PlacesDecl* places);
+void apply_option(const std::string& word, SourceRequest& src, PlacesDecl* places);
 
 struct MadeSet {
     std::vector<std::unique_ptr<Layer>> layers;

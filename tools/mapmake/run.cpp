@@ -59,8 +59,8 @@ void add_layer_option(Recipe& r, const std::string& value) {
     size_t eq = value.find('=');
     if (eq == std::string::npos) throw std::runtime_error("--layer wants CLASS=FILE");
     std::vector<std::string> parts = split(value.substr(eq + 1), ',');
-    LayerDecl d{"layer" + std::to_string(r.layers.size() + 1),
-                colour_of_class(value.substr(0, eq)), {}};
+    LayerDecl d{
+        "layer" + std::to_string(r.layers.size() + 1), colour_of_class(value.substr(0, eq)), {}};
     d.source.path = parts.empty() ? "" : parts[0];
     for (size_t i = 1; i < parts.size(); ++i) apply_option(parts[i], d.source, nullptr);
     r.layers.push_back(d);
@@ -78,8 +78,11 @@ void add_places_option(Recipe& r, const std::string& value) {
 void add_map_option(Recipe& r, const std::string& value) {
     std::vector<std::string> parts = split(value, ',');
     if (parts.size() != 4) throw std::runtime_error("--map wants NAME,LAT,LON,RANGE");
-    MapDecl m{parts[0], number(parts[1], "latitude"), number(parts[2], "longitude"),
-              number(parts[3], "range"), {}};
+    MapDecl m{parts[0],
+              number(parts[1], "latitude"),
+              number(parts[2], "longitude"),
+              number(parts[3], "range"),
+              {}};
     if (m.range_nm <= 0 || m.lat < -90 || m.lat > 90)
         throw std::runtime_error("map " + m.file + " has no sensible centre or range");
     r.maps.push_back(m);
@@ -143,7 +146,8 @@ int run_mapmake(const std::vector<std::string>& args, std::ostream& out, std::os
             throw std::runtime_error("give a recipe or --map/--layer options, not both");
         if (!recipe_path.empty()) {
             std::string text;
-            if (!read_file(recipe_path, text)) throw std::runtime_error("cannot read " + recipe_path);
+            if (!read_file(recipe_path, text))
+                throw std::runtime_error("cannot read " + recipe_path);
             recipe = parse_recipe(text, std::filesystem::path(recipe_path).parent_path().string());
             list = true;
         } else {
@@ -156,14 +160,13 @@ int run_mapmake(const std::vector<std::string>& args, std::ostream& out, std::os
             if (!recipe.maps.empty()) recipe.view = {recipe.maps[0].lat, recipe.maps[0].lon, 0};
         }
         if (recipe.maps.empty()) throw std::runtime_error("no maps to make (see --help)");
-        if (!recipe.has_view && recipe.view.range <= 0)
-            recipe.view.range = recipe.maps[0].range_nm;
+        if (!recipe.has_view && recipe.view.range <= 0) recipe.view.range = recipe.maps[0].range_nm;
         MadeSet made = make_maps(recipe);
         std::filesystem::path maps_dir = std::filesystem::path(out_dir) / "MAPS";
         std::filesystem::create_directories(maps_dir);
         std::vector<const BuiltMap*> all;
         for (const BuiltMap& m : made.maps) {
-            write_file(maps_dir / m.spec.file, map_file_text(m, recipe.credit));
+            write_file(maps_dir / m.req.file, map_file_text(m, recipe.credit));
             all.push_back(&m);
             if (recipe_path.empty()) out << map_list_line(m) << "\n";
         }

@@ -10,7 +10,7 @@
 
 namespace mapmake {
 
-SourceData read_json_source(const SourceSpec& spec);
+SourceData read_json_source(const SourceRequest& req);
 
 namespace {
 
@@ -47,33 +47,33 @@ struct ObjCloser {
     void operator()(SHPObject* o) const { SHPDestroyObject(o); }
 };
 
-SourceData read_shapefile(const SourceSpec& spec) {
-    refuse_projected(spec.path);
-    std::unique_ptr<SHPInfo, ShpCloser> shp(SHPOpen(spec.path.c_str(), "rb"));
-    if (!shp) throw std::runtime_error(spec.path + ": cannot open shapefile");
+SourceData read_shapefile(const SourceRequest& req) {
+    refuse_projected(req.path);
+    std::unique_ptr<SHPInfo, ShpCloser> shp(SHPOpen(req.path.c_str(), "rb"));
+    if (!shp) throw std::runtime_error(req.path + ": cannot open shapefile");
     std::unique_ptr<DBFInfo, DbfCloser> dbf;
     int name_field = -1, weight_field = -1, where_field = -1;
-    if (!spec.name_field.empty() || !spec.where_field.empty()) {
-        dbf.reset(DBFOpen(spec.path.c_str(), "rb"));
-        if (!dbf) throw std::runtime_error(spec.path + ": cannot open the .dbf beside it");
+    if (!req.name_field.empty() || !req.where_field.empty()) {
+        dbf.reset(DBFOpen(req.path.c_str(), "rb"));
+        if (!dbf) throw std::runtime_error(req.path + ": cannot open the .dbf beside it");
     }
-    if (!spec.where_field.empty()) {
-        where_field = DBFGetFieldIndex(dbf.get(), spec.where_field.c_str());
-        if (where_field < 0) throw std::runtime_error(spec.path + ": no field " + spec.where_field);
+    if (!req.where_field.empty()) {
+        where_field = DBFGetFieldIndex(dbf.get(), req.where_field.c_str());
+        if (where_field < 0) throw std::runtime_error(req.path + ": no field " + req.where_field);
     }
-    if (!spec.name_field.empty()) {
-        name_field = DBFGetFieldIndex(dbf.get(), spec.name_field.c_str());
-        if (name_field < 0) throw std::runtime_error(spec.path + ": no field " + spec.name_field);
-        if (!spec.weight_field.empty())
-            weight_field = DBFGetFieldIndex(dbf.get(), spec.weight_field.c_str());
+    if (!req.name_field.empty()) {
+        name_field = DBFGetFieldIndex(dbf.get(), req.name_field.c_str());
+        if (name_field < 0) throw std::runtime_error(req.path + ": no field " + req.name_field);
+        if (!req.weight_field.empty())
+            weight_field = DBFGetFieldIndex(dbf.get(), req.weight_field.c_str());
     }
     int count = 0, type = 0;
     SHPGetInfo(shp.get(), &count, &type, nullptr, nullptr);
     SourceData out;
     for (int i = 0; i < count; ++i) {
-        if (!spec.where_field.empty()) {
+        if (!req.where_field.empty()) {
             const char* v = DBFReadStringAttribute(dbf.get(), i, where_field);
-            if (!passes_filter(spec, v ? v : "")) continue;
+            if (!passes_filter(req, v ? v : "")) continue;
         }
         std::unique_ptr<SHPObject, ObjCloser> obj(SHPReadObject(shp.get(), i));
         if (!obj || obj->nVertices <= 0) continue;
@@ -131,10 +131,10 @@ double ring_area(const Polyline& r, GeoPoint& centre) {
 
 }  // namespace
 
-bool passes_filter(const SourceSpec& spec, const std::string& value) {
-    if (spec.where_field.empty()) return true;
+bool passes_filter(const SourceRequest& req, const std::string& value) {
+    if (req.where_field.empty()) return true;
     size_t i = 0;
-    const std::string& v = spec.where_values;
+    const std::string& v = req.where_values;
     while (i <= v.size()) {
         size_t j = v.find('|', i);
         if (j == std::string::npos) j = v.size();
@@ -161,9 +161,9 @@ void place_of_rings(const std::vector<Polyline>& rings, GeoPoint& centre, double
     }
 }
 
-SourceData read_source(const SourceSpec& spec) {
-    if (ends_with(spec.path, ".shp")) return read_shapefile(spec);
-    return read_json_source(spec);
+SourceData read_source(const SourceRequest& req) {
+    if (ends_with(req.path, ".shp")) return read_shapefile(req);
+    return read_json_source(req);
 }
 
 }  // namespace mapmake

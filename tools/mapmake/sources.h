@@ -13,20 +13,20 @@ namespace mapmake {
 // features share (borders between them), or only the arcs of one feature.
 enum class ArcSelection { All, Shared, Single };
 
-struct SourceSpec {
+struct SourceRequest {
     std::string path;
-    std::string object;                    // TopoJSON object; empty = every object
+    std::string object;  // TopoJSON object; empty = every object
     ArcSelection arcs = ArcSelection::All;
-    std::string name_field;                // property naming a place; empty = no places
-    std::string weight_field;              // property with the population; empty = area
+    std::string name_field;    // property naming a place; empty = no places
+    std::string weight_field;  // property with the population; empty = area
     // Only features whose property where_field is one of where_values
     // ("a|b|c"); an empty field takes every feature.
     std::string where_field;
     std::string where_values;
 };
 
-// True when a feature's property text passes the spec's where filter.
-bool passes_filter(const SourceSpec& spec, const std::string& value);
+// True when a feature's property text passes the req's where filter.
+bool passes_filter(const SourceRequest& req, const std::string& value);
 
 // A named place: a point feature, or the middle of a named area.
 struct Place {
@@ -44,7 +44,7 @@ struct SourceData {
 // Reads a source by its file name: .shp is a shapefile, .json/.topojson with
 // "type":"Topology" is TopoJSON, anything else JSON is GeoJSON. Throws
 // std::runtime_error with the file name on any failure.
-SourceData read_source(const SourceSpec& spec);
+SourceData read_source(const SourceRequest& req);
 
 // The centre of the largest ring and the area of all rings together.
 void place_of_rings(const std::vector<Polyline>& rings, GeoPoint& centre, double& area_nm2);

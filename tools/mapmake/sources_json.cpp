@@ -50,13 +50,13 @@ double property_number(const json& feature, const std::string& field) {
     return 0;
 }
 
-void add_place(SourceData& out, const json& feature, const SourceSpec& spec,
+void add_place(SourceData& out, const json& feature, const SourceRequest& req,
                const std::vector<Polyline>& rings, const std::vector<GeoPoint>& points) {
-    std::string name = property_text(feature, spec.name_field);
+    std::string name = property_text(feature, req.name_field);
     if (name.empty()) return;
     Place pl;
     pl.name = name;
-    pl.population = property_number(feature, spec.weight_field);
+    pl.population = property_number(feature, req.weight_field);
     if (!points.empty()) {
         pl.at = points.front();
     } else if (!rings.empty()) {
@@ -80,7 +80,7 @@ json load_json(const std::string& path) {
 // ---- GeoJSON ----
 
 struct GeoJsonWalk {
-    const SourceSpec& spec;
+    const SourceRequest& req;
     SourceData& out;
 
     Polyline line_of(const json& coords) {
@@ -117,7 +117,7 @@ struct GeoJsonWalk {
             throw std::runtime_error("unknown geometry type " + type);
         }
         for (const Polyline& r : rings) out.lines.push_back(r);
-        add_place(out, feature, spec, rings, points);
+        add_place(out, feature, req, rings, points);
     }
 
     void any(const json& j) {
@@ -125,7 +125,7 @@ struct GeoJsonWalk {
         if (type == "FeatureCollection") {
             for (const json& f : j.value("features", json::array())) any(f);
         } else if (type == "Feature") {
-            if (!passes_filter(spec, property_text(j, spec.where_field))) return;
+            if (!passes_filter(req, property_text(j, req.where_field))) return;
             if (j.contains("geometry")) geometry(j["geometry"], j);
         } else {
             geometry(j, json::object());
@@ -136,7 +136,7 @@ struct GeoJsonWalk {
 // ---- TopoJSON ----
 
 struct TopoWalk {
-    const SourceSpec& spec;
+    const SourceRequest& req;
     SourceData& out;
     std::vector<Polyline> arcs;
     bool quantized = false;
@@ -207,7 +207,7 @@ struct TopoWalk {
             for (const json& sub : g.value("geometries", empty)) geometry(sub);
             return;
         }
-        if (!passes_filter(spec, property_text(g, spec.where_field))) return;
+        if (!passes_filter(req, property_text(g, req.where_field))) return;
         if (type == "Point") {
             points.push_back(point(g.at("coordinates")));
         } else if (type == "MultiPoint") {
@@ -224,15 +224,15 @@ struct TopoWalk {
         } else if (!type.empty()) {
             throw std::runtime_error("unknown geometry type " + type);
         }
-        add_place(out, g, spec, rings, points);
+        add_place(out, g, req, rings, points);
         ++feature_no;
     }
 
     void lines() {
         for (const auto& [k, who] : users) {
-            bool take = spec.arcs == ArcSelection::All ||
-                        (spec.arcs == ArcSelection::Shared && who.size() >= 2) ||
-                        (spec.arcs == ArcSelection::Single && who.size() == 1);
+            bool take = req.arcs == ArcSelection::All ||
+                        (req.arcs == ArcSelection::Shared && who.size() >= 2) ||
+                        (req.arcs == ArcSelection::Single && who.size() == 1);
             if (take && arcs[k].size() >= 2) out.lines.push_back(arcs[k]);
         }
     }
@@ -240,31 +240,31 @@ struct TopoWalk {
 
 }  // namespace
 
-SourceData read_json_source(const SourceSpec& spec) {
-    json j = load_json(spec.path);
+SourceData read_json_source(const SourceRequest& req) {
+    json j = load_json(req.path);
     SourceData out;
     try {
         if (j.value("type", "") == "Topology") {
-            TopoWalk w{spec, out, {}, false, 1, 1, 0, 0, {}, 0};
+            TopoWalk w{req, out, {}, false, 1, 1, 0, 0, {}, 0};
             w.decode(j);
             const json& objects = j.at("objects");
-            if (!spec.object.empty()) {
-                if (!objects.contains(spec.object)) fail(spec.path, "no object " + spec.object);
-                w.geometry(objects[spec.object]);
+            if (!req.object.empty()) {
+                if (!objects.contains(req.object)) fail(req.path, "no object " + req.object);
+                w.geometry(objects[req.object]);
             } else {
                 for (const auto& [name, obj] : objects.items()) w.geometry(obj);
             }
             w.lines();
         } else {
-            GeoJsonWalk w{spec, out};
+            GeoJsonWalk w{req, out};
             w.any(j);
         }
     } catch (const json::exception& e) {
-        fail(spec.path, e.what());
+        fail(req.path, e.what());
     } catch (const std::runtime_error& e) {
         std::string what = e.what();
-        if (what.rfind(spec.path, 0) == 0) throw;
-        fail(spec.path, what);
+        if (what.rfind(req.path, 0) == 0) throw;
+        fail(req.path, what);
     }
     return out;
 }
