@@ -53,6 +53,11 @@ TEST_F(BundledMaps, EveryMapLoadsWithinTheSlotAndInsideItsCoverage) {
         ASSERT_TRUE(load_map_file(h.program(), 0, e.Name)) << n << " is missing";
         const MapSlot& s = map().Slots[0];
         EXPECT_TRUE(map().LoadNotice.empty()) << n << ": " << map().LoadNotice;
+        // A state-sized map is the last one the station can choose when zooming
+        // in, so its vectors must still be drawn at a range of 1 mile.
+        if (e.Range <= 400) {
+            EXPECT_LE(320 / s.UnitsPerDegree, 1) << n;
+        }
         EXPECT_LE(s.PointCount, kMaxMapPoints) << n;
         EXPECT_LE(s.LabelCount, kMaxMapLabels) << n;
         ASSERT_GT(s.PointCount, 2) << n;

@@ -1,9 +1,11 @@
 // The map maker: geometry, labels, the map file it writes, its command line,
 // and the map set bundled with the station.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "check.h"
@@ -229,6 +231,66 @@ TEST(MapmakeCommandLine, ExampleGivesAMapFileAndAListLine) {
     ASSERT_EQ(run(args, status), out);
     ASSERT_TRUE(read_file((dir / "MAPS" / "HOME.MAP").string(), second));
     EXPECT_EQ(first, second);
+}
+
+// Roads with a class field and towns with names, as an operator's own shapefiles.
+void write_shapefiles(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    SHPHandle roads = SHPCreate((dir / "roads.shp").c_str(), SHPT_ARC);
+    DBFHandle road_table = DBFCreate((dir / "roads.dbf").c_str());
+    ASSERT_TRUE(roads && road_table);
+    DBFAddField(road_table, "CLASS", FTString, 12, 0);
+    const char* classes[] = {"primary", "track"};
+    for (int i = 0; i < 2; ++i) {
+        double x[] = {-76.9, -76.6, -76.5}, y[] = {39.0 + i * 0.1, 39.05 + i * 0.1, 39.2};
+        SHPObject* o = SHPCreateSimpleObject(SHPT_ARC, 3, x, y, nullptr);
+        SHPWriteObject(roads, -1, o);
+        SHPDestroyObject(o);
+        DBFWriteStringAttribute(road_table, i, 0, classes[i]);
+    }
+    SHPClose(roads);
+    DBFClose(road_table);
+    SHPHandle towns = SHPCreate((dir / "towns.shp").c_str(), SHPT_POINT);
+    DBFHandle town_table = DBFCreate((dir / "towns.dbf").c_str());
+    ASSERT_TRUE(towns && town_table);
+    DBFAddField(town_table, "NAME", FTString, 40, 0);
+    DBFAddField(town_table, "POP", FTInteger, 10, 0);
+    double x = -76.7, y = 39.1;
+    SHPObject* o = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, nullptr);
+    SHPWriteObject(towns, -1, o);
+    SHPDestroyObject(o);
+    DBFWriteStringAttribute(town_table, 0, 0, "Crossroads");
+    DBFWriteIntegerAttribute(town_table, 0, 1, 2500);
+    SHPClose(towns);
+    DBFClose(town_table);
+}
+
+TEST(MapmakeCommandLine, ShapefileRoadsAndTownsOfOnesOwnArea) {
+    std::filesystem::path dir = std::filesystem::path(TEKO_BINARY_DIR) / "mapmake_shp";
+    std::filesystem::remove_all(dir);
+    write_shapefiles(dir);
+    std::vector<std::string> args = {
+        "--out",    dir.string(),
+        "--map",    "ROADS.MAP,39.1,-76.7,20",
+        "--layer",  "road-major=" + (dir / "roads.shp").string() + ",where=CLASS:primary",
+        "--places", (dir / "towns.shp").string() + ",name=NAME,population=POP"};
+    int status = -1;
+    std::string err, text, error;
+    run(args, status, &err);
+    ASSERT_EQ(status, 0) << err;
+    ASSERT_TRUE(read_file((dir / "MAPS" / "ROADS.MAP").string(), text));
+    ReadMap m;
+    ASSERT_TRUE(read_map_text(text, m, error)) << error;
+    ASSERT_EQ(m.records.size(), 5u) << "one pen, the primary road's three points, the label record";
+    EXPECT_EQ(m.records[0].colour, 12);
+    ASSERT_EQ(m.labels.size(), 1u);
+    EXPECT_EQ(m.labels[0].text, "Crossroads");
+    EXPECT_DOUBLE_EQ(m.labels[0].lon_west, 76.7);
+    // Data in a projected system would come out as nonsense degrees.
+    std::ofstream(dir / "roads.prj") << "PROJCS[\"NAD83 / Maryland\",GEOGCS[\"NAD83\"]]";
+    run(args, status, &err);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("projected"), std::string::npos) << err;
 }
 
 TEST(MapmakeCommandLine, BadInputIsReportedNotMade) {

@@ -11,8 +11,10 @@ if (!out) {
   console.error('usage: node places.js OUT.geojson [MIN_POPULATION]');
   process.exit(2);
 }
+// Parts of a city, and places that are gone, are no places to name on a map.
+const notPlaces = new Set(['PPLX', 'PPLH', 'PPLQ', 'PPLW', 'PPLCH']);
 const kept = cities
-  .filter((c) => c.population >= minPopulation)
+  .filter((c) => c.population >= minPopulation && !notPlaces.has(c.featureCode))
   .sort((a, b) => a.cityId - b.cityId);
 const lines = kept.map((c) => JSON.stringify({
   type: 'Feature',
