@@ -294,6 +294,19 @@ TEST(MapmakeCommandLine, ShapefileRoadsAndTownsOfOnesOwnArea) {
 }
 
 TEST(MapmakeCommandLine, BadInputIsReportedNotMade) {
+    std::filesystem::path dir = std::filesystem::path(TEKO_BINARY_DIR) / "mapmake_bad";
+    std::filesystem::create_directories(dir);
+    const std::string broken = (dir / "broken.json").string();
+    const std::string bad_arc = (dir / "bad_arc.json").string();
+    const std::string bad_point = (dir / "bad_point.json").string();
+    std::ofstream(broken) << "{\"type\": \"FeatureCollection\", \"features\": [";
+    std::ofstream(bad_arc) << R"({"type":"Topology","arcs":[[[0,0],[1,1]]],)"
+                           << R"("objects":{"x":{"type":"LineString","arcs":[7]}}})";
+    std::ofstream(bad_point) << R"({"type":"LineString","coordinates":[[0,0],["a",1]]})";
+    auto with_layer = [](const std::string& file) {
+        return std::vector<std::string>{"--out",        "/tmp",    "--map",
+                                        "X.MAP,0,0,30", "--layer", "coast=" + file};
+    };
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -307,6 +320,9 @@ TEST(MapmakeCommandLine, BadInputIsReportedNotMade) {
         {{"--out", "/tmp", "--map", "MUCHTOOLONG.MAP,39,1,30"}, "not a DOS file name"},
         {{"--map", "HOME.MAP,39,1,30"}, "no --out"},
         {{"/nonexistent.recipe", "--out", "/tmp"}, "cannot read"},
+        {with_layer(broken), "not valid JSON"},
+        {with_layer(bad_arc), "arc index out of range"},
+        {with_layer(bad_point), "bad_point.json"},
     };
     for (const Case& c : cases) {
         int status = 0;

@@ -84,7 +84,13 @@ SourceData read_shapefile(const SourceRequest& req) {
                                                                  : obj->nVertices;
             if (from < 0 || to > obj->nVertices || from >= to) continue;
             Polyline l;
-            for (int v = from; v < to; ++v) l.push_back({obj->padfX[v], obj->padfY[v]});
+            for (int v = from; v < to; ++v) {
+                const double x = obj->padfX[v], y = obj->padfY[v];
+                if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6 ||
+                    std::fabs(y) > 1e6)
+                    throw std::runtime_error(req.path + ": a position is far outside longitude/latitude");
+                l.push_back({x, y});
+            }
             parts.push_back(std::move(l));
         }
         bool points = obj->nSHPType == SHPT_POINT || obj->nSHPType == SHPT_MULTIPOINT ||

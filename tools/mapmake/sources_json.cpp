@@ -22,7 +22,11 @@ namespace {
 GeoPoint position(const json& p) {
     if (!p.is_array() || p.size() < 2 || !p[0].is_number() || !p[1].is_number())
         throw std::runtime_error("a position is not [lon, lat]");
-    return {p[0].get<double>(), p[1].get<double>()};
+    GeoPoint q{p[0].get<double>(), p[1].get<double>()};
+    if (!std::isfinite(q.lon) || !std::isfinite(q.lat) || std::fabs(q.lon) > 1e6 ||
+        std::fabs(q.lat) > 1e6)
+        throw std::runtime_error("a position is far outside longitude/latitude");
+    return q;
 }
 
 std::string property_text(const json& feature, const std::string& field) {
