@@ -170,7 +170,7 @@ void TrafficGenerator::make_stations() {
                 st.comment = pick(rng_, kMobileComments);
                 st.interval = tracker ? 120 : 150;
                 st.radius_x = rng_.uniform(1.5, 8.0);
-                st.radius_y = rng_.uniform(1.5, 8.0);
+                st.radius_y = st.radius_x * rng_.uniform(0.8, 1.25);
                 st.phase = rng_.uniform(0, 2 * kPi);
                 const double mph = rng_.uniform(15, 55);
                 st.omega = (rng_.chance(0.5) ? 1 : -1) * mph / 3600.0 /
@@ -184,7 +184,9 @@ void TrafficGenerator::make_stations() {
         const double r = rng_.uniform();
         const std::string d1 = digis_.empty() ? "RELAY" : digis_[0];
         const std::string d2 = digis_.size() < 2 ? "WIDE" : digis_[1];
-        if (r < 0.15) {
+        if (st.role == Role::Digi) {
+            st.path = st.call == d1 || r < 0.5 ? "" : d1 + "*";  // heard direct, or via the other
+        } else if (r < 0.15) {
             st.path = "";
         } else if (r < 0.45) {
             st.path = d1 + "*";
@@ -198,16 +200,17 @@ void TrafficGenerator::make_stations() {
             st.path = d1 + "*,WIDE";
         }
     }
-    // Spread the channel's load: stations take about 70% of the rate, the
-    // rest is status, messages, queries and the odd broken line.
+    // Spread the channel's load: the stations' own reports take about 60% of
+    // the rate, the channel's other traffic a quarter, and what follows from
+    // both (acknowledgements, repeats, duplicates, answers to queries) the rest.
     double natural = 0;
     for (const auto& st : stations_) natural += 60.0 / st.interval;
-    const double k = natural / (0.7 * options_.rate);
+    const double k = natural / (0.6 * options_.rate);
     for (std::size_t i = 0; i < stations_.size(); ++i) {
         stations_[i].interval *= k;
         schedule(rng_.uniform(0, std::min(stations_[i].interval, 90.0)), static_cast<int>(i));
     }
-    misc_interval_ = 60.0 / (0.3 * options_.rate);
+    misc_interval_ = 60.0 / (0.25 * options_.rate);
     schedule(rng_.uniform(0, misc_interval_), -1, true);
 }
 
@@ -556,17 +559,17 @@ GeneratedPacket TrafficGenerator::misc_packet(double t) {
         const std::string number(1, take_number(a));
         p = message_packet(a, station_call_, pick(rng_, kMessageTexts), number, t);
         const std::uint64_t id = ++order_;
-        pending_[id] = Pending{a, number, 0};
+        pending_[id] = Pending{a, number, 1};
         GeneratedPacket again = p;
         again.time = t + rng_.uniform(60, 90);
         again.duplicate = true;
         prepare(std::move(again), id);
         return p;
     }
-    if (r < 0.45) {
+    if (r < 0.4) {
         p.kind = PacketKind::Query;
         p.line = header(a, "TEKO") + "?TEKO?";
-        answer_query(t, 0.4, a);
+        answer_query(t, std::min(0.4, 4.0 / n), a);
         return p;
     }
     if (r < 0.6) {
@@ -577,7 +580,7 @@ GeneratedPacket TrafficGenerator::misc_packet(double t) {
     }
     if (r < 0.72) {
         p.kind = PacketKind::Other;
-        p.line = header(a, "NODES") + "NODE " + p.name + "-7 up";
+        p.line = header(a, "NODES") + "NODE " + p.name.substr(0, p.name.find('-')) + "-7 up";
         p.expected_tag = "To?:";
         return p;
     }
