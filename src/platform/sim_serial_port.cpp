@@ -16,38 +16,21 @@ SimSerialPort::SimSerialPort(std::unique_ptr<sim::TncSimulator> tnc, TimeSource 
 int SimSerialPort::open(std::string_view /*params*/, int receive_buffer) {
     // What the TNC printed while nobody listened is lost, as on a real line.
     tnc_->to_station(now_());
-    rx_.clear();
-    overflow_ = false;
-    limit_ = static_cast<std::size_t>(std::max(receive_buffer, 1));
+    rx_.reset(receive_buffer);
     open_ = true;
     return 0;
 }
 
 void SimSerialPort::pump() {
-    if (!open_) return;
-    const std::string bytes = tnc_->to_station(now_());
-    for (char c : bytes) {
-        if (rx_.size() >= limit_) {
-            overflow_ = true;
-            break;
-        }
-        rx_.push_back(c);
-    }
+    if (open_) rx_.push(tnc_->to_station(now_()));
 }
 
 int SimSerialPort::bytes_waiting() {
     pump();
-    return open_ ? static_cast<int>(rx_.size()) : 0;
+    return open_ ? rx_.size() : 0;
 }
 
-std::string SimSerialPort::read(int n) {
-    std::string out;
-    if (!open_ || n <= 0) return out;
-    const auto count = std::min(rx_.size(), static_cast<std::size_t>(n));
-    out.assign(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(count));
-    rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(count));
-    return out;
-}
+std::string SimSerialPort::read(int n) { return open_ ? rx_.take(n) : std::string(); }
 
 int SimSerialPort::write(std::string_view bytes) {
     if (!open_) return 57;
@@ -59,11 +42,7 @@ int SimSerialPort::write(std::string_view bytes) {
     return 0;
 }
 
-int SimSerialPort::take_error() {
-    if (!overflow_) return 0;
-    overflow_ = false;
-    return 69;
-}
+int SimSerialPort::take_error() { return rx_.take_overflow() ? 69 : 0; }
 
 SimSerialPort::TimeSource steady_seconds(Clock& clock) {
     struct State {
@@ -152,4 +131,12 @@ std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view spec,
     }
     return std::make_unique<SimSerialPort>(
         std::make_unique<sim::TncSimulator>(std::move(source), tnc), std::move(now), log);
+}
+
+std::unique_ptr<SerialPort> make_sim_backend(std::string_view spec, Clock* clock) {
+    if (!clock) return std::make_unique<BrokenSimPort>("sim: the simulated TNC needs the clock");
+    std::string error;
+    auto port = make_sim_serial_port(spec, steady_seconds(*clock), error);
+    if (!port) return std::make_unique<BrokenSimPort>(error);
+    return port;
 }

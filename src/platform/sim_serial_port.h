@@ -11,7 +11,6 @@
 //   log=FILE           everything the program writes to the TNC, readable
 //   seed=N stations=N rate=N lat=D lon=D call=CALL   generator settings
 
-#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -46,9 +45,25 @@ private:
     TimeSource now_;
     std::ofstream log_;
     bool open_ = false;
-    std::size_t limit_ = 0;
-    std::deque<char> rx_;
-    bool overflow_ = false;
+    ReceiveBuffer rx_;
+};
+
+// The port of a "sim:" backend that could not be made: opening it fails
+// with 53 and says why.
+class BrokenSimPort : public SerialPort {
+public:
+    explicit BrokenSimPort(std::string why) : why_(std::move(why)) {}
+    int open(std::string_view, int) override { return 53; }
+    void close() override {}
+    bool is_open() const override { return false; }
+    int bytes_waiting() override { return 0; }
+    std::string read(int) override { return {}; }
+    int write(std::string_view) override { return 57; }
+    int take_error() override { return 0; }
+    std::string error_detail() const override { return why_; }
+
+private:
+    std::string why_;
 };
 
 // A time source that keeps rising across midnight, from a clock whose
@@ -60,3 +75,6 @@ SimSerialPort::TimeSource steady_seconds(Clock& clock);
 std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view spec,
                                                     SimSerialPort::TimeSource now,
                                                     std::string& error);
+// The same for the serial backend chooser: a port that cannot be opened
+// (and says why) instead of nullptr. The simulator's time is the clock's.
+std::unique_ptr<SerialPort> make_sim_backend(std::string_view spec, Clock* clock);
