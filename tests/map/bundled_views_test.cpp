@@ -69,7 +69,7 @@ const View kViews[] = {
     {"61N150W-R256", 61, 150, 256},
 };
 
-// Pixels of the colours the map's shown pen records use, on the map area
+// Pixels of the colours of the map's pen records, on the map area
 // (rows 4 to 22, below the status box and above the control panel), outside
 // the text cells that hold a character.
 int map_line_pixels(const Harness& h, const MapSlot& slot) {
