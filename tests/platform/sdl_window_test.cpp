@@ -117,10 +117,10 @@ TEST(SdlWindow, TypedKeysComeOutOfTheKeyboard) {
     std::thread typist([] {
         std::system(
             "xdotool search --sync --name '^teko-window-test$' windowfocus --sync "
-            "sleep 0.3 key --delay 60 a shift+b F1 ctrl+x KP_Up Return >/dev/null 2>&1");
+            "sleep 0.3 key --delay 60 a shift+b F1 ctrl+x alt+d KP_Up shift+Left question Return >/dev/null 2>&1");
     });
-    const std::vector<std::string> expect = {"a",       "B",    extended_key(59),
-                                             "\x18",    extended_key(72), "\r"};
+    const std::vector<std::string> expect = {
+        "a", "B", extended_key(59), "\x18", extended_key(32), extended_key(72), "4", "?", "\r"};
     std::vector<std::string> got;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (got.size() < expect.size() && std::chrono::steady_clock::now() < give_up) {
@@ -128,7 +128,9 @@ TEST(SdlWindow, TypedKeysComeOutOfTheKeyboard) {
         for (std::string k = keyboard.inkey(); !k.empty(); k = keyboard.inkey()) got.push_back(k);
     }
     typist.join();
-    ASSERT_EQ(got.size(), expect.size());
+    std::string seen;
+    for (const auto& k : got) seen += show(k);
+    ASSERT_EQ(got.size(), expect.size()) << seen;
     for (std::size_t i = 0; i < expect.size(); ++i) EXPECT_EQ(show(got[i]), show(expect[i])) << i;
 
     // Closing the window closes the keyboard.
