@@ -103,6 +103,7 @@ TEST(MapmakeLabels, TextIsShortPlainAscii) {
         {"New York City", false, "New York"},
         {"Saint-Jean, Port", false, "Saint-Jean P"},
         {"North Saint Paul", false, "N. St Paul"},
+        {"Halle (Saale)", false, "Halle"},
         {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", false, ""},  // no plain spelling
         {"Bad\xC3", false, ""},                                           // a broken sequence
     };

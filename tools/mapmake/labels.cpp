@@ -153,6 +153,11 @@ const std::pair<const char*, const char*> kShortNames[] = {
     {"Massachusetts", "Massachusett"},
     {"District of Columbia", "D.C."},
     {"Washington, D.C.", "Washington"},
+    {"Frankfurt am Main", "Frankfurt"},
+    {"Lexington-Fayette", "Lexington"},
+    {"Rostov-na-Donu", "Rostov"},
+    {"Petropavlovsk-Kamchatsky", "Petropavlovs"},
+    {"Nizhniy Novgorod", "N. Novgorod"},
     {"Newfoundland and Labrador", "Newfoundland"},
     {"Northwest Territories", "NW Terr."},
     {"Prince Edward Island", "P.E.I."},
@@ -209,6 +214,15 @@ std::string shorten_words(const std::string& name) {
     return join_words(words);
 }
 
+// "Halle (Saale)" becomes "Halle": the bracketed part only tells places apart.
+std::string without_brackets(const std::string& name) {
+    size_t open = name.find(" (");
+    if (open == std::string::npos || open == 0) return name;
+    size_t close = name.find(')', open);
+    std::string rest = close == std::string::npos ? "" : name.substr(close + 1);
+    return name.substr(0, open) + rest;
+}
+
 }  // namespace
 
 std::string to_ascii(const std::string& utf8) {
@@ -247,6 +261,7 @@ std::string label_text(const std::string& utf8_name, bool upper_case) {
         clean += c;
     }
     while (!clean.empty() && clean.back() == ' ') clean.pop_back();
+    if (clean.size() > kLabelWidth) clean = without_brackets(clean);
     if (clean.size() > kLabelWidth) clean = shorten_words(clean);
     if (clean.size() > kLabelWidth) clean.resize(kLabelWidth);
     while (!clean.empty() && clean.back() == ' ') clean.pop_back();
