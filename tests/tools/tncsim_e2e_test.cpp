@@ -41,7 +41,7 @@ std::string run_output(const std::string& command) {
 }
 
 class TncSimEndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!fs::exists(kTeko) || !fs::exists(kSim)) GTEST_SKIP() << "binaries not built";
         if (run_output(kTeko + " --help").find("--com1") == std::string::npos) {
@@ -67,20 +67,21 @@ protected:
 };
 
 TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheScreenAndTheStationReachesTheTnc) {
-    constexpr int kAfter = 12;   // seconds the station runs
-    constexpr int kSpeed = 20;   // so about four minutes of traffic
+    constexpr int kAfter = 12;  // seconds the station runs
+    constexpr int kSpeed = 20;  // so about four minutes of traffic
     sim::GeneratorOptions o;
     o.seed = 4;
     o.stations = 30;
     o.rate = 60;
     const std::string log = (dir_ / "tnc.log").string();
-    const std::string sim_command = kSim + " --generator --seed 4 --stations 30 --rate 60 --speed " +
-                                    std::to_string(kSpeed) + " --log '" + log + "' --duration " +
-                                    std::to_string(kAfter + 4);
+    const std::string sim_command =
+        kSim + " --generator --seed 4 --stations 30 --rate 60 --speed " + std::to_string(kSpeed) +
+        " --log '" + log + "' --duration " + std::to_string(kAfter + 4);
     FILE* simulator = popen(sim_command.c_str(), "r");
     ASSERT_NE(simulator, nullptr);
     char path[256] = {};
-    ASSERT_NE(std::fgets(path, sizeof path, simulator), nullptr) << "the simulator names its terminal";
+    ASSERT_NE(std::fgets(path, sizeof path, simulator), nullptr)
+        << "the simulator names its terminal";
     std::string pty(path);
     while (!pty.empty() && (pty.back() == '\n' || pty.back() == '\r')) pty.pop_back();
     ASSERT_EQ(pty.rfind("/dev/pts/", 0), 0u) << pty;
