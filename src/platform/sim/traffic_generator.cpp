@@ -114,8 +114,11 @@ void TrafficGenerator::make_stations() {
     };
     const double lat0 = options_.center_lat;
     const double miles_per_lon = kMilesPerDegree * std::cos(lat0 * kPi / 180);
+    // Nobody sits on top of the operator, who is usually at the centre.
     auto place = [&](double r, double& lat, double& lon) {
-        const double d = r * std::sqrt(rng_.uniform()), a = rng_.uniform(0, 2 * kPi);
+        const double inner = std::min(3.0, r / 4);
+        const double d = inner + (r - inner) * std::sqrt(rng_.uniform());
+        const double a = rng_.uniform(0, 2 * kPi);
         lat = lat0 + d * std::sin(a) / kMilesPerDegree;
         lon = options_.center_lon - d * std::cos(a) / miles_per_lon;
     };
