@@ -28,4 +28,9 @@ struct CoreState {
     std::string TncPending;       // bytes read from the TNC port but not yet returned as a line
     std::string LastLine;         // the last text line received, for the fatal dump
     std::string SerialSuffix = ",N,8,1,CS0,DS0,CD0";
+    std::string CommandLine;      // as given, for the "/XXX" switch
+
+    float OwnPositionUnset = 0;   // set by the first-run questions until a position is known
+    float MorseSpeed = 15;        // words per minute
+    float ScreenSaved = 0;        // the screen saver has blanked the screen
 };

@@ -27,8 +27,8 @@ std::string grid_locator(float lat, float lon) {
 
 void draw_grid_lines(Program& p) {
     Display& d = p.io.display;
-    const MapView& v = p.map.view;
-    const DisplayGeometry& g = p.map.geometry;
+    const MapView& v = p.map.View;
+    const DisplayGeometry& g = p.map.Geometry;
     const float lat = p.settings.MapCenterLat, lon = p.settings.MapCenterLon;
     float c, dd, t0, lat_step, lon_step;
     if (p.settings.MapRange >= 600) {
@@ -65,18 +65,18 @@ void draw_grid_lines(Program& p) {
     }
 }
 
-void show_grid_squares(Program& p) {
+void draw_grid_squares(Program& p) {
     draw_grid_lines(p);
     Display& d = p.io.display;
     d.locate(4, 1);
     d.print(" Grid-SQ " + grid_locator(p.selection.CursorLat, p.selection.CursorLon));
-    d.box(0, 0, 126, static_cast<int>(56 * p.map.geometry.W), 10);
+    d.box(0, 0, 126, static_cast<int>(56 * p.map.Geometry.W), 10);
 }
 
 void draw_range_rings(Program& p) {
-    const MapView& v = p.map.view;
+    const MapView& v = p.map.View;
     const float R = p.settings.MapRange;
-    const int x = 320, y = pixel(p.map.geometry.y0);
+    const int x = 320, y = pixel(p.map.Geometry.y0);
     p.io.display.circle(x, y, pixel(v.e * R / 51), 7);
     p.io.display.circle(x, y, pixel(v.e * R / 102), 7);
 }

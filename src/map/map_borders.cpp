@@ -19,8 +19,8 @@ int border_colour(float range) {
 
 void draw_one_border(Program& p, const MapListEntry& m) {
     Display& d = p.io.display;
-    const MapView& v = p.map.view;
-    const float V = p.map.geometry.V;
+    const MapView& v = p.map.View;
+    const float V = p.map.Geometry.V;
     const float R = p.settings.MapRange;
     const ScreenPoint c = project(p, m.Lat, m.Lon);
     const float h = m.Range * v.e * V / 60;
@@ -47,7 +47,7 @@ void draw_map_borders(Program& p) {
     for (int k = 1; k <= p.map.MapCount; ++k)
         draw_one_border(p, p.map.MapList[static_cast<std::size_t>(k)]);
     Display& d = p.io.display;
-    const float rh = p.map.geometry.RowHeight;
+    const float rh = p.map.Geometry.RowHeight;
     d.locate(24, 1);
     d.print(" Showing BORDERS of all MAPS in  MAPLIST.MAP file with ranges greater than" +
                 text::str(p.map.BorderThreshold),
@@ -58,17 +58,12 @@ void draw_map_borders(Program& p) {
     d.box(0, static_cast<int>(23 * rh), 639, static_cast<int>(25 * rh - 1), 14);
 }
 
-void toggle_map_borders(Program& p) {
-    p.map.MapBordersShown = flag(!is_set(p.map.MapBordersShown));
-    draw_map_borders(p);
-}
-
-void show_smaller_map_borders(Program& p) {
+void halve_border_threshold(Program& p) {
     p.map.BorderThreshold /= 2;
     draw_map_borders(p);
 }
 
-void show_larger_map_borders(Program& p) {
+void double_border_threshold(Program& p) {
     p.map.BorderThreshold *= 2;
-    draw_map(p);
+    draw_map_for_view(p);
 }

@@ -4,9 +4,7 @@
 #include "core/program.h"
 
 void draw_map_borders(Program& p);
-// Alt-M: toggle map borders, then draw the borders at once.
-void toggle_map_borders(Program& p);
 // F3: halve the border threshold and draw the borders (no redraw).
-void show_smaller_map_borders(Program& p);
+void halve_border_threshold(Program& p);
 // F4: double the border threshold and redraw.
-void show_larger_map_borders(Program& p);
+void double_border_threshold(Program& p);

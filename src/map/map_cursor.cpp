@@ -36,7 +36,7 @@ std::string part_text(float x, int digits, char plus, char minus) {
 }
 
 void draw_status_frame(Program& p) {
-    p.io.display.box(0, 0, 126, static_cast<int>(3 * p.map.geometry.RowHeight), 12);
+    p.io.display.box(0, 0, 126, static_cast<int>(3 * p.map.Geometry.RowHeight), 12);
 }
 
 float seconds_since_key(Program& p) { return std::fabs(p.io.clock.seconds() - p.core.LastKeyTime); }
@@ -70,7 +70,7 @@ void print_status_box(Program& p) {
 
 void update_cursor(Program& p) {
     Display& d = p.io.display;
-    MapView& v = p.map.view;
+    MapView& v = p.map.View;
     if (v.CursorDrawn) d.circle(pixel(v.CursorX), pixel(v.CursorY), 4, 0);
     const ScreenPoint at = project(p, p.selection.CursorLat, p.selection.CursorLon);
     v.CursorX = at.x;
@@ -81,7 +81,7 @@ void update_cursor(Program& p) {
     cursor_position_texts(p.selection.CursorLat, p.selection.CursorLon, lt, ln);
     v.CursorText = "/" + lt + "/" + ln;
     if (seconds_since_key(p) > 0.1f) {
-        if (!p.map.QuickRefShown) print_status_box(p);
+        if (!is_set(p.map.HelpScroll)) print_status_box(p);
         v.StatusPending = false;
     } else {
         v.StatusPending = true;
@@ -89,15 +89,15 @@ void update_cursor(Program& p) {
 }
 
 void show_pending_status(Program& p) {
-    if (p.map.view.StatusPending && seconds_since_key(p) > 0.1f) update_cursor(p);
+    if (p.map.View.StatusPending && seconds_since_key(p) > 0.1f) update_cursor(p);
 }
 
-void cursor_right(Program& p) { move_cursor(p, 0, -5 / p.map.view.ey); }
-void cursor_left(Program& p) { move_cursor(p, 0, 5 / p.map.view.ey); }
-void cursor_far_right(Program& p) { move_cursor(p, 0, -20 / p.map.view.ey); }
-void cursor_far_left(Program& p) { move_cursor(p, 0, 20 / p.map.view.ey); }
-void cursor_far_up(Program& p) { move_cursor(p, 20 / p.map.view.ey, 0); }
-void cursor_far_down(Program& p) { move_cursor(p, -20 / p.map.view.ey, 0); }
+void cursor_right(Program& p) { move_cursor(p, 0, -5 / p.map.View.ey); }
+void cursor_left(Program& p) { move_cursor(p, 0, 5 / p.map.View.ey); }
+void cursor_far_right(Program& p) { move_cursor(p, 0, -20 / p.map.View.ey); }
+void cursor_far_left(Program& p) { move_cursor(p, 0, 20 / p.map.View.ey); }
+void cursor_far_up(Program& p) { move_cursor(p, 20 / p.map.View.ey, 0); }
+void cursor_far_down(Program& p) { move_cursor(p, -20 / p.map.View.ey, 0); }
 
 namespace {
 void print_quick_reference(Program& p) {
@@ -121,25 +121,25 @@ void scroll_quick_reference(Program& p, int by) {
 }  // namespace
 
 void cursor_up(Program& p) {
-    if (p.map.QuickRefShown) {
+    if (is_set(p.map.HelpScroll)) {
         scroll_quick_reference(p, -3);
         return;
     }
-    move_cursor(p, 5 / p.map.view.ey, 0);
+    move_cursor(p, 5 / p.map.View.ey, 0);
 }
 
 void cursor_down(Program& p) {
-    if (p.map.QuickRefShown) {
+    if (is_set(p.map.HelpScroll)) {
         scroll_quick_reference(p, 3);
         return;
     }
-    move_cursor(p, -5 / p.map.view.ey, 0);
+    move_cursor(p, -5 / p.map.View.ey, 0);
 }
 
 void show_quick_reference(Program& p) {
-    p.map.QuickRefShown = true;
+    p.map.HelpScroll = kTrue;
     p.map.QuickRefFirst = 1;
     print_quick_reference(p);
 }
 
-void end_quick_reference(Program& p) { p.map.QuickRefShown = false; }
+void end_quick_reference(Program& p) { p.map.HelpScroll = kFalse; }

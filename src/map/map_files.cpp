@@ -75,7 +75,7 @@ bool read_points(Program& p, ItemReader& in, MapSlot& slot, bool& cut) {
         if (slot.PointCount >= kMaxMapPoints) { cut = true; continue; }
         ++slot.PointCount;
         slot.X[static_cast<std::size_t>(slot.PointCount)] = to_int16(x);
-        slot.Y[static_cast<std::size_t>(slot.PointCount)] = to_int16(y * p.map.geometry.V);
+        slot.Y[static_cast<std::size_t>(slot.PointCount)] = to_int16(y * p.map.Geometry.V);
     }
     return false;
 }
@@ -97,7 +97,7 @@ void read_labels(ItemReader& in, MapSlot& slot, bool& cut) {
 
 void show_loading(Program& p, std::string_view name) {
     Display& d = p.io.display;
-    const float rh = p.map.geometry.RowHeight;
+    const float rh = p.map.Geometry.RowHeight;
     d.locate(25, 1);
     d.print("   ******   LOADING  NEW  MAP  (" + text::rtrim(name) +
                 ")  INTO  ON-LINE  MEMORY   ******   ",
@@ -159,20 +159,20 @@ bool load_map_file(Program& p, int slot_number, std::string_view name) {
 
 void select_map_slot(Program& p) {
     MapState& m = p.map;
-    const std::string& name = m.MapList[static_cast<std::size_t>(m.view.CurrentMap)].Name;
+    const std::string& name = m.MapList[static_cast<std::size_t>(m.View.CurrentMap)].Name;
     const int found = find_map_slot(p, name);
     if (found >= 0) {
-        m.view.CurrentSlot = found;
+        m.View.CurrentSlot = found;
         return;
     }
     const int slot = slot_to_load(p);
     show_loading(p, name);
     if (!load_map_file(p, slot, name)) {
         p.io.clock.sleep(1);
-        m.view.CurrentSlot = 0;  // whatever slot 0 holds stands in for the missing map
+        m.View.CurrentSlot = 0;  // whatever slot 0 holds stands in for the missing map
         return;
     }
-    m.view.CurrentSlot = slot;
+    m.View.CurrentSlot = slot;
     m.NextSlot = slot + 1;
 }
 
@@ -191,16 +191,16 @@ int map_drawn_colour(const Program& p, int colour) {
 }
 
 void compute_map_offsets(Program& p) {
-    MapView& v = p.map.view;
+    MapView& v = p.map.View;
     const MapSlot& slot = p.map.Slots[static_cast<std::size_t>(v.CurrentSlot)];
     v.MapScale = v.e / slot.UnitsPerDegree;
     v.MapOffsetX = v.cx * v.e * (p.settings.MapCenterLon - slot.OriginLon) + 320;
-    v.MapOffsetY = p.map.geometry.V * v.e * (p.settings.MapCenterLat - slot.OriginLat) +
-                   p.map.geometry.y0;
+    v.MapOffsetY = p.map.Geometry.V * v.e * (p.settings.MapCenterLat - slot.OriginLat) +
+                   p.map.Geometry.y0;
 }
 
 void draw_map_vectors(Program& p) {
-    const MapView& v = p.map.view;
+    const MapView& v = p.map.View;
     const MapSlot& slot = p.map.Slots[static_cast<std::size_t>(v.CurrentSlot)];
     if (!is_set(p.map.features.All) || 320 / slot.UnitsPerDegree > p.settings.MapRange) return;
     Display& d = p.io.display;
@@ -233,8 +233,8 @@ void draw_map_vectors(Program& p) {
 
 void print_map_labels(Program& p) {
     if (!is_set(p.map.features.Label)) return;
-    const MapSlot& slot = p.map.Slots[static_cast<std::size_t>(p.map.view.CurrentSlot)];
-    const float V = p.map.geometry.V;
+    const MapSlot& slot = p.map.Slots[static_cast<std::size_t>(p.map.View.CurrentSlot)];
+    const float V = p.map.Geometry.V;
     Display& d = p.io.display;
     for (int k = 1; k <= slot.LabelCount; ++k) {
         const MapLabel& l = slot.Labels[static_cast<std::size_t>(k)];

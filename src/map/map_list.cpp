@@ -92,7 +92,7 @@ void read_map_list(Program& p) {
     p.settings.MapCenterLat = head[0];
     p.settings.MapCenterLon = head[1];
     p.settings.MapRange = power_of_two_below(head[2]);
-    MapView& v = p.map.view;
+    MapView& v = p.map.View;
     v.ListLat = head[0];
     v.ListLon = head[1];
     v.ListRange = head[2];
@@ -100,7 +100,7 @@ void read_map_list(Program& p) {
 }
 
 void choose_map(Program& p) {
-    MapView& v = p.map.view;
+    MapView& v = p.map.View;
     const float lat = p.settings.MapCenterLat;
     const float lon = p.settings.MapCenterLon;
     const float r = p.settings.MapRange;

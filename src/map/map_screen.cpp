@@ -14,14 +14,14 @@
 namespace {
 
 int row_pixel(const Program& p, float rows) {
-    return static_cast<int>(rows * p.map.geometry.RowHeight);
+    return static_cast<int>(rows * p.map.Geometry.RowHeight);
 }
 
 void print_redrawing(Program& p) {
     Display& d = p.io.display;
-    const MapSlot& slot = p.map.Slots[static_cast<std::size_t>(p.map.view.CurrentSlot)];
+    const MapSlot& slot = p.map.Slots[static_cast<std::size_t>(p.map.View.CurrentSlot)];
     const std::string& name =
-        p.map.MapList[static_cast<std::size_t>(p.map.view.CurrentMap)].Name;
+        p.map.MapList[static_cast<std::size_t>(p.map.View.CurrentMap)].Name;
     d.locate(1, 1);
     d.print(" ReDrawing ");
     d.print(" " + text::pad(name.empty() ? slot.Name : name, 12), false);
@@ -48,7 +48,7 @@ void print_scale_bar(Program& p) {
     d.print("|<--" + text::print_number(p.settings.MapRange) + "Statute Mi -->", false);
     d.tab(40);
     d.print("|", false);
-    const float W = p.map.geometry.W;
+    const float W = p.map.Geometry.W;
     d.box(120, static_cast<int>(348 * W), 320, static_cast<int>(349 * W), 14);
 }
 
@@ -66,7 +66,7 @@ void print_feature_status(Program& p) {
     Display& d = p.io.display;
     d.locate(1, 18);
     d.print(" Features OFF = " + off);
-    d.box(136, 0, 384, static_cast<int>(14 * p.map.geometry.W - 1), 14);
+    d.box(136, 0, 384, static_cast<int>(14 * p.map.Geometry.W - 1), 14);
 }
 
 void print_track_memory(Program& p) {
@@ -113,7 +113,7 @@ void show_default_map_notice(Program& p) {
 
 void redraw_current_map(Program& p) {
     Display& d = p.io.display;
-    MapView& v = p.map.view;
+    MapView& v = p.map.View;
     Settings& s = p.settings;
     if (p.map.MapCount > 0) select_map_slot(p);                       // 2
     s.MapRange = std::clamp(s.MapRange, 0.125f, 8192.0f);               // 3
@@ -136,18 +136,18 @@ void redraw_current_map(Program& p) {
     update_cursor(p);
     plot_all_stations(p);                                               // 13
     // 14: the hook circle belongs to station selection, which redraws it itself.
-    if (is_set(p.map.PlacementMode)) show_placement_hint(p);            // 15
+    if (is_set(p.core.OwnPositionUnset)) show_placement_hint(p);            // 15
     if (is_set(p.map.JustMode)) show_just_banner(p);                    // 16
     if (is_set(p.map.MapBordersShown)) draw_map_borders(p);             // 17
     say_load_notice(p);
     d.present();
 }
 
-void draw_map(Program& p) {
+void draw_map_for_view(Program& p) {
     if (p.map.MapCount > 0) choose_map(p);                              // 1
     else {
         p.core.ScreenName = "MAP";
-        p.map.view.cosLat = std::cos(p.settings.MapCenterLat / 57.296f);
+        p.map.View.cosLat = std::cos(p.settings.MapCenterLat / 57.296f);
     }
     redraw_current_map(p);
 }
@@ -155,15 +155,21 @@ void draw_map(Program& p) {
 void recentre_on_cursor(Program& p) {
     p.settings.MapCenterLat = p.selection.CursorLat;
     p.settings.MapCenterLon = p.selection.CursorLon;
-    draw_map(p);
+    draw_map_for_view(p);
 }
 
-void draw_map_for_view(Program& p) {
-    draw_map(p);
-    MapView& v = p.map.view;
-    if (v.StartViewSaved) return;
-    v.StartViewSaved = true;
-    v.StartLat = p.settings.MapCenterLat;
-    v.StartLon = p.settings.MapCenterLon;
-    v.StartRange = p.settings.MapRange;
+void show_startup_view(Program& p) {
+    const MapView& v = p.map.View;
+    p.settings.MapCenterLat = v.StartLat;
+    p.settings.MapCenterLon = v.StartLon;
+    p.settings.MapRange = v.StartRange;
+    draw_map_for_view(p);
+}
+
+void show_list_default_view(Program& p) {
+    const MapView& v = p.map.View;
+    p.settings.MapCenterLat = v.ListLat;
+    p.settings.MapCenterLon = v.ListLon;
+    p.settings.MapRange = v.ListRange;
+    draw_map_for_view(p);
 }

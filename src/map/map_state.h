@@ -8,12 +8,13 @@
 
 // Screen constants fixed by the video mode at start-up.
 struct DisplayGeometry {
-    float x0 = 320;          // horizontal centre
-    float y0 = 175;          // vertical centre
-    float V = 1;             // vertical map factor (0.5 on 640x200)
-    float W = 1;             // text-row factor (0.5714286 on 640x200)
-    float RowHeight = 14;    // 14 x W
-    bool Cga = false;        // the 640x200 modes
+    std::string DisplayKind = "EGA";  // "CGA" on either 640x200 mode
+    float x0 = 320;                   // horizontal centre
+    float y0 = 175;                   // vertical centre: 175, or 100 on CGA
+    float V = 1;                      // vertical map factor: 1, or 0.5 on CGA
+    float W = 1;                      // text-row factor k: 1, or 0.5714286 on CGA
+    float RowHeight = 14;             // 14 x W
+    bool TwoColour = false;           // only the 640x200 two-colour mode could be set
 };
 
 // The viewport and the cursor as last drawn. The centre and range themselves
@@ -36,8 +37,7 @@ struct MapView {
     std::string CursorText;  // "/" + latitude text + "/" + longitude text
     bool StatusPending = false;
 
-    bool StartViewSaved = false;
-    float StartLat = 0, StartLon = 0, StartRange = 64;
+    float StartLat = 0, StartLon = 0, StartRange = 0;  // the start-up view, for the End key
     float ListLat = 0, ListLon = 0, ListRange = 64;  // first three lines of the map list
 };
 
@@ -78,8 +78,8 @@ struct FeatureToggles {
 };
 
 struct MapState {
-    DisplayGeometry geometry;
-    MapView view;
+    DisplayGeometry Geometry;
+    MapView View;
 
     std::array<MapListEntry, 121> MapList;  // entries 1..MapCount
     int MapCount = 0;
@@ -90,14 +90,13 @@ struct MapState {
     std::string LoadNotice;  // a map file cut at the slot's limits, said once after the redraw
 
     FeatureToggles features;
-    float MapBordersShown = 0;
+    float MapBordersShown = 0;  // until the key dispatcher's own flag is on main
     float BorderThreshold = 256;
 
     float JustMode = 0;
     std::string JustSymbol;    // empty until J chooses one
-    bool QuickRefShown = false;  // F1 window over the status box
+    float HelpScroll = 0;      // F1 window over the status box; until the dispatcher's flag lands
     int QuickRefFirst = 1;
 
     std::uint16_t LastLinePattern = 0;  // of the last bearing or dead-reckoning line
-    float PlacementMode = 0;   // first-run placement of this station on the map
 };

@@ -47,8 +47,8 @@ void course_vector(Program& p, const ScreenPoint& at, const Entry& e) {
     if (e.course == 0 || e.speed < 0 || !is_set(p.map.features.Heading)) return;
     const float len = 9 * std::log(e.speed + 2);
     const float a = (90 - e.course) / 57.3f;
-    const float x2 = at.x + std::cos(a) * len / p.map.view.cosLat;
-    const float y2 = at.y - std::sin(a) * len * p.map.geometry.V;
+    const float x2 = at.x + std::cos(a) * len / p.map.View.cosLat;
+    const float y2 = at.y - std::sin(a) * len * p.map.Geometry.V;
     if (e.symbol != ' ') map_line(p.io.display, at.x, at.y, x2, y2, 15);
 }
 
@@ -63,7 +63,7 @@ void df_bearing(Program& p, const std::string& rec, const Entry& e) {
 }
 
 void call_label(Program& p, const std::string& rec, const ScreenPoint& at, char symbol) {
-    const float R = p.settings.MapRange, V = p.map.geometry.V;
+    const float R = p.settings.MapRange, V = p.map.Geometry.V;
     if (!is_set(p.map.features.Call)) return;
     if (!(14 * V < at.y && at.y < 349 * V && 8 < at.x && at.x < 616)) return;
     if (symbol == ' ' || (symbol == '?' && R < 8) || (symbol == 'G' && R < 128)) return;
@@ -116,7 +116,7 @@ void draw_movement_line(Program& p, float lat, float lon, float degrees, float n
     const float d = std::fmin(nm, 4 * p.settings.MapRange);
     const float a = (90 - degrees) / 57.3f;
     const float lat2 = lat + std::sin(a) * d / 60;
-    const float lon2 = lon - std::cos(a) * d / (p.map.view.cosLat * 60);
+    const float lon2 = lon - std::cos(a) * d / (p.map.View.cosLat * 60);
     const ScreenPoint s = project(p, lat, lon), e = project(p, lat2, lon2);
     if (symbol != ' ') map_line(p.io.display, s.x, s.y, e.x, e.y, colour, pattern);
     p.io.display.circle(pixel(s.x), pixel(s.y), 3, colour);
@@ -137,7 +137,7 @@ void plot_station(Program& p, int slot) {
         p.map.LastLinePattern = 0xFFFF;
         const float a = (90 - e.course) / 57.3f;
         e.lat += std::sin(a) * nm / 60;
-        e.lon -= std::cos(a) * nm / (p.map.view.cosLat * 60);
+        e.lon -= std::cos(a) * nm / (p.map.View.cosLat * 60);
         colour = 11;
     }
     const ScreenPoint at = project(p, e.lat, e.lon);                    // 5
@@ -152,5 +152,5 @@ void show_just_banner(Program& p) {
     d.locate(1, 18);
     d.print("Displaying Just     Symbols", false);
     if (!p.map.JustSymbol.empty()) draw_symbol(p, p.map.JustSymbol[0], 276, 8, 15);
-    d.box(132, 0, 356, static_cast<int>(14 * p.map.geometry.W), 14);
+    d.box(132, 0, 356, static_cast<int>(14 * p.map.Geometry.W), 14);
 }

@@ -7,14 +7,15 @@ DisplayGeometry geometry_for_mode(DisplayMode mode) {
         g.V = 0.5f;
         g.W = 0.5714286f;
         g.RowHeight = 8;
-        g.Cga = true;
+        g.DisplayKind = "CGA";
+        g.TwoColour = mode == DisplayMode::Cga2;
     }
     return g;
 }
 
 ScreenPoint project(const Program& p, float lat, float lon) {
-    const MapView& v = p.map.view;
-    const DisplayGeometry& g = p.map.geometry;
+    const MapView& v = p.map.View;
+    const DisplayGeometry& g = p.map.Geometry;
     return {g.x0 + (p.settings.MapCenterLon - lon) * v.e * v.cx,
             g.y0 + (p.settings.MapCenterLat - lat) * v.e * g.V};
 }
@@ -26,10 +27,10 @@ bool in_view(const Program& p, float lat, float lon) {
 }
 
 void compute_view_factors(Program& p) {
-    MapView& v = p.map.view;
+    MapView& v = p.map.View;
     v.e = 10000 / p.settings.MapRange;
     v.cx = 1.3714286f * v.cosLat;
-    v.ey = v.e * p.map.geometry.V;
+    v.ey = v.e * p.map.Geometry.V;
 }
 
 namespace {

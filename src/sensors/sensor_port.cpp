@@ -6,3 +6,5 @@ void read_satnav_fix(Program&) {}
 void read_nmea_fix(Program&) {}
 void read_weather_station(Program&) {}
 void read_df_unit(Program&) {}
+void expire_df_beam(Program&) {}
+void store_own_reading(Program&) {}

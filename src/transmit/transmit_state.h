@@ -1,4 +1,9 @@
 #pragma once
-// State of the transmit subsystem.
+// State of the transmit subsystem: this station's decaying schedules.
 
-struct TransmitState {};
+struct TransmitState {
+    float BeaconNextSend = 0;
+    float BeaconPeriod = 60;
+    float ReportNextSend = 0;
+    float ReportPeriod = 30;
+};

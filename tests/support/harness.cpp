@@ -1,5 +1,10 @@
 #include "support/harness.h"
 
+#include <stdexcept>
+
+#include "core/loop.h"
+#include "core/startup.h"
+
 namespace {
 // Until the in-memory file system lands every file is missing.
 class NoFiles : public FileSystem {
@@ -19,15 +24,44 @@ public:
     int read_all(std::string_view, std::string&) override { return fserr::FileNotFound; }
     int write_all(std::string_view, std::string_view) override { return fserr::PathNotFound; }
 };
+
+// A headless screen that can refuse modes, to exercise the fallbacks.
+class TestPresenter : public Presenter {
+public:
+    explicit TestPresenter(HarnessOptions o) : options_(o) {}
+    bool supports(DisplayMode m) const override {
+        if (m == DisplayMode::Ega) return !options_.refuse_ega;
+        if (m == DisplayMode::Cga16) return !options_.refuse_cga16;
+        return true;
+    }
+    void present(const Display&) override {}
+    bool headless() const override { return true; }
+
+private:
+    HarnessOptions options_;
+};
 }  // namespace
 
-Harness::Harness() : files(std::make_unique<NoFiles>()) {
+Harness::Harness(HarnessOptions options)
+    : display(std::make_unique<TestPresenter>(options)), files(std::make_unique<NoFiles>()) {
     platform_ = std::make_unique<Platform>(
         Platform{display, keyboard, com1, com2, clock, speaker, *files, {}});
     program_ = std::make_unique<Program>(*platform_);
 }
 
 Harness::~Harness() = default;
+
+void Harness::start_up(std::string_view command_line) { ::start_up(*program_, command_line); }
+
+bool Harness::pass() { return loop_pass(*program_); }
+
+void Harness::run_for(float seconds, float step) {
+    if (step <= 0) throw std::invalid_argument("run_for: step must be positive");
+    for (float t = 0; t < seconds; t += step) {
+        clock.advance(step);
+        loop_pass(*program_);
+    }
+}
 
 FakeSerialPort& Harness::tnc() {
     return program_->settings.TncPort == "COM2:" ? com2 : com1;
@@ -36,4 +70,49 @@ FakeSerialPort& Harness::tnc() {
 void Harness::hear(std::string_view monitor_line) {
     tnc().receive(monitor_line);
     tnc().receive("\r\n");
+}
+
+void Harness::answer(std::string_view line) {
+    keyboard.type(line);
+    keyboard.type("\r");
+}
+
+std::string Harness::row_text(int r, int from, int to) const {
+    const std::string full = display.text_row(r);
+    if (from < 1) from = 1;
+    if (to > static_cast<int>(full.size())) to = static_cast<int>(full.size());
+    if (to < from) return {};
+    return full.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
+}
+
+bool Harness::screen_contains(std::string_view s) const {
+    for (int r = 1; r <= Display::kTextRows; ++r)
+        if (display.text_row(r).find(s) != std::string::npos) return true;
+    return false;
+}
+
+int Harness::count_pixels(int x1, int y1, int x2, int y2, int colour) const {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (display.point(x, y) == colour) ++n;
+    return n;
+}
+
+bool Harness::heard_tone(float frequency) const {
+    for (const auto& t : speaker.tones)
+        if (t.frequency == frequency) return true;
+    return false;
+}
+
+void Harness::write_file(std::string_view name, std::string_view contents) {
+    if (files->write_all(name, contents) != 0)
+        throw std::runtime_error("harness: cannot write " + std::string(name));
+}
+
+std::string Harness::read_file(std::string_view name) {
+    std::string contents;
+    if (files->read_all(name, contents) != 0)
+        throw std::runtime_error("harness: cannot read " + std::string(name));
+    return contents;
 }

@@ -1,0 +1,83 @@
+#include "core/tnc_reply.h"
+
+#include <algorithm>
+
+#include "core/error_trap.h"
+
+namespace {
+
+constexpr float kPollStep = 0.01f;
+// A line longer than the port's whole buffer is no line the TNC prints: it
+// is handed back as it stands so the pending buffer cannot grow without end.
+constexpr std::size_t kMaxPending = 2048;
+
+std::string strip_leading_controls(std::string line) {
+    std::size_t i = 0;
+    while (i < line.size() && static_cast<unsigned char>(line[i]) < ' ') ++i;
+    line.erase(0, i);
+    return line;
+}
+
+// Moves what waits on the port into the pending buffer, reporting an overflow.
+void collect(Program& p, SerialPort& port) {
+    const int waiting = port.bytes_waiting();
+    if (const int err = port.take_error(); err != 0) error_trap(p, err);
+    if (waiting <= 0) return;
+    const std::size_t room = kMaxPending - std::min(kMaxPending, p.core.TncPending.size());
+    p.core.TncPending += port.read(static_cast<int>(std::min<std::size_t>(room,
+                                                       static_cast<std::size_t>(waiting))));
+}
+
+// The text before the first CR, keeping the rest; false when there is none.
+bool take_line(std::string& pending, std::string& line) {
+    const std::size_t cr = pending.find('\r');
+    if (cr == std::string::npos) {
+        if (pending.size() < kMaxPending) return false;
+        line = std::move(pending);
+        pending.clear();
+        return true;
+    }
+    line = pending.substr(0, cr);
+    pending.erase(0, cr + 1);
+    return true;
+}
+
+}  // namespace
+
+SerialPort* tnc_port(Program& p) { return p.io.port(p.settings.TncPort); }
+
+void flush_tnc_input(Program& p) {
+    if (!is_set(p.settings.TncPresent)) return;
+    p.core.TncPending.clear();
+    SerialPort* port = tnc_port(p);
+    if (!port || !port->is_open()) return;
+    // Bounded: a device that never stops talking cannot hold the program here.
+    for (int i = 0; i < 64; ++i) {
+        const int waiting = port->bytes_waiting();
+        if (waiting <= 0) break;
+        port->read(waiting);
+    }
+    port->take_error();
+}
+
+std::string read_tnc_reply(Program& p, float timeout) {
+    SerialPort* port = tnc_port(p);
+    std::string& pending = p.core.TncPending;
+    std::string line;
+    float start = p.io.clock.seconds();
+    for (;;) {
+        if (port && port->is_open()) collect(p, *port);
+        if (take_line(pending, line)) break;
+        const float now = p.io.clock.seconds();
+        if (now < start) start = now;
+        if (now - start >= timeout || !port || !port->is_open()) {
+            line = std::move(pending);
+            pending.clear();
+            break;
+        }
+        p.io.clock.sleep(kPollStep);
+    }
+    line = strip_leading_controls(std::move(line));
+    p.core.LastLine = line;
+    return line;
+}
