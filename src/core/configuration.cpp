@@ -1,5 +1,231 @@
-// First cut: these do nothing yet; the subsystem fills them in.
 #include "core/configuration.h"
 
-void read_configuration(Program&) {}
-void first_run_setup(Program&) {}
+#include <array>
+
+#include "core/commands.h"
+#include "core/prompts.h"
+#include "core/text.h"
+
+namespace {
+
+constexpr int kMaxText = 255;  // the longest text field kept from the file
+
+// TEMPORARY until the program's error trap is merged: records the code and,
+// for a missing file, shows its name with "-NotFound" on row 1 the way the
+// trap does. Replace the body with a call to error_trap(p, code).
+void file_error(Program& p, int code) {
+    p.core.LastErrorCode = code;
+    if (code == fserr::InputPastEnd) return;
+    p.io.display.locate(1, 60);
+    if (code == fserr::FileNotFound) {
+        p.io.display.print(p.core.CurrentFileName + "-NotFound", false);
+    } else if (code == fserr::BadFileName) {
+        p.io.display.print(p.core.CurrentFileName + "-BadName", false);
+    } else {
+        p.io.display.print(p.core.CurrentFileName + "-Error " + text::str(static_cast<float>(code)),
+                           false);
+    }
+    if (!is_set(p.settings.Quiet)) {
+        p.io.speaker.tone(800, 3);
+        p.io.speaker.tone(400, 3);
+    }
+}
+
+enum class Kind { Text, WholeLine, Number, ReservedNumber };
+
+// Lines 2 to 26 in file order. Flags are numbers (-1 or 0).
+struct Field {
+    Kind kind;
+    std::string Settings::*text = nullptr;
+    float Settings::*number = nullptr;
+};
+constexpr Field text_field(std::string Settings::*t) { return {Kind::Text, t, nullptr}; }
+constexpr Field line_field(std::string Settings::*t) { return {Kind::WholeLine, t, nullptr}; }
+constexpr Field number_field(float Settings::*n) { return {Kind::Number, nullptr, n}; }
+
+const std::array<Field, kConfigLines - 1> kFields{
+    text_field(&Settings::TncPort),             // 2
+    text_field(&Settings::TncDriver),           // 3
+    number_field(&Settings::TncIsAea),          // 4
+    number_field(&Settings::TncPresent),        // 5
+    text_field(&Settings::TncBaud),             // 6
+    number_field(&Settings::SatNavReceiver),    // 7
+    number_field(&Settings::MapCenterLat),      // 8
+    number_field(&Settings::MapCenterLon),      // 9
+    number_field(&Settings::MapRange),          // 10
+    text_field(&Settings::SpareText),           // 11
+    line_field(&Settings::ViaPath),             // 12
+    text_field(&Settings::ConfigReserved),      // 13
+    number_field(&Settings::HfBand),            // 14
+    number_field(&Settings::GpsOnSensorPort),   // 15
+    text_field(&Settings::SensorPort),          // 16
+    number_field(&Settings::NmeaOnTncPort),     // 17
+    text_field(&Settings::SensorBaud),          // 18
+    number_field(&Settings::WxStation),         // 19
+    number_field(&Settings::DfUnit),            // 20
+    number_field(&Settings::RainGauge),         // 21
+    number_field(&Settings::SensorPollPeriod),  // 22
+    number_field(&Settings::SensorSendPeriod),  // 23
+    Field{Kind::ReservedNumber},                // 24
+    number_field(&Settings::UtcOffset),         // 25
+    number_field(&Settings::Quiet),             // 26
+};
+
+// Reads one line as its field kind wants it; 0 or the file system's code.
+int read_field(Program& p, const Field& f) {
+    FileSystem& files = p.io.files;
+    std::string value;
+    const int code = f.kind == Kind::WholeLine ? files.read_line(kConfigChannel, value)
+                                               : files.read_field(kConfigChannel, value);
+    if (code != 0) return code;
+    switch (f.kind) {
+        case Kind::Text:
+        case Kind::WholeLine:
+            p.settings.*f.text = text::left(value, kMaxText);
+            break;
+        case Kind::Number:
+            p.settings.*f.number = text::val(value);
+            break;
+        case Kind::ReservedNumber:
+            break;
+    }
+    return 0;
+}
+
+int read_all_fields(Program& p) {
+    FileSystem& files = p.io.files;
+    std::string own;
+    if (const int code = files.read_line(kConfigChannel, own)) return code;
+    std::string& record = p.tables.PositList[0];
+    record = text::pad(own, kPositWidth);
+    text::put(record, 11, p.core.HeardTime);
+    p.settings.MyCall = text::left(record, 9);
+    for (const Field& f : kFields) {
+        if (const int code = read_field(p, f)) return code;
+    }
+    return 0;
+}
+
+std::string temporary_name(std::string_view file_name) {
+    return text::rtrim(file_name) + ".NEW";
+}
+
+}  // namespace
+
+void read_configuration(Program& p) { read_configuration(p, p.core.ConfigFileName); }
+
+void read_configuration(Program& p, std::string_view file_name) {
+    FileSystem& files = p.io.files;
+    p.core.CurrentFileName = std::string(file_name);
+    if (const int code = files.open(file_name, OpenMode::Input, kConfigChannel)) {
+        file_error(p, code);
+        return;
+    }
+    const int code = read_all_fields(p);
+    files.close(kConfigChannel);
+    // A short file keeps what it had; the first-run questions fill in the rest.
+    if (code != 0) file_error(p, code);
+}
+
+std::vector<std::string> configuration_lines(const Program& p) {
+    const Settings& s = p.settings;
+    std::vector<std::string> lines;
+    lines.reserve(kConfigLines);
+    lines.push_back(text::rtrim(p.tables.PositList[0]));
+    for (const Field& f : kFields) {
+        switch (f.kind) {
+            case Kind::Text:
+            case Kind::WholeLine:
+                lines.push_back(s.*f.text);
+                break;
+            case Kind::Number:
+                lines.push_back(text::print_number(s.*f.number));
+                break;
+            case Kind::ReservedNumber:
+                lines.push_back(text::print_number(0));
+                break;
+        }
+    }
+    return lines;
+}
+
+bool write_configuration(Program& p, std::string_view file_name) {
+    FileSystem& files = p.io.files;
+    p.core.CurrentFileName = std::string(file_name);
+    const std::string temp = temporary_name(file_name);
+    int code = files.open(temp, OpenMode::Output, kConfigChannel);
+    if (code == 0) {
+        for (const std::string& line : configuration_lines(p)) {
+            code = files.write(kConfigChannel, line, true);
+            if (code != 0) break;
+        }
+        const int closed = files.close(kConfigChannel);
+        if (code == 0) code = closed;
+    }
+    if (code == 0) code = files.rename(temp, file_name);
+    if (code != 0) {
+        // The old file stays as it was; only the unfinished copy goes.
+        files.remove(temp);
+        file_error(p, code);
+        return false;
+    }
+    return true;
+}
+
+std::string configuration_file_for(std::string_view extension_answer) {
+    if (extension_answer.empty()) return "\\CFIG313.TKO";
+    std::string_view ext = extension_answer;
+    if (ext.front() == '/') ext.remove_prefix(1);
+    return "\\CFIG313." + text::pad(ext, 3);
+}
+
+namespace {
+
+void save_configuration(Program& p) {
+    Display& d = p.io.display;
+    select_own_station(p);
+    p.core.ScreenName = "MAP";
+
+    d.locate(24, 1);
+    d.print(" You may specify a 3 char extension to your CFIG filename so that when you", false);
+    d.locate(25, 1);
+    d.print(" invoke TEKO from DOS, you can use a /XXX switch to choose your CFIG file.", false);
+    d.box(0, row_line(p, 23), d.width() - 1, row_line(p, 25) - 1, 14);
+    const std::string answer =
+        ask_line(p, "Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (TKO) ");
+    const std::string name = configuration_file_for(text::trim(answer));
+    close_prompt(p);
+
+    d.locate(23, 2);
+    d.print("Saving Configuration to " + name + "...", false);
+    if (write_configuration(p, name)) d.print("  DONE!", false);
+    d.present();
+}
+
+void delete_configuration(Program& p) {
+    const std::string& name = p.core.ConfigFileName;
+    p.core.CurrentFileName = name;
+    if (const int code = p.io.files.remove(name)) {
+        file_error(p, code);
+        return;
+    }
+    p.settings.MyCall.clear();
+    open_prompt(p);
+    p.io.display.print(name + " has been deleted.  Quit and RESTART program to reconfigure.",
+                       false);
+}
+
+}  // namespace
+
+void save_or_delete_configuration(Program& p) {
+    open_prompt(p);
+    p.io.display.print("Save configuration file or Delete it (S or D)? _", false);
+    const std::string key = get_key_timed(p);
+    if (key == "S") {
+        save_configuration(p);
+    } else if (key == "D") {
+        delete_configuration(p);
+    } else {
+        close_prompt(p);
+    }
+}

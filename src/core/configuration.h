@@ -1,7 +1,32 @@
 #pragma once
-// The configuration file and the first-run questions.
+// The configuration file: 26 lines holding the persistent Settings, read at
+// start and written when the operator asks (Alt-C).
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/first_run.h"
 #include "core/program.h"
 
+inline constexpr int kConfigChannel = 3;
+inline constexpr int kConfigLines = 26;
+
+// Reads the file named by ConfigFileName. LastErrorCode is 53 when it is
+// missing and 62 when it ends early (the fields read so far are kept).
 void read_configuration(Program& p);
-void first_run_setup(Program& p);
+void read_configuration(Program& p, std::string_view file_name);
+
+// The 26 lines as they are written, without line ends.
+std::vector<std::string> configuration_lines(const Program& p);
+// Writes the file through a temporary one that replaces it only once it is
+// complete, so a failed write leaves the old file as it was. Returns false
+// (after the error trap reported it) when the file could not be written.
+bool write_configuration(Program& p, std::string_view file_name);
+
+// The file name for the extension the operator typed: "" gives
+// "\CFIG313.TKO", a leading "/" is dropped, the rest is padded or cut to 3.
+std::string configuration_file_for(std::string_view extension_answer);
+
+// Alt-C: save or delete the configuration file.
+void save_or_delete_configuration(Program& p);

@@ -28,56 +28,66 @@ bool tnc_intake(Program& p) {
     return false;
 }
 
-// The sensor port: the first matching device only. Like intake, true when
-// bytes were taken, so that the loop only idles when nothing was consumed.
+// The sensor port. Like intake, true when bytes were taken, so that the loop
+// only idles when nothing was consumed.
 bool sensor_read(Program& p) {
-    const Settings& s = p.settings;
-    SerialPort* port = p.io.port(s.SensorPort);
+    SerialPort* port = p.io.port(p.settings.SensorPort);
     if (!port || !port->is_open()) return false;
+    const int before = port->bytes_waiting();
     const float now = p.io.clock.seconds();
-    SensorState& st = p.sensors;
-    if (is_set(s.SatNavReceiver)) {
-        if (port->bytes_waiting() <= 32) return false;
-        const int before = port->bytes_waiting();
-        read_satnav_fix(p);
-        p.selection.SelectedSlot = 0;
-        draw_map_for_view(p);
-        return port->bytes_waiting() < before;
-    }
-    if (is_set(s.GpsOnSensorPort)) {
-        if (port->bytes_waiting() <= 40 || std::fabs(now - st.LastNmeaRead) <= s.SensorPollPeriod)
+    switch (choose_sensor_read(p.settings, p.sensors, before, now)) {
+        case SensorRead::None:
             return false;
-        const int before = port->bytes_waiting();
-        read_nmea_fix(p);
-        return port->bytes_waiting() < before;
+        case SensorRead::SatNav:
+            read_satnav_fix(p);
+            p.selection.SelectedSlot = 0;
+            draw_map_for_view(p);
+            break;
+        case SensorRead::Nmea:
+            read_nmea_fix(p);
+            break;
+        case SensorRead::Weather:
+        case SensorRead::Df:
+            p.sensors.LastSensorRead = now;
+            if (is_set(p.settings.WxStation))
+                read_weather_station(p);
+            else
+                read_df_unit(p);
+            store_own_reading(p);
+            break;
     }
-    if (is_set(s.WxStation) || is_set(s.DfUnit)) {
-        if (port->bytes_waiting() <= 1 || std::fabs(now - st.LastSensorRead) <= s.SensorPollPeriod)
-            return false;
-        st.LastSensorRead = now;
-        const int before = port->bytes_waiting();
-        if (is_set(s.WxStation))
-            read_weather_station(p);
-        else
-            read_df_unit(p);
-        store_own_reading(p);
-        return port->bytes_waiting() < before;
-    }
-    return false;
+    return port->bytes_waiting() < before;
 }
 
 }  // namespace
+
+bool tick_due(float now, float tick_time) { return std::fabs(now - tick_time) > kTickPeriod; }
+
+bool pending_fix_due(float now, float pending_fix_time) {
+    return pending_fix_time != 0 && now - pending_fix_time > 1.0f;
+}
+
+SensorRead choose_sensor_read(const Settings& s, const SensorState& st, int bytes_waiting,
+                              float now) {
+    if (is_set(s.SatNavReceiver)) return bytes_waiting > 32 ? SensorRead::SatNav : SensorRead::None;
+    if (is_set(s.GpsOnSensorPort)) {
+        const bool due = std::fabs(now - st.LastNmeaRead) > s.SensorPollPeriod;
+        return bytes_waiting > 40 && due ? SensorRead::Nmea : SensorRead::None;
+    }
+    if (is_set(s.WxStation) || is_set(s.DfUnit)) {
+        if (bytes_waiting <= 1 || std::fabs(now - st.LastSensorRead) <= s.SensorPollPeriod)
+            return SensorRead::None;
+        return is_set(s.WxStation) ? SensorRead::Weather : SensorRead::Df;
+    }
+    return SensorRead::None;
+}
 
 bool loop_pass(Program& p) {
     bool busy = false;
     p.core.LastErrorCode = 0;
 
-    const float now = p.io.clock.seconds();
-    // The absolute difference lets the tick fire at once after midnight.
-    if (std::fabs(now - p.core.TickTime) > kTickPeriod) tick(p);
-    // No absolute value here: the fix decoder clears the pending time itself.
-    if (p.core.PendingFixTime != 0 && p.io.clock.seconds() - p.core.PendingFixTime > 1.0f)
-        commit_pending_fix(p);
+    if (tick_due(p.io.clock.seconds(), p.core.TickTime)) tick(p);
+    if (pending_fix_due(p.io.clock.seconds(), p.core.PendingFixTime)) commit_pending_fix(p);
     if (tnc_intake(p)) busy = true;
     poll_keyboard(p);
     if (sensor_read(p)) busy = true;

@@ -3,6 +3,7 @@
 // functions over it; a test builds a fresh Program on fake services.
 
 #include "core/core_state.h"
+#include "core/keys_state.h"
 #include "core/settings.h"
 #include "editing/editing_state.h"
 #include "files/files_state.h"
@@ -24,6 +25,7 @@ struct Program {
     Platform& io;
     Settings settings;
     CoreState core;
+    KeyState keys;
     StationTables tables;
     PacketState packets;
     TransmitState transmit;

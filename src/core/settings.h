@@ -35,6 +35,10 @@ struct Settings {
     float SensorSendPeriod = 600;
     float UtcOffset = 0;
     float Quiet = 0;
+    // Line 13 of the configuration file: not used, written back as read.
+    std::string ConfigReserved;
+    // Set by the first-run questions until an own position is entered or received.
+    float OwnPositionUnset = 0;
 
     // --- toggles: not stored, shown on the status line ---
     float TransmitEnabled = kTrue;

@@ -81,7 +81,7 @@ void update_cursor(Program& p) {
     cursor_position_texts(p.selection.CursorLat, p.selection.CursorLon, lt, ln);
     v.CursorText = "/" + lt + "/" + ln;
     if (seconds_since_key(p) > 0.1f) {
-        if (!is_set(p.map.HelpScroll)) print_status_box(p);
+        if (!is_set(p.keys.HelpScroll)) print_status_box(p);
         v.StatusPending = false;
     } else {
         v.StatusPending = true;
@@ -121,7 +121,7 @@ void scroll_quick_reference(Program& p, int by) {
 }  // namespace
 
 void cursor_up(Program& p) {
-    if (is_set(p.map.HelpScroll)) {
+    if (is_set(p.keys.HelpScroll)) {
         scroll_quick_reference(p, -3);
         return;
     }
@@ -129,7 +129,7 @@ void cursor_up(Program& p) {
 }
 
 void cursor_down(Program& p) {
-    if (is_set(p.map.HelpScroll)) {
+    if (is_set(p.keys.HelpScroll)) {
         scroll_quick_reference(p, 3);
         return;
     }
@@ -137,9 +137,9 @@ void cursor_down(Program& p) {
 }
 
 void show_quick_reference(Program& p) {
-    p.map.HelpScroll = kTrue;
+    p.keys.HelpScroll = kTrue;
     p.map.QuickRefFirst = 1;
     print_quick_reference(p);
 }
 
-void end_quick_reference(Program& p) { p.map.HelpScroll = kFalse; }
+void end_quick_reference(Program& p) { p.keys.HelpScroll = kFalse; }

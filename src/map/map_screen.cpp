@@ -136,9 +136,9 @@ void redraw_current_map(Program& p) {
     update_cursor(p);
     plot_all_stations(p);                                               // 13
     // 14: the hook circle belongs to station selection, which redraws it itself.
-    if (is_set(p.core.OwnPositionUnset)) show_placement_hint(p);            // 15
+    if (is_set(p.core.OwnPositionUnset)) show_placement_hint(p);        // 15
     if (is_set(p.map.JustMode)) show_just_banner(p);                    // 16
-    if (is_set(p.map.MapBordersShown)) draw_map_borders(p);             // 17
+    if (is_set(p.keys.MapBordersShown)) draw_map_borders(p);             // 17
     say_load_notice(p);
     d.present();
 }

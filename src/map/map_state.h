@@ -90,13 +90,11 @@ struct MapState {
     std::string LoadNotice;  // a map file cut at the slot's limits, said once after the redraw
 
     FeatureToggles features;
-    float MapBordersShown = 0;  // until the key dispatcher's own flag is on main
     float BorderThreshold = 256;
 
     float JustMode = 0;
     std::string JustSymbol;    // empty until J chooses one
-    float HelpScroll = 0;      // F1 window over the status box; until the dispatcher's flag lands
-    int QuickRefFirst = 1;
+    int QuickRefFirst = 1;     // first entry of the F1 window (shown while HelpScroll is on)
 
     std::uint16_t LastLinePattern = 0;  // of the last bearing or dead-reckoning line
 };

@@ -1,14 +1,24 @@
-// First cut of the screen: the text grid and the framebuffer memory. The
-// drawing primitives, fonts and presenters fill in behind the same header.
+// The screen's modes, its text grid drawn into the pixels, and screenshots.
+// The drawing primitives are in display_graphics.cpp.
 #include "platform/display.h"
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "platform/font.h"
+#include "platform/png_writer.h"
 
 Display::Display(std::unique_ptr<Presenter> presenter) : presenter_(std::move(presenter)) {
+    pixels_.assign(static_cast<std::size_t>(width() * height()), 0);
+    for (auto& r : cells_) r.fill(' ');
+    if (presenter_) presenter_->attach(this);
     set_mode(DisplayMode::Ega);
 }
 
-Display::~Display() = default;
+Display::~Display() {
+    if (presenter_) presenter_->attach(nullptr);
+}
 
 bool Display::set_mode(DisplayMode mode) {
     if (presenter_ && !presenter_->supports(mode)) return false;
@@ -18,29 +28,53 @@ bool Display::set_mode(DisplayMode mode) {
     return true;
 }
 
+std::uint8_t Display::ink(int color) const {
+    const int c = color & 15;
+    if (mode_ == DisplayMode::Cga2) return c == 0 ? 0 : 15;
+    return static_cast<std::uint8_t>(c);
+}
+
 void Display::locate(int row, int col) {
     row_ = std::clamp(row, 1, kTextRows);
     col_ = std::clamp(col, 1, kTextCols);
 }
 
-void Display::print(std::string_view text, bool line_end) {
-    for (char c : text) {
-        if (col_ > kTextCols) {
-            col_ = 1;
-            if (row_ == kTextRows) scroll_up(); else ++row_;
-        }
-        draw_char(row_, col_, static_cast<unsigned char>(c));
-        ++col_;
-    }
-    if (line_end) {
-        col_ = 1;
-        if (row_ == kTextRows) scroll_up(); else ++row_;
+void Display::new_line() {
+    col_ = 1;
+    if (row_ == kTextRows) {
+        scroll_up();
+    } else {
+        ++row_;
     }
 }
 
+void Display::print(std::string_view text, bool line_end) {
+    ++version_;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            new_line();
+            continue;
+        }
+        if (c == '\a') continue;
+        if (col_ > kTextCols) new_line();
+        if (c == '\t') {
+            const int stop = std::min(((col_ - 1) / 8 + 1) * 8 + 1, kTextCols + 1);
+            while (col_ < stop) draw_char(row_, col_++, ' ');
+            continue;
+        }
+        draw_char(row_, col_, c);
+        ++col_;
+    }
+    if (line_end) new_line();
+}
+
 void Display::tab(int col) {
-    if (col < col_) print("", true);
-    col_ = std::clamp(col, 1, kTextCols);
+    ++version_;
+    col = std::clamp(col, 1, kTextCols);
+    if (col_ > col) new_line();
+    while (col_ < col) draw_char(row_, col_++, ' ');
 }
 
 void Display::color(int foreground, int background) {
@@ -49,37 +83,37 @@ void Display::color(int foreground, int background) {
 }
 
 void Display::cls() {
-    std::fill(pixels_.begin(), pixels_.end(), static_cast<std::uint8_t>(bg_));
+    ++version_;
+    std::fill(pixels_.begin(), pixels_.end(), ink(bg_));
     for (auto& r : cells_) r.fill(' ');
     row_ = col_ = 1;
 }
 
+void Display::text_screen(bool on) {
+    text_screen_ = on;
+    cls();
+}
+
 void Display::draw_char(int row, int col, unsigned char c) {
     cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] = c;
+    const Font& font = mode_ == DisplayMode::Ega ? Font::ega() : Font::cga();
+    const std::uint8_t* glyph = font.pc_glyph(c);
+    const std::uint8_t fg = ink(fg_), bg = ink(bg_);
+    const int h = cell_height(), x0 = (col - 1) * 8, y0 = (row - 1) * h;
+    for (int r = 0; r < h; ++r) {
+        const std::uint8_t bits = r < font.height() ? glyph[r] : 0;
+        std::uint8_t* out = &pixels_[static_cast<std::size_t>((y0 + r) * width() + x0)];
+        for (int b = 0; b < 8; ++b) out[b] = (bits & (0x80 >> b)) ? fg : bg;
+    }
 }
 
 void Display::scroll_up() {
     std::rotate(cells_.begin(), cells_.begin() + 1, cells_.end());
     cells_.back().fill(' ');
+    const auto row_bytes = static_cast<std::size_t>(width() * cell_height());
+    std::memmove(pixels_.data(), pixels_.data() + row_bytes, pixels_.size() - row_bytes);
+    std::fill(pixels_.end() - static_cast<std::ptrdiff_t>(row_bytes), pixels_.end(), ink(bg_));
 }
-
-void Display::pset(int x, int y, int color) {
-    if (x < 0 || y < 0 || x >= width() || y >= height()) return;
-    pixels_[static_cast<std::size_t>(y * width() + x)] = static_cast<std::uint8_t>(color & 15);
-}
-
-int Display::point(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width() || y >= height()) return -1;
-    return pixels_[static_cast<std::size_t>(y * width() + x)];
-}
-
-void Display::line(int, int, int, int, int, std::uint16_t) {}
-void Display::box(int, int, int, int, int) {}
-void Display::fill_box(int, int, int, int, int) {}
-void Display::circle(int, int, int, int, float, float, float) {}
-float Display::mode_aspect() const { return mode_ == DisplayMode::Ega ? 0.7291667f : 0.4166667f; }
-void Display::paint(int, int, int, int) {}
-void Display::text_screen(bool on) { text_screen_ = on; }
 
 std::string Display::text_row(int row) const {
     if (row < 1 || row > kTextRows) return std::string(kTextCols, ' ');
@@ -97,15 +131,29 @@ std::string Display::text_dump() const {
     for (int r = 1; r <= kTextRows; ++r) {
         std::string row = text_row(r);
         row.erase(row.find_last_not_of(' ') + 1);
-        out += row + "\n";
+        for (char c : row) {
+            const char32_t u = pc_to_unicode(static_cast<unsigned char>(c));
+            pc_charset::append_utf8(out, u == 0 ? U' ' : u);
+        }
+        out += '\n';
     }
     return out;
 }
 
-bool Display::screenshot(const std::string&) const { return false; }
+bool Display::screenshot(const std::string& png_path) const {
+    std::string txt_path = png_path;
+    const std::string ext = png_path.size() >= 4 ? png_path.substr(png_path.size() - 4) : "";
+    if (ext == ".png" || ext == ".PNG") txt_path.resize(png_path.size() - 4);
+    txt_path += ".txt";
+    if (!write_palette_png(png_path, width(), height(), pixels_, kPalette)) return false;
+    std::ofstream txt(txt_path, std::ios::binary | std::ios::trunc);
+    txt << text_dump();
+    txt.close();
+    return static_cast<bool>(txt);
+}
 
 void Display::present() {
     if (presenter_) presenter_->present(*this);
 }
 
-char32_t Display::pc_to_unicode(unsigned char c) { return c; }
+char32_t Display::pc_to_unicode(unsigned char c) { return pc_charset::to_unicode(c); }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+// Ega: 640x350 in 16 colours. Cga16: 640x200 in 16 colours. Cga2: 640x200 in
+// two colours; every colour but 0 is drawn as 15.
 enum class DisplayMode { Ega, Cga16, Cga2 };
 
 class Display;
@@ -24,17 +26,27 @@ public:
     // Called when the framebuffer may have changed; a presenter may throttle.
     virtual void present(const Display& display) = 0;
     virtual bool headless() const = 0;
+    // The display that owns this presenter, told once it is built and with
+    // nullptr when it goes; a window uses it to repaint on its own.
+    virtual void attach(const Display*) {}
 };
 
 class Display {
 public:
     static constexpr int kTextRows = 25;
     static constexpr int kTextCols = 80;
+    // The standard 16-colour palette as 0xRRGGBB.
+    static constexpr std::array<std::uint32_t, 16> kPalette = {
+        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
     explicit Display(std::unique_ptr<Presenter> presenter = nullptr);
     ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
 
-    // Returns false when the presenter refuses the mode (the caller falls back).
+    // Returns false when the presenter refuses the mode (the caller falls back);
+    // the screen is cleared when the mode is set.
     bool set_mode(DisplayMode mode);
     DisplayMode mode() const { return mode_; }
     int width() const { return 640; }
@@ -47,30 +59,44 @@ public:
     int cursor_col() const { return col_; }
     // Prints bytes of the PC character set at the cursor; with line_end the
     // cursor moves to column 1 of the next row, scrolling at the bottom row.
+    // Text running past column 80 continues on the next row. Carriage return
+    // and line feed end the line, a tab goes to the next multiple of 8 columns
+    // plus one, and the bell code prints nothing; every other byte is a glyph.
+    // Each cell is filled with the background colour under its glyph.
     void print(std::string_view text, bool line_end = true);
+    // Prints blanks up to column col; when the cursor is already past it,
+    // moves to the next row first.
     void tab(int col);
+    // A negative value keeps that colour.
     void color(int foreground, int background = -1);
     int foreground() const { return fg_; }
     int background() const { return bg_; }
+    // Clears text and pixels to the background colour; cursor to row 1, column 1.
     void cls();
 
     // --- graphics, pixel coordinates, colours 0..15 ---
     void pset(int x, int y, int color);
     int point(int x, int y) const;  // -1 outside the screen
-    // A line whose dots follow a 16-bit pattern, high bit first, repeating.
+    // A line whose dots follow a 16-bit pattern, high bit first, repeating
+    // along the line from (x1, y1); a clear bit leaves its pixel alone.
     void line(int x1, int y1, int x2, int y2, int color, std::uint16_t pattern = 0xFFFF);
     void box(int x1, int y1, int x2, int y2, int color);
     void fill_box(int x1, int y1, int x2, int y2, int color);
-    // Circle or arc; angles in radians counter-clockwise from east. aspect is
+    // Circle or arc; angles in radians counter-clockwise from east, the arc
+    // running counter-clockwise from start to end (equal angles: the whole
+    // circle). A negative angle also draws the radius to that end. aspect is
     // the ratio of vertical to horizontal radius on screen; when negative the
-    // mode's own aspect is used (the screen's pixels are not square).
+    // mode's own aspect is used (the screen's pixels are not square). With an
+    // aspect above 1 the radius given is the vertical one.
     void circle(int cx, int cy, int radius, int color, float start = 0.0f, float end = 0.0f,
                 float aspect = -1.0f);
     float mode_aspect() const;
     // Flood fill from (x, y) with fill, bounded by pixels of colour border.
+    // Nothing happens when (x, y) is off screen or already of the border colour.
     void paint(int x, int y, int fill, int border);
 
-    // A plain text screen for the command shell, and back to graphics.
+    // A plain text screen for the command shell, and back to graphics; both
+    // ways the screen is cleared.
     void text_screen(bool on);
     bool in_text_screen() const { return text_screen_; }
 
@@ -80,6 +106,9 @@ public:
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     // The 25 text rows as UTF-8 lines, trailing blanks removed.
     std::string text_dump() const;
+    // Grows with every change of the screen; a presenter compares it to know
+    // whether there is anything new to show.
+    std::uint64_t version() const { return version_; }
 
     // Writes FILE (PNG of the framebuffer) and FILE with .txt in place of .png
     // (the 25 shadow rows). Returns false when a file could not be written.
@@ -94,7 +123,14 @@ public:
 
 private:
     void draw_char(int row, int col, unsigned char c);
+    void new_line();
     void scroll_up();
+    std::uint8_t ink(int color) const;  // a colour as this mode stores it
+    void put(int x, int y, std::uint8_t c) {
+        if (x >= 0 && y >= 0 && x < width() && y < height())
+            pixels_[static_cast<std::size_t>(y * width() + x)] = c;
+    }
+    void hline(int x1, int x2, int y, std::uint8_t c);
 
     std::unique_ptr<Presenter> presenter_;
     DisplayMode mode_ = DisplayMode::Ega;
@@ -105,4 +141,5 @@ private:
     int fg_ = 7;
     int bg_ = 0;
     bool text_screen_ = false;
+    std::uint64_t version_ = 0;
 };

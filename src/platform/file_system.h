@@ -4,6 +4,11 @@
 // separators, existing names matched without regard to case. Files are used
 // through numbered channels, as the program's file code expects (the error
 // trap closes channels 3 and 5). Failures come back as the program's codes.
+//
+// Names: a drive prefix ("C:") is dropped and a leading "\" means the data
+// directory; every folder on the way must exist (76), a new file keeps the
+// spelling the program gave it, and no name reaches outside the data
+// directory (64).
 
 #include <map>
 #include <memory>
@@ -13,12 +18,12 @@
 
 namespace fserr {
 constexpr int None = 0;
-constexpr int BadFileNumber = 52;
+constexpr int BadFileNumber = 52;  // channel not 1..9, not open, open twice, or wrong mode
 constexpr int FileNotFound = 53;
+constexpr int DeviceIo = 57;  // the storage failed: a read error, or a write refused (disk full)
 constexpr int InputPastEnd = 62;
 constexpr int BadFileName = 64;
 constexpr int PathNotFound = 76;
-constexpr int DeviceIo = 57;
 }  // namespace fserr
 
 enum class OpenMode { Input, Output, Append };
@@ -28,24 +33,35 @@ public:
     static constexpr int kChannels = 10;  // channels 1..9
     virtual ~FileSystem() = default;
 
+    // Input needs an existing file (53); Output creates or empties it; Append
+    // creates it or adds at its end.
     virtual int open(std::string_view name, OpenMode mode, int channel) = 0;
+    // Closing a channel that is not open is no error.
     virtual int close(int channel) = 0;
     virtual void close_all() = 0;
     // One line without its line end (CR LF, LF or CR); 62 past the end.
     virtual int read_line(int channel, std::string& line) = 0;
     // One field: blanks skipped, then up to a comma or line end; a field in
-    // double quotes may hold commas. 62 past the end.
+    // double quotes may hold commas. An empty line is an empty field. 62 past
+    // the end.
     virtual int read_field(int channel, std::string& field) = 0;
+    // One number: blanks and line ends skipped, then up to a blank, comma or
+    // line end (numbers in files are separated by blanks or commas). 62 past
+    // the end.
+    virtual int read_number(int channel, float& value) = 0;
+    // True when nothing is left to read (also for a channel not open for input).
     virtual bool eof(int channel) = 0;
-    // Text as given; with line_end a CR LF follows.
+    // Text as given; with line_end a CR LF follows. A write the storage
+    // refuses (disk full) gives 57; what fitted stays in the file.
     virtual int write(int channel, std::string_view text, bool line_end = true) = 0;
 
     virtual bool exists(std::string_view name) = 0;
     virtual int remove(std::string_view name) = 0;
-    // Replaces to with from (the way a completed temporary file takes over).
+    // Replaces to with from in one step (the way a completed temporary file
+    // takes over); a reader never sees a half-written `to`.
     virtual int rename(std::string_view from, std::string_view to) = 0;
     // Names (without folder) of the files matching a DOS pattern such as
-    // "BAKS\*.BK", sorted.
+    // "BAKS\*.BK", sorted; 76 when the folder is missing.
     virtual int list(std::string_view pattern, std::vector<std::string>& names) = 0;
     // Runs a command line in a shell in the data directory; returns its exit status.
     virtual int run_shell(std::string_view command) = 0;

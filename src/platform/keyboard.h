@@ -4,6 +4,7 @@
 // extended key.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,14 @@ constexpr unsigned char ShiftF1 = 84, ShiftF2 = 85, ShiftF3 = 86, ShiftF4 = 87, 
                         ShiftF6 = 89;
 constexpr unsigned char Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
                         PgDn = 81, Ins = 82, Del = 83;
+constexpr unsigned char ShiftTab = 15;
+// Shift-F7..F10 follow Shift-F6 (90..93), Ctrl-F1..F10 are 94..103, Alt-F1..F10 104..113.
+constexpr unsigned char CtrlF1 = 94, AltF1 = 104;
+constexpr unsigned char F11 = 133, F12 = 134, ShiftF11 = 135, ShiftF12 = 136, CtrlF11 = 137,
+                        CtrlF12 = 138, AltF11 = 139, AltF12 = 140;
+// Alt-1..Alt-9, Alt-0, Alt-minus, Alt-equals are 120..131.
+constexpr unsigned char Alt1 = 120;
+constexpr unsigned char CtrlUp = 141, CtrlDown = 145, CtrlIns = 146, CtrlDel = 147;
 constexpr unsigned char CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118,
                         CtrlHome = 119, CtrlPgUp = 132;
 // Alt-letters: Q W E R T Y U I O P = 16..25, A S D F G H J K L = 30..38, Z X C V B N M = 44..50.
@@ -34,6 +43,9 @@ public:
     // True when no key can ever come again (a test's script is used up, the
     // window was closed); line entry and waits then give up instead of hanging.
     virtual bool closed() const { return false; }
+    // What the Print Screen key does (it is not delivered as a key); keyboards
+    // without that key ignore it.
+    virtual void set_print_screen_handler(std::function<void()>) {}
 };
 
 // Keys typed by a test or a script.

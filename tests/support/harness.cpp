@@ -2,29 +2,12 @@
 
 #include <stdexcept>
 
+#include "core/configuration.h"
 #include "core/loop.h"
 #include "core/startup.h"
+#include "core/text.h"
 
 namespace {
-// Until the in-memory file system lands every file is missing.
-class NoFiles : public FileSystem {
-public:
-    int open(std::string_view, OpenMode, int) override { return fserr::FileNotFound; }
-    int close(int) override { return 0; }
-    void close_all() override {}
-    int read_line(int, std::string&) override { return fserr::BadFileNumber; }
-    int read_field(int, std::string&) override { return fserr::BadFileNumber; }
-    bool eof(int) override { return true; }
-    int write(int, std::string_view, bool) override { return fserr::BadFileNumber; }
-    bool exists(std::string_view) override { return false; }
-    int remove(std::string_view) override { return fserr::FileNotFound; }
-    int rename(std::string_view, std::string_view) override { return fserr::FileNotFound; }
-    int list(std::string_view, std::vector<std::string>&) override { return 0; }
-    int run_shell(std::string_view) override { return 0; }
-    int read_all(std::string_view, std::string&) override { return fserr::FileNotFound; }
-    int write_all(std::string_view, std::string_view) override { return fserr::PathNotFound; }
-};
-
 // A headless screen that can refuse modes, to exercise the fallbacks.
 class TestPresenter : public Presenter {
 public:
@@ -43,7 +26,9 @@ private:
 }  // namespace
 
 Harness::Harness(HarnessOptions options)
-    : display(std::make_unique<TestPresenter>(options)), files(std::make_unique<NoFiles>()) {
+    : display(std::make_unique<TestPresenter>(options)),
+      files(std::make_unique<MemoryFileSystem>()),
+      options_(options) {
     platform_ = std::make_unique<Platform>(
         Platform{display, keyboard, com1, com2, clock, speaker, *files, {}});
     program_ = std::make_unique<Program>(*platform_);
@@ -51,7 +36,17 @@ Harness::Harness(HarnessOptions options)
 
 Harness::~Harness() = default;
 
-void Harness::start_up(std::string_view command_line) { ::start_up(*program_, command_line); }
+void Harness::start_up(std::string_view command_line) {
+    const std::string config = config_file_name(command_line);
+    if (!options_.first_run && !files->exists(config)) {
+        // The configuration file keeps the call in the own record.
+        std::string& own = program_->tables.PositList[0];
+        if (text::trim(own).empty())
+            own = text::pad(program_->settings.MyCall, 9) + " 000000 z000000/0000.00N/00000.00W/";
+        write_configuration(*program_, config);
+    }
+    ::start_up(*program_, command_line);
+}
 
 bool Harness::pass() { return loop_pass(*program_); }
 

@@ -16,10 +16,15 @@
 #include <vector>
 
 #include "core/program.h"
+#include "platform/memory_file_system.h"
 
 struct HarnessOptions {
     bool refuse_ega = false;    // the display refuses 640x350 (falls back to 640x200)
     bool refuse_cga16 = false;  // and 640x200 in 16 colours (two colours left)
+    // Start as a new user: no configuration file, so start_up asks the
+    // first-run questions. Otherwise start_up first saves the settings the
+    // test arranged as the configuration file, and the program reads them back.
+    bool first_run = false;
 };
 
 class Harness {
@@ -37,10 +42,13 @@ public:
     FakeSerialPort com2;
     FakeSpeaker speaker;
     Display display;
-    std::unique_ptr<FileSystem> files;
+    // Files in memory: fs().put(...) before a run, fs().get(...) after it.
+    std::unique_ptr<MemoryFileSystem> files;
+    MemoryFileSystem& fs() { return *files; }
 
     // --- running the program ---
-    // The start-up sequence with the given command line (steps up to the loop).
+    // The start-up sequence with the given command line (steps up to the loop);
+    // see HarnessOptions::first_run for the configuration file it reads.
     void start_up(std::string_view command_line = "");
     // One pass of the polling loop.
     bool pass();
@@ -91,4 +99,5 @@ public:
 private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Program> program_;
+    HarnessOptions options_;
 };

@@ -1,0 +1,60 @@
+// Commands whose subsystem has not been built yet: each does nothing, so its
+// key does nothing and says nothing. Whoever builds one deletes its line here.
+#include "core/commands.h"
+
+void order_lists(Program&) {}
+void kill_old_beacons(Program&) {}
+void clear_lists(Program&) {}
+void show_latest(Program&) {}
+void show_when_heard(Program&) {}
+void show_digis(Program&) {}
+void show_all_beacons(Program&) {}
+void show_posits(Program&) {}
+void move_list_cursor(Program&, int) {}
+void list_hooked_commands(Program&) {}
+void posits_hooked_commands(Program&) {}
+void show_beacon_text(Program&) {}
+void edit_beacon_text(Program&) {}
+void send_ping(Program&) {}
+void send_wx_query(Program&) {}
+void make_report_due_now(Program&) {}
+void erase_message(Program&) {}
+void message_pass(Program&) {}
+void draw_message_window(Program&) {}
+void compose_message(Program&) {}
+void remove_oldest_mail(Program&) {}
+void read_mail(Program&) {}
+void show_aea_notes(Program&) {}
+void quit_program(Program&) {}
+void setup_wide_digipeater(Program&) {}
+void terminal_mode(Program&) {}
+void edit_via_path(Program&) {}
+void enter_beam_heading(Program&) {}
+void store_own_record_again(Program&) {}
+void redraw_df_overlay(Program&) {}
+void enter_weather_by_hand(Program&) {}
+void hook_station_at_cursor(Program&) {}
+void clear_hook(Program&) {}
+void show_tracked_station(Program&) {}
+void silence_alarm(Program&) {}
+void select_next_station(Program&) {}
+void select_previous_station(Program&) {}
+void select_next_weather_station(Program&) {}
+void delete_hooked_station(Program&) {}
+void move_or_edit_selected(Program&) {}
+void add_station_at_cursor(Program&) {}
+void add_station_at_typed_position(Program&) {}
+void enter_own_position(Program&) {}
+void show_netcon_warning(Program&) {}
+void select_own_station(Program&) {}
+void draw_map_cursor(Program&) {}
+void reload_backup(Program&) {}
+void reload_standard_backup(Program&) {}
+void save_backup(Program&) {}
+void write_beacon_log_if_full(Program&) {}
+void replay_track_history(Program&) {}
+void import_nws_data(Program&) {}
+void import_nws_positions(Program&) {}
+void show_help(Program&) {}
+void show_info_screen(Program&) {}
+void view_mode(Program&) {}

@@ -1,0 +1,34 @@
+#pragma once
+// The prompt line: the blue-boxed question on text row 23, the timed one-key
+// answer, line entry with echo, and the clearing of rows 23 to 25. While any
+// of these waits, no packets are read.
+
+#include <string>
+#include <string_view>
+
+#include "core/program.h"
+
+// Pixel row of the line under text row r (14 x r on 640x350, scaled on 640x200).
+int row_line(const Program& p, int row);
+
+void open_prompt(Program& p);
+void close_prompt(Program& p, int erase_colour = 0);
+void clear_row25(Program& p);
+void open_row24_prompt(Program& p, int colour);
+
+// One key, upper-cased, waiting at most 15 seconds; Return and the timeout
+// give the empty text, as does a keyboard that can send no more keys.
+std::string get_key_timed(Program& p);
+inline constexpr float kKeyTimeout = 15.0f;
+
+// A line typed at row and column, echoed; Backspace takes back a character,
+// Esc clears the line, Return ends it. Extended keys are ignored. The line
+// stops at the right edge of the screen. A keyboard that can send no more
+// keys gives the empty answer.
+std::string input_line(Program& p, int row, int col);
+// open_prompt, the question, and the answer typed right after it.
+std::string ask_line(Program& p, std::string_view question);
+
+// One short wait while a prompt waits for a key: lets the window breathe and
+// lets time pass on the program's clock (the fake clock advances).
+void prompt_wait_step(Program& p);

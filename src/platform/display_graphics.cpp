@@ -1,0 +1,219 @@
+// The drawing primitives of the screen: points, patterned lines, boxes,
+// circles and arcs with the mode's aspect, and the bounded flood fill.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "platform/display.h"
+
+namespace {
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Angles as drawing uses them: the absolute value, folded into [0, 2 pi).
+double fold_angle(float a) {
+    double v = std::fmod(std::fabs(static_cast<double>(a)), kTwoPi);
+    return v < 0 ? v + kTwoPi : v;
+}
+
+// Lines far longer than the screen are cut to this box before they are
+// walked, so a wild coordinate cannot make a line take forever.
+constexpr long long kWalkLimit = 4096;
+
+// Cuts the segment to [lo, hi] on both axes (Liang-Barsky); false when it
+// misses. t0 is the fraction of the segment cut from its start.
+bool clip(double& x1, double& y1, double& x2, double& y2, double lo, double hi_x, double hi_y,
+          double& t0) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    double a = 0.0, b = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - lo, hi_x - x1, y1 - lo, hi_y - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) a = std::max(a, t);
+        else b = std::min(b, t);
+        if (a > b) return false;
+    }
+    const double ox = x1, oy = y1;
+    x1 = ox + a * dx, y1 = oy + a * dy;
+    x2 = ox + b * dx, y2 = oy + b * dy;
+    t0 = a;
+    return true;
+}
+}  // namespace
+
+void Display::pset(int x, int y, int color) {
+    ++version_;
+    put(x, y, ink(color));
+}
+
+int Display::point(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return -1;
+    return pixels_[static_cast<std::size_t>(y * width() + x)];
+}
+
+float Display::mode_aspect() const {
+    // The pixel aspect that makes a circle round on a 4:3 screen.
+    return mode_ == DisplayMode::Ega ? 0.7291667f : 0.4166667f;
+}
+
+void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t pattern) {
+    ++version_;
+    const std::uint8_t c = ink(color);
+    long long ax = x1, ay = y1, bx = x2, by = y2;
+    unsigned phase = 0;
+    const long long major = std::max(std::llabs(bx - ax), std::llabs(by - ay));
+    if (major > kWalkLimit) {
+        double fx1 = static_cast<double>(ax), fy1 = static_cast<double>(ay);
+        double fx2 = static_cast<double>(bx), fy2 = static_cast<double>(by);
+        double t0 = 0.0;
+        if (!clip(fx1, fy1, fx2, fy2, -2.0, width() + 1.0, height() + 1.0, t0)) return;
+        phase = static_cast<unsigned>(std::llround(t0 * static_cast<double>(major)) & 15);
+        ax = std::llround(fx1), ay = std::llround(fy1);
+        bx = std::llround(fx2), by = std::llround(fy2);
+    }
+    const long long dx = std::llabs(bx - ax), dy = -std::llabs(by - ay);
+    const long long sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+    long long err = dx + dy;
+    for (;;) {
+        if (pattern & (0x8000u >> (phase & 15u)))
+            put(static_cast<int>(ax), static_cast<int>(ay), c);
+        ++phase;
+        if (ax == bx && ay == by) break;
+        const long long e2 = 2 * err;
+        if (e2 >= dy) err += dy, ax += sx;
+        if (e2 <= dx) err += dx, ay += sy;
+    }
+}
+
+void Display::box(int x1, int y1, int x2, int y2, int color) {
+    line(x1, y1, x2, y1, color);
+    line(x1, y2, x2, y2, color);
+    line(x1, y1, x1, y2, color);
+    line(x2, y1, x2, y2, color);
+}
+
+void Display::hline(int x1, int x2, int y, std::uint8_t c) {
+    if (y < 0 || y >= height()) return;
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, width() - 1);
+    if (x1 > x2) return;
+    auto* row = &pixels_[static_cast<std::size_t>(y * width())];
+    std::fill(row + x1, row + x2 + 1, c);
+}
+
+void Display::fill_box(int x1, int y1, int x2, int y2, int color) {
+    ++version_;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    y1 = std::max(y1, 0);
+    y2 = std::min(y2, height() - 1);
+    for (int y = y1; y <= y2; ++y) hline(x1, x2, y, ink(color));
+}
+
+void Display::circle(int cx, int cy, int radius, int color, float start, float end,
+                     float aspect) {
+    ++version_;
+    const std::uint8_t c = ink(color);
+    const double a = aspect < 0 ? static_cast<double>(mode_aspect()) : static_cast<double>(aspect);
+    const long long r = std::clamp(std::llabs(radius), 0LL, 1LL << 16);
+    long long rx = r, ry = r;
+    if (a <= 1.0) ry = std::llround(static_cast<double>(r) * a);
+    else rx = std::llround(static_cast<double>(r) / a);
+    const double s = fold_angle(start), e = fold_angle(end);
+    const bool whole = s == e;
+    auto in_arc = [&](long long dx, long long dy) {
+        if (whole) return true;
+        // The angle of the point on the unsquashed circle, counter-clockwise (y grows downwards).
+        double t = std::atan2(static_cast<double>(-dy) * static_cast<double>(rx),
+                              static_cast<double>(dx) * static_cast<double>(ry));
+        if (t < 0) t += kTwoPi;
+        return s < e ? (t >= s && t <= e) : (t >= s || t <= e);
+    };
+    auto plot4 = [&](long long x, long long y) {
+        const long long pts[4][2] = {{x, y}, {-x, y}, {x, -y}, {-x, -y}};
+        for (const auto& p : pts) {
+            const long long px = cx + p[0], py = cy + p[1];
+            if (px < -1 || py < -1 || px > width() || py > height()) continue;
+            if (in_arc(p[0], p[1])) put(static_cast<int>(px), static_cast<int>(py), c);
+        }
+    };
+    if (ry == 0) {  // flattened to a line
+        for (long long x = -rx; x <= rx; ++x) plot4(x, 0);
+        return;
+    }
+    // Midpoint ellipse: the steep part first, then the flat part.
+    const double rx2 = static_cast<double>(rx * rx), ry2 = static_cast<double>(ry * ry);
+    long long x = 0, y = ry;
+    double px = 0, py = 2 * rx2 * static_cast<double>(y);
+    double p = ry2 - rx2 * static_cast<double>(ry) + 0.25 * rx2;
+    while (px < py) {
+        plot4(x, y);
+        ++x, px += 2 * ry2;
+        if (p < 0) {
+            p += ry2 + px;
+        } else {
+            --y, py -= 2 * rx2;
+            p += ry2 + px - py;
+        }
+    }
+    const double fx = static_cast<double>(x) + 0.5, fy = static_cast<double>(y) - 1.0;
+    p = ry2 * fx * fx + rx2 * fy * fy - rx2 * ry2;
+    while (y >= 0) {
+        plot4(x, y);
+        --y, py -= 2 * rx2;
+        if (p > 0) {
+            p += rx2 - py;
+        } else {
+            ++x, px += 2 * ry2;
+            p += rx2 - py + px;
+        }
+    }
+    // A negative angle draws the radius to that end of the arc.
+    auto radius_to = [&](double t) {
+        const auto ex = static_cast<int>(std::lround(cx + static_cast<double>(rx) * std::cos(t)));
+        const auto ey = static_cast<int>(std::lround(cy - static_cast<double>(ry) * std::sin(t)));
+        line(cx, cy, ex, ey, color);
+    };
+    if (start < 0) radius_to(s);
+    if (end < 0) radius_to(e);
+}
+
+void Display::paint(int x, int y, int fill, int border) {
+    ++version_;
+    const std::uint8_t b = ink(border), f = ink(fill);
+    if (point(x, y) < 0 || point(x, y) == b) return;
+    const int w = width(), h = height();
+    std::vector<std::uint8_t> done(pixels_.size(), 0);
+    auto open = [&](int px, int py) {
+        const auto i = static_cast<std::size_t>(py * w + px);
+        return !done[i] && pixels_[i] != b;
+    };
+    std::vector<std::pair<int, int>> stack{{x, y}};
+    while (!stack.empty()) {
+        const auto [sx, sy] = stack.back();
+        stack.pop_back();
+        if (!open(sx, sy)) continue;
+        int left = sx, right = sx;
+        while (left > 0 && open(left - 1, sy)) --left;
+        while (right < w - 1 && open(right + 1, sy)) ++right;
+        for (int i = left; i <= right; ++i) {
+            const auto k = static_cast<std::size_t>(sy * w + i);
+            pixels_[k] = f;
+            done[k] = 1;
+        }
+        for (int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= h) continue;
+            bool in_run = false;
+            for (int i = left; i <= right; ++i) {
+                const bool o = open(i, ny);
+                if (o && !in_run) stack.emplace_back(i, ny);
+                in_run = o;
+            }
+        }
+    }
+}

@@ -1,0 +1,151 @@
+#include "platform/dos_names.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace dos {
+namespace {
+
+constexpr int kBadName = 64;
+constexpr int kPathNotFound = 76;
+
+char fold(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool is_wildcard(char c) { return c == '*' || c == '?'; }
+
+// Characters no DOS name may hold (the separators and the drive colon are
+// dealt with before this is asked).
+bool is_illegal(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) return true;
+    return c == '"' || c == '<' || c == '>' || c == '|' || c == ':';
+}
+
+// Drops trailing blanks and dots, unless the component is only dots.
+std::string clean_component(std::string_view part) {
+    if (part.find_first_not_of('.') == std::string_view::npos) return std::string(part);
+    const auto end = part.find_last_not_of(" .");
+    return std::string(part.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+// Picks the entry a component names: the exact spelling first, else the
+// first case-insensitive match (entries come sorted).
+const Entry* find_entry(const std::vector<Entry>& entries, std::string_view name) {
+    for (const Entry& e : entries) {
+        if (e.name == name) return &e;
+    }
+    for (const Entry& e : entries) {
+        if (same_name(e.name, name)) return &e;
+    }
+    return nullptr;
+}
+
+// Walks the folder components parts[0..count) down from the data directory.
+int walk_folders(const std::vector<std::string>& parts, std::size_t count, const ListFolder& list,
+                 std::string& folder) {
+    folder.clear();
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < count; ++i) {
+        entries.clear();
+        if (!list(folder, entries)) return kPathNotFound;
+        const Entry* e = find_entry(entries, parts[i]);
+        if (e == nullptr || !e->is_dir) return kPathNotFound;
+        folder = folder.empty() ? e->name : folder + "/" + e->name;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int split_name(std::string_view name, std::vector<std::string>& parts, bool allow_wildcards) {
+    parts.clear();
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+        name.remove_prefix(2);
+    }
+    if (name.empty()) return kBadName;
+    std::vector<std::string_view> raw;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || name[i] == '\\' || name[i] == '/') {
+            raw.push_back(name.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const bool last = i + 1 == raw.size();
+        for (char c : raw[i]) {
+            if (is_illegal(c)) return kBadName;
+            if (is_wildcard(c) && !(allow_wildcards && last)) return kBadName;
+        }
+        const std::string part = clean_component(raw[i]);
+        if (part.empty() || part == ".") {
+            if (last) return kBadName;  // "BAKS\" names a folder, not a file
+            continue;
+        }
+        if (part == "..") {
+            if (parts.empty()) return kBadName;  // would leave the data directory
+            parts.pop_back();
+            if (last) return kBadName;
+            continue;
+        }
+        if (part.find_first_not_of('.') == std::string::npos) return kBadName;
+        parts.push_back(part);
+    }
+    return parts.empty() ? kBadName : 0;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
+}
+
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+    if (pattern == "*.*") return true;
+    // Iterative glob with one backtrack point: linear enough for file names.
+    std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
+            ++p;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+int resolve(std::string_view name, const ListFolder& list, Resolved& out) {
+    out = Resolved{};
+    std::vector<std::string> parts;
+    if (int rc = split_name(name, parts); rc != 0) return rc;
+    if (int rc = walk_folders(parts, parts.size() - 1, list, out.folder); rc != 0) return rc;
+    std::vector<Entry> entries;
+    if (!list(out.folder, entries)) return kPathNotFound;
+    if (const Entry* e = find_entry(entries, parts.back())) {
+        out.leaf = e->name;
+        out.exists = true;
+        out.is_dir = e->is_dir;
+    } else {
+        out.leaf = parts.back();
+    }
+    return 0;
+}
+
+int resolve_pattern(std::string_view pattern, const ListFolder& list, Resolved& out) {
+    out = Resolved{};
+    std::vector<std::string> parts;
+    if (int rc = split_name(pattern, parts, true); rc != 0) return rc;
+    if (int rc = walk_folders(parts, parts.size() - 1, list, out.folder); rc != 0) return rc;
+    out.leaf = parts.back();
+    return 0;
+}
+
+}  // namespace dos

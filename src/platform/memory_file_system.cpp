@@ -1,0 +1,163 @@
+#include "platform/memory_file_system.h"
+
+#include <algorithm>
+
+namespace {
+
+class MemorySource : public ByteSource {
+public:
+    MemorySource(std::shared_ptr<const std::string> bytes, std::shared_ptr<const bool> vanished)
+        : bytes_(std::move(bytes)), vanished_(std::move(vanished)) {}
+    long fill(char* buf, std::size_t capacity) override {
+        if (*vanished_) return -1;
+        const std::size_t n = std::min(capacity, bytes_->size() - pos_);
+        std::copy_n(bytes_->data() + pos_, n, buf);
+        pos_ += n;
+        return static_cast<long>(n);
+    }
+
+private:
+    std::shared_ptr<const std::string> bytes_;
+    std::shared_ptr<const bool> vanished_;
+    std::size_t pos_ = 0;
+};
+
+class MemorySink : public OutputSink {
+public:
+    MemorySink(std::shared_ptr<std::string> bytes, std::shared_ptr<const bool> vanished,
+               std::shared_ptr<long long> budget)
+        : bytes_(std::move(bytes)), vanished_(std::move(vanished)), budget_(std::move(budget)) {}
+    int write(std::string_view data) override {
+        if (*vanished_) return fserr::DeviceIo;
+        std::size_t n = data.size();
+        if (*budget_ >= 0) n = std::min(n, static_cast<std::size_t>(*budget_));
+        bytes_->append(data.substr(0, n));
+        if (*budget_ >= 0) *budget_ -= static_cast<long long>(n);
+        return n == data.size() ? 0 : fserr::DeviceIo;
+    }
+    int close() override { return 0; }
+
+private:
+    std::shared_ptr<std::string> bytes_;
+    std::shared_ptr<const bool> vanished_;
+    std::shared_ptr<long long> budget_;  // bytes the "disk" still takes, < 0 without limit
+};
+
+}  // namespace
+
+MemoryFileSystem::MemoryFileSystem() : write_budget_(std::make_shared<long long>(-1)) {}
+
+MemoryFileSystem::~MemoryFileSystem() { close_all(); }
+
+int MemoryFileSystem::run_shell(std::string_view command) {
+    shell_commands.emplace_back(command);
+    return shell_status;
+}
+
+bool MemoryFileSystem::list_folder(const std::string& folder, std::vector<dos::Entry>& entries) {
+    if (!folder.empty()) {
+        auto it = nodes_.find(folder);
+        if (it == nodes_.end() || !it->second.is_dir) return false;
+    }
+    // The children of a folder sit together in the ordered map after "folder/".
+    const std::string prefix = folder.empty() ? "" : folder + "/";
+    for (auto it = nodes_.lower_bound(prefix); it != nodes_.end(); ++it) {
+        if (it->first.compare(0, prefix.size(), prefix) != 0) break;
+        if (it->first.find('/', prefix.size()) != std::string::npos) continue;
+        entries.push_back({it->first.substr(prefix.size()), it->second.is_dir});
+    }
+    return true;
+}
+
+int MemoryFileSystem::open_source(const std::string& path, std::unique_ptr<ByteSource>& source) {
+    auto it = nodes_.find(path);
+    if (it == nodes_.end() || it->second.is_dir) return fserr::FileNotFound;
+    source = std::make_unique<MemorySource>(it->second.bytes, it->second.vanished);
+    return 0;
+}
+
+int MemoryFileSystem::open_sink(const std::string& path, bool append,
+                                std::unique_ptr<OutputSink>& sink) {
+    Node& node = nodes_[path];
+    if (!append || !node.bytes) {
+        node.bytes = std::make_shared<std::string>();
+        node.vanished = std::make_shared<bool>(false);
+    }
+    sink = std::make_unique<MemorySink>(node.bytes, node.vanished, write_budget_);
+    return 0;
+}
+
+int MemoryFileSystem::remove_path(const std::string& path) {
+    return nodes_.erase(path) ? 0 : fserr::FileNotFound;
+}
+
+int MemoryFileSystem::rename_path(const std::string& from, const std::string& to) {
+    auto it = nodes_.find(from);
+    if (it == nodes_.end()) return fserr::FileNotFound;
+    Node moved = std::move(it->second);
+    nodes_.erase(it);
+    nodes_[to] = std::move(moved);
+    return 0;
+}
+
+int MemoryFileSystem::make_folder(std::string_view name) {
+    std::vector<std::string> parts;
+    if (int rc = dos::split_name(name, parts); rc != 0) return rc;
+    std::string folder;
+    for (const std::string& part : parts) {
+        std::vector<dos::Entry> entries;
+        list_folder(folder, entries);
+        auto match = std::find_if(entries.begin(), entries.end(),
+                                  [&](const dos::Entry& e) { return dos::same_name(e.name, part); });
+        if (match == entries.end()) {
+            folder = folder.empty() ? part : folder + "/" + part;
+            nodes_[folder].is_dir = true;
+        } else if (match->is_dir) {
+            folder = folder.empty() ? match->name : folder + "/" + match->name;
+        } else {
+            return fserr::BadFileName;  // a file stands where the folder should be
+        }
+    }
+    return 0;
+}
+
+int MemoryFileSystem::put(std::string_view name, std::string_view contents) {
+    std::vector<std::string> parts;
+    if (int rc = dos::split_name(name, parts); rc != 0) return rc;
+    if (parts.size() > 1) {
+        std::string folders;
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+            folders += (i ? "\\" : "") + parts[i];
+        }
+        if (int rc = make_folder(folders); rc != 0) return rc;
+    }
+    dos::Resolved r;
+    if (int rc = resolve(name, r); rc != 0) return rc;
+    if (r.is_dir) return fserr::BadFileName;
+    Node& node = nodes_[r.path()];
+    node.bytes = std::make_shared<std::string>(contents);
+    node.vanished = std::make_shared<bool>(false);
+    return 0;
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::find_file(std::string_view name) {
+    dos::Resolved r;
+    if (resolve(name, r) != 0 || !r.exists || r.is_dir) return nullptr;
+    auto it = nodes_.find(r.path());
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+std::string MemoryFileSystem::get(std::string_view name) {
+    const Node* node = find_file(name);
+    return node ? *node->bytes : std::string();
+}
+
+void MemoryFileSystem::fail_writes_after(long long bytes) { *write_budget_ = bytes; }
+
+void MemoryFileSystem::vanish(std::string_view name) {
+    dos::Resolved r;
+    if (find_file(name) == nullptr || resolve(name, r) != 0) return;
+    auto it = nodes_.find(r.path());
+    *it->second.vanished = true;
+    nodes_.erase(it);
+}

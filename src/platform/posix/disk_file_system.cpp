@@ -1,0 +1,167 @@
+#include "platform/posix/disk_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+// Retries a system call that a signal interrupted.
+template <typename F>
+auto retry(F call) {
+    decltype(call()) rc;
+    do {
+        rc = call();
+    } while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
+int write_error_code(int err) {
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR:
+            return fserr::PathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case ETXTBSY:
+            return fserr::BadFileName;
+        default:  // ENOSPC, EDQUOT, EIO, EFBIG, ...
+            return fserr::DeviceIo;
+    }
+}
+
+class FdSource : public ByteSource {
+public:
+    explicit FdSource(int fd) : fd_(fd) {}
+    ~FdSource() override { ::close(fd_); }
+    FdSource(const FdSource&) = delete;
+    FdSource& operator=(const FdSource&) = delete;
+    long fill(char* buf, std::size_t capacity) override {
+        const ssize_t got = retry([&] { return ::read(fd_, buf, capacity); });
+        return got < 0 ? -1 : static_cast<long>(got);
+    }
+
+private:
+    int fd_;
+};
+
+class FdSink : public OutputSink {
+public:
+    explicit FdSink(int fd) : fd_(fd) {}
+    ~FdSink() override { close(); }
+    FdSink(const FdSink&) = delete;
+    FdSink& operator=(const FdSink&) = delete;
+    int write(std::string_view bytes) override {
+        if (fd_ < 0) return fserr::DeviceIo;
+        while (!bytes.empty()) {
+            const ssize_t put = retry([&] { return ::write(fd_, bytes.data(), bytes.size()); });
+            if (put <= 0) return fserr::DeviceIo;
+            bytes.remove_prefix(static_cast<std::size_t>(put));
+        }
+        return 0;
+    }
+    int close() override {
+        if (fd_ < 0) return 0;
+        // No retry on EINTR: the descriptor is released either way on Linux.
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0 || errno == EINTR ? 0 : fserr::DeviceIo;
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+DiskFileSystem::DiskFileSystem(std::string data_dir) {
+    std::error_code ec;
+    auto abs = std::filesystem::absolute(data_dir.empty() ? "." : data_dir, ec);
+    root_ = ec ? data_dir : abs.lexically_normal().string();
+    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
+
+DiskFileSystem::~DiskFileSystem() { close_all(); }
+
+std::string DiskFileSystem::full(const std::string& path) const {
+    return path.empty() ? root_ : root_ + "/" + path;
+}
+
+bool DiskFileSystem::list_folder(const std::string& folder, std::vector<dos::Entry>& entries) {
+    const std::string dir = full(folder);
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return false;
+    std::vector<dos::Entry> found;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        const bool ok = ::stat((dir + "/" + name).c_str(), &st) == 0;
+        found.push_back({name, ok && S_ISDIR(st.st_mode)});
+    }
+    ::closedir(d);
+    std::sort(found.begin(), found.end(),
+              [](const dos::Entry& a, const dos::Entry& b) { return a.name < b.name; });
+    entries.insert(entries.end(), found.begin(), found.end());
+    return true;
+}
+
+int DiskFileSystem::open_source(const std::string& path, std::unique_ptr<ByteSource>& source) {
+    const std::string p = full(path);
+    const int fd = retry([&] { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (fd < 0) return fserr::FileNotFound;
+    source = std::make_unique<FdSource>(fd);
+    return 0;
+}
+
+int DiskFileSystem::open_sink(const std::string& path, bool append,
+                              std::unique_ptr<OutputSink>& sink) {
+    const std::string p = full(path);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int fd = retry([&] { return ::open(p.c_str(), flags, 0644); });
+    if (fd < 0) return write_error_code(errno);
+    sink = std::make_unique<FdSink>(fd);
+    return 0;
+}
+
+int DiskFileSystem::remove_path(const std::string& path) {
+    if (::unlink(full(path).c_str()) == 0) return 0;
+    return errno == ENOENT ? fserr::FileNotFound : write_error_code(errno);
+}
+
+int DiskFileSystem::rename_path(const std::string& from, const std::string& to) {
+    // rename() replaces the target in one step: there is never a moment
+    // without a complete `to`.
+    if (std::rename(full(from).c_str(), full(to).c_str()) == 0) return 0;
+    return errno == ENOENT ? fserr::FileNotFound : write_error_code(errno);
+}
+
+int DiskFileSystem::run_shell(std::string_view command) {
+    const std::string cmd(command);
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        if (::chdir(root_.c_str()) != 0) ::_exit(127);
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (retry([&] { return ::waitpid(pid, &status, 0); }) < 0) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+std::unique_ptr<FileSystem> make_disk_file_system(const std::string& data_dir) {
+    return std::make_unique<DiskFileSystem>(data_dir);
+}

@@ -1,0 +1,389 @@
+#include "platform/display.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <sstream>
+
+#include "platform/font.h"
+#include "platform/headless.h"
+
+namespace {
+
+struct Extent {
+    int min_x = 1 << 30, max_x = -1, min_y = 1 << 30, max_y = -1, count = 0;
+};
+
+Extent extent_of(const Display& d, int color) {
+    Extent e;
+    for (int y = 0; y < d.height(); ++y)
+        for (int x = 0; x < d.width(); ++x)
+            if (d.point(x, y) == color) {
+                e.min_x = std::min(e.min_x, x), e.max_x = std::max(e.max_x, x);
+                e.min_y = std::min(e.min_y, y), e.max_y = std::max(e.max_y, y);
+                ++e.count;
+            }
+    return e;
+}
+
+std::filesystem::path fresh_dir() {
+    std::random_device rd;
+    auto dir = std::filesystem::temp_directory_path() /
+               ("teko_display_" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Reads a PNG back as RGB bytes.
+bool read_png(const std::string& path, int& w, int& h, std::vector<std::uint8_t>& rgb) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+    w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+    return true;
+}
+
+}  // namespace
+
+TEST(DisplayLine, DotPatternStartsWithHighBitAndRepeats) {
+    Display d;
+    d.fill_box(0, 0, 639, 20, 3);
+    d.line(10, 5, 45, 5, 12, 0xF00F);  // on 4, off 8, on 4, then again
+    for (int x = 10; x <= 45; ++x) {
+        const int bit = (x - 10) % 16;
+        const bool on = bit < 4 || bit >= 12;
+        EXPECT_EQ(d.point(x, 5), on ? 12 : 3) << "x=" << x;
+    }
+    EXPECT_EQ(d.point(46, 5), 3);
+    // The pattern runs from the first end given, whichever way the line goes.
+    d.line(100, 19, 100, 0, 9, 0x8000);
+    for (int y = 0; y <= 19; ++y)
+        EXPECT_EQ(d.point(100, y), (y == 19 || y == 3) ? 9 : 3) << "y=" << y;
+}
+
+TEST(DisplayLine, WildCoordinatesAreCutToTheScreen) {
+    Display d;
+    d.line(-2000000000, 100, 2000000000, 100, 14);
+    EXPECT_EQ(d.point(0, 100), 14);
+    EXPECT_EQ(d.point(639, 100), 14);
+    d.line(-5, -5, 2000000, 2000000, 10, 0xFF00);
+    EXPECT_NE(extent_of(d, 10).count, 0);
+}
+
+TEST(DisplayBox, OutlineAndFilledCorners) {
+    Display d;
+    d.box(30, 40, 10, 20, 5);  // corners in either order
+    for (auto [x, y] : {std::pair{10, 20}, {30, 20}, {10, 40}, {30, 40}, {20, 20}, {10, 30}})
+        EXPECT_EQ(d.point(x, y), 5) << x << "," << y;
+    EXPECT_EQ(d.point(20, 30), 0);
+    EXPECT_EQ(d.point(9, 20), 0);
+    EXPECT_EQ(d.point(31, 40), 0);
+
+    d.fill_box(110, 140, 100, 120, 6);
+    const Extent e = extent_of(d, 6);
+    EXPECT_EQ(e.min_x, 100);
+    EXPECT_EQ(e.max_x, 110);
+    EXPECT_EQ(e.min_y, 120);
+    EXPECT_EQ(e.max_y, 140);
+    EXPECT_EQ(e.count, 11 * 21);
+    d.fill_box(-50, -50, 5, 5, 7);  // partly off screen
+    EXPECT_EQ(d.point(0, 0), 7);
+    EXPECT_EQ(d.point(5, 5), 7);
+}
+
+TEST(DisplayCircle, UsesTheModesAspect) {
+    struct Case {
+        DisplayMode mode;
+        float aspect;
+        int rx, ry;
+    } cases[] = {
+        {DisplayMode::Ega, -1.0f, 100, 73},    // 640x350 on a 4:3 screen
+        {DisplayMode::Cga16, -1.0f, 100, 42},  // 640x200
+        {DisplayMode::Ega, 1.0f, 100, 100},
+        {DisplayMode::Ega, 2.0f, 50, 100},  // above 1 the radius is the vertical one
+    };
+    for (const Case& c : cases) {
+        Display d;
+        ASSERT_TRUE(d.set_mode(c.mode));
+        d.circle(320, 100, 100, 15, 0.0f, 0.0f, c.aspect);
+        const Extent e = extent_of(d, 15);
+        const std::string name = "aspect " + std::to_string(c.aspect) + " rows " +
+                                 std::to_string(d.height());
+        EXPECT_EQ(e.max_x - 320, c.rx) << name;
+        EXPECT_EQ(320 - e.min_x, c.rx) << name;
+        EXPECT_EQ(e.max_y - 100, c.ry) << name;
+        EXPECT_EQ(100 - e.min_y, c.ry) << name;
+    }
+    Display ega;
+    EXPECT_NEAR(ega.mode_aspect(), 0.729f, 0.001f);
+}
+
+TEST(DisplayCircle, ArcRunsCounterClockwiseFromStartToEnd) {
+    constexpr float pi = std::numbers::pi_v<float>;
+    Display d;
+    d.circle(320, 175, 100, 14, 0.0f, pi / 2, 1.0f);  // east to north
+    Extent e = extent_of(d, 14);
+    EXPECT_EQ(d.point(420, 175), 14);
+    EXPECT_EQ(d.point(320, 75), 14);
+    EXPECT_GE(e.min_x, 320);
+    EXPECT_LE(e.max_y, 175);
+
+    Display wrap;  // from south through east to north: the right half
+    wrap.circle(320, 175, 100, 14, 3 * pi / 2, pi / 2, 1.0f);
+    e = extent_of(wrap, 14);
+    EXPECT_GE(e.min_x, 320);
+    EXPECT_EQ(e.min_y, 75);
+    EXPECT_EQ(e.max_y, 275);
+
+    Display radii;  // negative angles also draw the radius to their end
+    radii.circle(320, 175, 50, 11, -0.0001f, -pi, 1.0f);
+    EXPECT_EQ(radii.point(345, 175), 11);
+    EXPECT_EQ(radii.point(295, 175), 11);
+    EXPECT_EQ(radii.point(320, 125), 11);  // the arc's top
+    EXPECT_EQ(radii.point(320, 225), 0);   // the lower half stays empty
+}
+
+TEST(DisplayPaint, FillStopsAtTheBorderColour) {
+    Display d;
+    d.box(100, 100, 200, 150, 4);
+    d.line(120, 110, 180, 110, 2);   // another colour inside is painted over
+    d.box(300, 100, 320, 120, 4);    // a separate shape stays empty
+    d.paint(150, 125, 9, 4);
+    EXPECT_EQ(d.point(150, 125), 9);
+    EXPECT_EQ(d.point(101, 101), 9);
+    EXPECT_EQ(d.point(150, 110), 9);
+    EXPECT_EQ(d.point(100, 100), 4);
+    EXPECT_EQ(d.point(200, 125), 4);
+    EXPECT_EQ(d.point(99, 125), 0);
+    EXPECT_EQ(d.point(310, 110), 0);
+    EXPECT_EQ(extent_of(d, 9).count, 99 * 49);
+
+    d.paint(0, 0, 1, 4);  // the whole screen outside the boxes, without recursion
+    EXPECT_EQ(d.point(639, 349), 1);
+    EXPECT_EQ(d.point(310, 110), 0);
+    EXPECT_EQ(d.point(150, 125), 9);
+    d.paint(100, 100, 3, 4);  // starting on the border does nothing
+    EXPECT_EQ(d.point(100, 100), 4);
+}
+
+TEST(DisplayModes, TwoColourModeDrawsOnlyBlackAndWhite) {
+    Display d;
+    ASSERT_TRUE(d.set_mode(DisplayMode::Cga2));
+    EXPECT_EQ(d.height(), 200);
+    d.pset(1, 1, 4);
+    d.line(0, 10, 50, 10, 9);
+    d.pset(2, 2, 0);
+    EXPECT_EQ(d.point(1, 1), 15);
+    EXPECT_EQ(d.point(25, 10), 15);
+    EXPECT_EQ(d.point(2, 2), 0);
+    d.box(10, 20, 30, 40, 12);
+    d.paint(20, 30, 6, 12);  // the border colour is mapped too
+    EXPECT_EQ(d.point(20, 30), 15);
+    EXPECT_EQ(d.point(5, 30), 0);
+}
+
+TEST(DisplayModes, RefusedModeLeavesTheScreenAsItWas) {
+    auto presenter = std::make_unique<HeadlessPresenter>();
+    presenter->refuse(DisplayMode::Ega);
+    Display d(std::move(presenter));
+    EXPECT_FALSE(d.set_mode(DisplayMode::Ega));
+    ASSERT_TRUE(d.set_mode(DisplayMode::Cga16));
+    EXPECT_EQ(d.mode(), DisplayMode::Cga16);
+    EXPECT_EQ(d.height(), 200);
+    EXPECT_EQ(d.pixels().size(), 640u * 200u);
+    EXPECT_EQ(d.cell_height(), 8);
+}
+
+TEST(DisplayText, GlyphInForegroundOnCellBackground) {
+    if (Font::ega().blank()) GTEST_SKIP() << "console font Uni2-VGA14.psf.gz is not installed";
+    Display d;
+    d.fill_box(0, 0, 639, 349, 2);
+    d.color(14, 1);
+    d.locate(2, 3);
+    d.print("A", false);
+    EXPECT_EQ(d.text_cell(2, 3), 'A');
+    EXPECT_EQ(d.cursor_col(), 4);
+    const int x0 = 16, y0 = 14;
+    // Row 7 of the 8x14 "A" is its bar: seven dots and one blank.
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(d.point(x0 + x, y0 + 7), x < 7 ? 14 : 1) << x;
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(d.point(x0 + x, y0), 1) << x;  // top row blank
+    EXPECT_EQ(d.point(x0 + 3, y0 + 2), 14);                               // the apex
+    EXPECT_EQ(d.point(x0 - 1, y0 + 7), 2);  // the cell beside is untouched
+    EXPECT_EQ(d.point(x0 + 8, y0 + 7), 2);
+    EXPECT_EQ(d.point(x0, y0 + 14), 2);
+
+    Display cga;
+    ASSERT_TRUE(cga.set_mode(DisplayMode::Cga16));
+    cga.color(10, 4);
+    cga.locate(25, 80);
+    cga.print("\xDB", false);  // the full block fills its 8x8 cell
+    if (!Font::cga().blank()) {
+        EXPECT_EQ(extent_of(cga, 10).count, 64);
+    }
+    EXPECT_EQ(cga.point(639, 199), 10);
+}
+
+TEST(DisplayText, PrintWrapsTabsAndEndsLines) {
+    Display d;
+    d.locate(3, 1);
+    d.print(std::string(85, 'x'));
+    EXPECT_EQ(d.text_row(3), std::string(80, 'x'));
+    EXPECT_EQ(d.text_row(4).substr(0, 6), "xxxxx ");
+    EXPECT_EQ(d.cursor_row(), 5);
+    EXPECT_EQ(d.cursor_col(), 1);
+
+    d.locate(6, 1);
+    d.print(std::string(80, 'y'));  // exactly one row: one line end, not two
+    EXPECT_EQ(d.cursor_row(), 7);
+
+    d.locate(8, 1);
+    d.print("ab\tc\r\nd\n", false);
+    EXPECT_EQ(d.text_row(8).substr(0, 10), "ab      c ");
+    EXPECT_EQ(d.text_row(9).substr(0, 2), "d ");
+    EXPECT_EQ(d.cursor_row(), 10);
+
+    d.locate(11, 1);
+    d.print("0123456789", false);
+    d.locate(11, 1);
+    d.print("ab", false);
+    d.tab(6);  // blanks over what was there
+    d.print("|", false);
+    EXPECT_EQ(d.text_row(11).substr(0, 10), "ab   |6789");
+    d.tab(3);  // already past it: the next row
+    EXPECT_EQ(d.cursor_row(), 12);
+    EXPECT_EQ(d.cursor_col(), 3);
+}
+
+TEST(DisplayText, LineEndOnTheBottomRowScrollsTextAndPixels) {
+    Display d;
+    d.locate(1, 1);
+    d.print("first");
+    d.print("second");
+    d.pset(5, 14 + 3, 13);  // a dot inside row 2
+    d.color(7, 4);
+    d.locate(25, 1);
+    d.print("bottom");
+    EXPECT_EQ(d.text_row(1).substr(0, 7), "second ");
+    EXPECT_EQ(d.text_row(24).substr(0, 7), "bottom ");
+    EXPECT_EQ(d.text_row(25), std::string(80, ' '));
+    EXPECT_EQ(d.cursor_row(), 25);
+    EXPECT_EQ(d.point(5, 3), 13);
+    EXPECT_EQ(d.point(0, 349), 4);  // the new row has the background colour
+    EXPECT_EQ(d.point(639, 336), 4);
+
+    d.locate(25, 79);
+    d.print("abc", false);  // runs off the last column: wraps and scrolls
+    EXPECT_EQ(d.text_row(24).substr(78), "ab");
+    EXPECT_EQ(d.text_row(25).substr(0, 2), "c ");
+}
+
+TEST(DisplayText, ClsTextScreenAndDump) {
+    Display d;
+    d.color(7, 1);
+    d.locate(4, 5);
+    d.print("N 39\xF8 W  ");
+    EXPECT_EQ(d.text_dump().substr(0, 3), "\n\n\n");
+    EXPECT_NE(d.text_dump().find("    N 39\u00B0 W\n"), std::string::npos);
+    d.text_screen(true);
+    EXPECT_TRUE(d.in_text_screen());
+    EXPECT_EQ(d.text_row(4), std::string(80, ' '));
+    EXPECT_EQ(d.point(320, 175), 1);
+    d.text_screen(false);
+    EXPECT_FALSE(d.in_text_screen());
+    EXPECT_EQ(d.cursor_row(), 1);
+}
+
+TEST(PcCharset, MapsThePcCharacterSet) {
+    EXPECT_EQ(Display::pc_to_unicode(248), U'\u00B0');
+    EXPECT_EQ(Display::pc_to_unicode('A'), U'A');
+    EXPECT_EQ(Display::pc_to_unicode(0x80), U'\u00C7');
+    EXPECT_EQ(Display::pc_to_unicode(0xDB), U'\u2588');
+    EXPECT_EQ(Display::pc_to_unicode(0x01), U'\u263A');
+    EXPECT_EQ(Display::pc_to_unicode(0xFF), U'\u00A0');
+    for (int c = 1; c < 256; ++c)
+        EXPECT_EQ(pc_charset::from_unicode(Display::pc_to_unicode(static_cast<unsigned char>(c))),
+                  c)
+            << c;
+    EXPECT_EQ(pc_charset::from_unicode(U'\u20AC'), -1);
+    EXPECT_EQ(pc_charset::from_utf8("a\u00B0\u00E9\u20AC\xC3"), "a\xF8\x82");
+}
+
+TEST(Screenshot, WritesPngAndTextBeside) {
+    const auto dir = fresh_dir();
+    struct Case {
+        DisplayMode mode;
+        int height;
+    } cases[] = {{DisplayMode::Ega, 350}, {DisplayMode::Cga16, 200}, {DisplayMode::Cga2, 200}};
+    for (const Case& c : cases) {
+        Display d;
+        ASSERT_TRUE(d.set_mode(c.mode));
+        d.locate(1, 1);
+        d.print(" Rng  64 Miles  ");
+        d.print("39\xF8");
+        d.pset(3, 4, 12);
+        const std::string png = (dir / ("shot" + std::to_string(c.height) + ".png")).string();
+        ASSERT_TRUE(d.screenshot(png));
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgb;
+        ASSERT_TRUE(read_png(png, w, h, rgb)) << png;
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, c.height);
+        const std::size_t at = (4u * 640u + 3u) * 3u;
+        const std::uint32_t expect = c.mode == DisplayMode::Cga2 ? 0xFFFFFF : 0xFF5555;
+        EXPECT_EQ(rgb[at], expect >> 16);
+        EXPECT_EQ(rgb[at + 1], (expect >> 8) & 0xFF);
+        EXPECT_EQ(rgb[at + 2], expect & 0xFF);
+        std::ifstream txt(png.substr(0, png.size() - 4) + ".txt");
+        std::stringstream all;
+        all << txt.rdbuf();
+        EXPECT_EQ(all.str(), " Rng  64 Miles\n39\u00B0\n" + std::string(23, '\n'));
+    }
+    Display d;
+    EXPECT_FALSE(d.screenshot((dir / "missing" / "x.png").string()));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FontFiles, BadOrMissingFontsLeaveBlankGlyphs) {
+    Font font(14);
+    EXPECT_FALSE(font.load("/nonexistent/font.psf.gz"));
+    EXPECT_TRUE(font.blank());
+    for (int r = 0; r < 14; ++r) EXPECT_EQ(font.pc_glyph('A')[r], 0);
+
+    std::vector<std::uint8_t> bytes = {0x36, 0x04, 0x02, 0x0E};  // PSF1 header, no glyphs
+    EXPECT_FALSE(font.parse(bytes));
+    std::mt19937 rng(7);
+    for (int i = 0; i < 200; ++i) {  // garbage never crashes or reads outside
+        std::vector<std::uint8_t> junk(rng() % 600);
+        for (auto& b : junk) b = static_cast<std::uint8_t>(rng());
+        if (junk.size() > 4 && i % 2) junk[0] = 0x36, junk[1] = 0x04;
+        font.parse(junk);
+    }
+}
+
+TEST(FontFiles, ReadsPsf2WithUnicodeTable) {
+    // Two 8x2 glyphs: glyph 0 is the degree sign, glyph 1 the letter A.
+    std::vector<std::uint8_t> b(32, 0);
+    auto le = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = (v >> (8 * i)) & 0xFF;
+    };
+    le(0, 0x864AB572u), le(8, 32), le(12, 1), le(16, 2), le(20, 2), le(24, 2), le(28, 8);
+    const std::uint8_t rest[] = {0x18, 0x24, 0x81, 0x42,                         // glyphs
+                                 0xC2, 0xB0, 0xFF, 'A', 0xFE, 'A', 'B', 0xFF};  // table
+    b.insert(b.end(), std::begin(rest), std::end(rest));
+    Font font(2);
+    ASSERT_TRUE(font.parse(b));
+    EXPECT_EQ(font.height(), 2);
+    EXPECT_EQ(font.pc_glyph(248)[0], 0x18);
+    EXPECT_EQ(font.pc_glyph('A')[1], 0x42);
+    EXPECT_EQ(font.pc_glyph('B')[0], 0);  // only in a sequence: not a glyph of its own
+}

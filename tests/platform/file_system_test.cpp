@@ -1,0 +1,312 @@
+// The same cases run against the files on disk (in a temporary data
+// directory) and the files in memory: both must behave alike.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/memory_file_system.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+enum class Kind { Disk, Memory };
+
+class FileSystemTest : public ::testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Kind::Disk) {
+            std::string tmpl = (stdfs::temp_directory_path() / "teko_fs_XXXXXX").string();
+            ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+            root_ = tmpl;
+            fs_ = make_disk_file_system(root_.string());
+        } else {
+            auto mem = std::make_unique<MemoryFileSystem>();
+            memory_ = mem.get();
+            fs_ = std::move(mem);
+        }
+    }
+    void TearDown() override {
+        fs_.reset();
+        if (!root_.empty()) stdfs::remove_all(root_);
+    }
+
+    // Storage set up behind the file system's back, paths with "/".
+    void folder(const std::string& path) {
+        if (memory_) {
+            ASSERT_EQ(memory_->make_folder(path), 0) << path;
+        } else {
+            stdfs::create_directories(root_ / path);
+        }
+    }
+    void file(const std::string& path, const std::string& contents) {
+        if (memory_) {
+            ASSERT_EQ(memory_->put(path, contents), 0) << path;
+        } else {
+            std::ofstream(root_ / path, std::ios::binary) << contents;
+        }
+    }
+    // The file names a folder holds, spelled as stored.
+    std::vector<std::string> stored(const std::string& pattern) {
+        std::vector<std::string> names;
+        EXPECT_EQ(files().list(pattern, names), 0) << pattern;
+        return names;
+    }
+    std::string contents(std::string_view name) {
+        std::string all;
+        EXPECT_EQ(files().read_all(name, all), 0) << name;
+        return all;
+    }
+
+    FileSystem& files() { return *fs_; }
+    MemoryFileSystem* memory_ = nullptr;
+    stdfs::path root_;
+
+private:
+    std::unique_ptr<FileSystem> fs_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Both, FileSystemTest, ::testing::Values(Kind::Disk, Kind::Memory),
+                         [](const ::testing::TestParamInfo<Kind>& kind) {
+                             return kind.param == Kind::Disk ? "Disk" : "Memory";
+                         });
+
+TEST_P(FileSystemTest, ResolvesDosNamesUnderTheDataDirectory) {
+    folder("BAKS");
+    folder("maps/Sub");
+    file("BAKS/BACKUP.BK", "backup");
+    file("maps/Usa.map", "usa");
+    file("maps/Sub/x", "deep");
+    file("CFIG313.TKO", "config");
+    struct Case {
+        const char* name;
+        int rc;
+        const char* first_line;
+    };
+    const Case cases[] = {
+        {"BAKS\\BACKUP.BK", 0, "backup"},
+        {"baks\\backup.bk", 0, "backup"},
+        {"\\BAKS\\BACKUP.BK", 0, "backup"},
+        {"C:\\BAKS\\BACKUP.BK", 0, "backup"},
+        {"c:BAKS\\BACKUP.BK", 0, "backup"},
+        {"BAKS/BACKUP.BK", 0, "backup"},
+        {"MAPS\\USA.MAP", 0, "usa"},
+        {"MAPS\\SUB\\X", 0, "deep"},
+        {"\\CFIG313.TKO", 0, "config"},
+        {"\\cfig313.tko ", 0, "config"},  // DOS drops trailing blanks
+        {".\\CFIG313.TKO", 0, "config"},
+        {"BAKS\\..\\CFIG313.TKO", 0, "config"},
+        {"..\\CFIG313.TKO", 64, ""},
+        {"BAKS\\..\\..\\etc\\passwd", 64, ""},
+        {"\\..\\x", 64, ""},
+        {"", 64, ""},
+        {"C:", 64, ""},
+        {"BAKS\\", 64, ""},
+        {"BAKS\\*.BK", 64, ""},
+        {"BAKS\\A|B", 64, ""},
+        {"BAKS\\A\nB", 64, ""},
+        {"NOPE\\X.BK", 76, ""},
+        {"CFIG313.TKO\\X", 76, ""},
+        {"BAKS\\MISSING.BK", 53, ""},
+        {"BAKS", 53, ""},  // a folder is no file
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(files().open(c.name, OpenMode::Input, 1), c.rc) << '"' << c.name << '"';
+        if (c.rc != 0) continue;
+        std::string line;
+        EXPECT_EQ(files().read_line(1, line), 0) << c.name;
+        EXPECT_EQ(line, c.first_line) << c.name;
+        EXPECT_EQ(files().close(1), 0);
+    }
+}
+
+TEST_P(FileSystemTest, NewFilesKeepTheirSpellingAndExistingOnesAreMatched) {
+    folder("BAKS");
+    file("BAKS/BACKUP.BK", "old");
+    ASSERT_EQ(files().open("baks\\New.Bk", OpenMode::Output, 2), 0);
+    ASSERT_EQ(files().write(2, "fresh"), 0);
+    ASSERT_EQ(files().close(2), 0);
+    // Writing an existing file in other case rewrites it rather than making a second one.
+    ASSERT_EQ(files().write_all("baks\\backup.bk", "new"), 0);
+    EXPECT_EQ(stored("BAKS\\*.*"), (std::vector<std::string>{"BACKUP.BK", "New.Bk"}));
+    EXPECT_EQ(contents("BAKS\\NEW.BK"), "fresh\r\n");
+    EXPECT_EQ(contents("BAKS\\BACKUP.BK"), "new");
+    if (!root_.empty()) {
+        EXPECT_TRUE(stdfs::exists(root_ / "BAKS" / "New.Bk"));
+    }
+
+    EXPECT_EQ(files().open("LOGS\\BL010203.LOG", OpenMode::Output, 3), 76);
+    EXPECT_EQ(files().write_all("LOGS\\X", "x"), 76);
+    EXPECT_EQ(files().open("..\\OUTSIDE", OpenMode::Output, 3), 64);
+    EXPECT_EQ(files().open("BAKS", OpenMode::Output, 3), 64);
+}
+
+TEST_P(FileSystemTest, ReadsLinesWithAnyLineEnd) {
+    file("T.TXT", "one\r\ntwo\nthree\rfour\r\n\r\nlast");
+    ASSERT_EQ(files().open("T.TXT", OpenMode::Input, 1), 0);
+    std::string line;
+    for (const char* want : {"one", "two", "three", "four", "", "last"}) {
+        ASSERT_FALSE(files().eof(1)) << want;
+        ASSERT_EQ(files().read_line(1, line), 0) << want;
+        EXPECT_EQ(line, want);
+    }
+    EXPECT_TRUE(files().eof(1));
+    EXPECT_EQ(files().read_line(1, line), 62);
+    EXPECT_EQ(line, "");
+}
+
+TEST_P(FileSystemTest, CtrlZEndsATextFile) {
+    file("DOS.TXT", "line\r\n\x1A garbage\r\n");
+    ASSERT_EQ(files().open("DOS.TXT", OpenMode::Input, 1), 0);
+    std::string line;
+    ASSERT_EQ(files().read_line(1, line), 0);
+    EXPECT_TRUE(files().eof(1));
+    EXPECT_EQ(files().read_line(1, line), 62);
+}
+
+TEST_P(FileSystemTest, ReadsFieldsLikeTheConfigurationReaderExpects) {
+    file("F.TXT", "COM1:,9600\r\n  \"A, B\" junk,C\r\n\r\n -5 \r\n\"open quote, no end\r\nlast");
+    ASSERT_EQ(files().open("F.TXT", OpenMode::Input, 1), 0);
+    std::string field;
+    for (const char* want : {"COM1:", "9600", "A, B", "C", "", "-5 ", "open quote, no end", "last"}) {
+        ASSERT_EQ(files().read_field(1, field), 0) << want;
+        EXPECT_EQ(field, want);
+    }
+    EXPECT_EQ(files().read_field(1, field), 62);
+}
+
+TEST_P(FileSystemTest, ReadsNumbersSeparatedByBlanksOrCommasThenLines) {
+    // A backup's header in print zones, its view line, a record, then counts.
+    file("B.BK",
+         " 5             3             12            1 \r\n"
+         " 40.5 -105 .5 \r\n"
+         "N0CALL    rec\r\n"
+         "1,2,,3 4");
+    ASSERT_EQ(files().open("B.BK", OpenMode::Input, 1), 0);
+    float v = 0;
+    for (float want : {5.0f, 3.0f, 12.0f, 1.0f, 40.5f, -105.0f, 0.5f}) {
+        ASSERT_EQ(files().read_number(1, v), 0) << want;
+        EXPECT_EQ(v, want);
+    }
+    std::string line;
+    ASSERT_EQ(files().read_line(1, line), 0);
+    EXPECT_EQ(line, "N0CALL    rec");
+    for (float want : {1.0f, 2.0f, 0.0f, 3.0f, 4.0f}) {
+        ASSERT_EQ(files().read_number(1, v), 0) << want;
+        EXPECT_EQ(v, want);
+    }
+    EXPECT_EQ(files().read_number(1, v), 62);
+}
+
+TEST_P(FileSystemTest, LongLinesAreCutNotGrownWithoutBound) {
+    file("L.TXT", std::string(100000, 'x') + "\r\nnext\r\n");
+    ASSERT_EQ(files().open("L.TXT", OpenMode::Input, 1), 0);
+    std::string line;
+    ASSERT_EQ(files().read_line(1, line), 0);
+    EXPECT_EQ(line.size(), TextReader::kMaxText);
+    ASSERT_EQ(files().read_line(1, line), 0);
+    EXPECT_EQ(line, "next");
+}
+
+TEST_P(FileSystemTest, ChannelsAreCheckedAndWritesAppend) {
+    file("A.TXT", "x\r\n");
+    std::string s;
+    EXPECT_EQ(files().read_line(4, s), 52);  // not open
+    EXPECT_EQ(files().open("A.TXT", OpenMode::Input, 0), 52);
+    EXPECT_EQ(files().open("A.TXT", OpenMode::Input, 10), 52);
+    ASSERT_EQ(files().open("A.TXT", OpenMode::Input, 4), 0);
+    EXPECT_EQ(files().open("A.TXT", OpenMode::Input, 4), 52);  // already open
+    EXPECT_EQ(files().write(4, "no"), 52);                       // open for input
+    EXPECT_EQ(files().close(4), 0);
+    EXPECT_EQ(files().close(4), 0);  // closing twice is harmless
+
+    ASSERT_EQ(files().open("A.TXT", OpenMode::Append, 5), 0);
+    EXPECT_EQ(files().read_line(5, s), 52);  // open for output
+    EXPECT_EQ(files().write(5, "part ", false), 0);
+    EXPECT_EQ(files().write(5, "whole"), 0);
+    files().close_all();
+    ASSERT_EQ(files().open("NEW.TXT", OpenMode::Append, 5), 0);  // append creates
+    files().close_all();
+    EXPECT_EQ(contents("A.TXT"), "x\r\npart whole\r\n");
+    EXPECT_TRUE(files().exists("new.txt"));
+
+    EXPECT_EQ(files().remove("a.txt"), 0);
+    EXPECT_FALSE(files().exists("A.TXT"));
+    EXPECT_EQ(files().remove("A.TXT"), 53);
+    EXPECT_EQ(files().remove("NOPE\\A.TXT"), 76);
+}
+
+TEST_P(FileSystemTest, ListsByDosPatternSorted) {
+    folder("BAKS/OLD.BK");  // a folder is never listed
+    file("BAKS/freq1445.bk", "");
+    file("BAKS/BK221230.BK", "");
+    file("BAKS/BACKUP.BK", "");
+    file("BAKS/NOTES.TXT", "");
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(stored("BAKS\\*.BK"), (Names{"BACKUP.BK", "BK221230.BK", "freq1445.bk"}));
+    EXPECT_EQ(stored("baks\\FREQ????.BK"), (Names{"freq1445.bk"}));
+    EXPECT_EQ(stored("BAKS\\*.*"), (Names{"BACKUP.BK", "BK221230.BK", "freq1445.bk", "NOTES.TXT"}));
+    EXPECT_EQ(stored("BAKS\\B*"), (Names{"BACKUP.BK", "BK221230.BK"}));
+    EXPECT_EQ(stored("BAKS\\*.XYZ"), Names{});
+    EXPECT_EQ(stored("BAKS\\notes.txt"), (Names{"NOTES.TXT"}));
+    Names names;
+    EXPECT_EQ(files().list("NOPE\\*.*", names), 76);
+    EXPECT_EQ(files().list("*\\X", names), 64);
+}
+
+TEST_P(FileSystemTest, RenameReplacesTheTarget) {
+    folder("BAKS");
+    file("BAKS/BACKUP.TMP", "complete");
+    file("BAKS/BACKUP.BK", "previous");
+    ASSERT_EQ(files().rename("BAKS\\BACKUP.TMP", "baks\\backup.bk"), 0);
+    EXPECT_EQ(contents("BAKS\\BACKUP.BK"), "complete");
+    EXPECT_EQ(stored("BAKS\\*.*"), std::vector<std::string>{"BACKUP.BK"});
+    EXPECT_EQ(files().rename("BAKS\\BACKUP.TMP", "BAKS\\X"), 53);
+    EXPECT_EQ(files().rename("BAKS\\BACKUP.BK", "NOPE\\X"), 76);
+    EXPECT_EQ(files().rename("BAKS\\BACKUP.BK", "..\\X"), 64);
+}
+
+TEST_P(FileSystemTest, ShellRunsInTheDataDirectory) {
+    if (memory_) {
+        memory_->shell_status = 3;
+        EXPECT_EQ(files().run_shell("dir"), 3);
+        EXPECT_EQ(memory_->shell_commands, std::vector<std::string>{"dir"});
+        return;
+    }
+    EXPECT_EQ(files().run_shell("echo hi > OUT.TXT; exit 3"), 3);
+    EXPECT_EQ(contents("OUT.TXT"), "hi\n");
+}
+
+TEST(MemoryFileSystemFaults, AFullDiskRefusesTheWriteAndKeepsWhatFitted) {
+    MemoryFileSystem fs;
+    fs.fail_writes_after(8);
+    ASSERT_EQ(fs.open("BACKUP.BK", OpenMode::Output, 1), 0);
+    EXPECT_EQ(fs.write(1, "12345"), 0);  // 7 bytes with CR LF
+    EXPECT_EQ(fs.write(1, "67890"), 57);
+    EXPECT_EQ(fs.write(1, "more"), 57);
+    fs.close_all();
+    EXPECT_EQ(fs.get("BACKUP.BK"), "12345\r\n6");
+    EXPECT_EQ(fs.write_all("OTHER", "x"), 57);
+    fs.fail_writes_after(-1);
+    EXPECT_EQ(fs.write_all("OTHER", "x"), 0);
+}
+
+TEST(MemoryFileSystemFaults, AVanishedFileFailsTheChannelsOpenOnIt) {
+    MemoryFileSystem fs;
+    ASSERT_EQ(fs.put("MAPS\\USA", "1\r\n2\r\n"), 0);
+    ASSERT_EQ(fs.open("maps\\usa", OpenMode::Input, 3), 0);
+    ASSERT_EQ(fs.open("MAPS\\LOG", OpenMode::Output, 5), 0);
+    fs.vanish("MAPS\\USA");
+    fs.vanish("MAPS\\LOG");
+    std::string line;
+    EXPECT_EQ(fs.read_line(3, line), 57);
+    EXPECT_EQ(fs.write(5, "x"), 57);
+    EXPECT_FALSE(fs.exists("MAPS\\USA"));
+    EXPECT_EQ(fs.open("MAPS\\USA", OpenMode::Input, 4), 53);
+}
+
+}  // namespace
