@@ -62,6 +62,11 @@ void df_bearing(Program& p, const std::string& rec, const Entry& e) {
     draw_movement_line(p, e.lat, e.lon, bearing, 4 * p.settings.MapRange, 14, pattern, e.symbol);
 }
 
+bool dead_reckons(const Program& p, const Entry& e) {
+    return is_set(p.settings.DeadReckoning) && e.speed != 0 && e.course != 0 &&
+           e.symbol != '_' && e.symbol != '\\';
+}
+
 void call_label(Program& p, const std::string& rec, const ScreenPoint& at, char symbol) {
     const float R = p.settings.MapRange, V = p.map.Geometry.V;
     if (!is_set(p.map.features.Call)) return;
@@ -98,6 +103,12 @@ int station_colour(const Program& p, const std::string& rec) {
     return c;
 }
 
+float dead_reckoning_distance(const Program& p, const std::string& rec) {
+    const Entry e = read_entry(rec);
+    if (!dead_reckons(p, e)) return 0;
+    return std::fmin(e.speed * report_age(p, text::cols(rec, 18, 24)), 4 * p.settings.MapRange);
+}
+
 bool df_line_pattern(int nrq, std::uint16_t& pattern) {
     const int rq = nrq % 100;
     if (rq == 8) {
@@ -129,10 +140,8 @@ void plot_station(Program& p, int slot) {
     if (e.lat == 0 && e.lon == 0) return;                               // 1
     int colour = station_colour(p, rec);                                // 2
     if (!visible(p, slot, e.symbol)) return;                            // 3
-    if (is_set(p.settings.DeadReckoning) && e.speed != 0 && e.course != 0 &&
-        e.symbol != '_' && e.symbol != '\\') {                          // 4
-        const float nm = std::fmin(e.speed * report_age(p, text::cols(rec, 18, 24)),
-                                   4 * p.settings.MapRange);
+    if (dead_reckons(p, e)) {                                           // 4
+        const float nm = dead_reckoning_distance(p, rec);
         draw_movement_line(p, e.lat, e.lon, e.course, nm, 7, 0xFFFF, e.symbol);
         p.map.LastLinePattern = 0xFFFF;
         const float a = (90 - e.course) / 57.3f;

@@ -21,6 +21,21 @@ struct Station {
     std::string extra;  // columns 52 on: " BBB/NRQ" for DF reports
 };
 
+inline Station station(std::string call, char kind, std::string lat, std::string lon, char symbol,
+                       std::string course = "000", std::string speed = "000",
+                       std::string extra = "") {
+    Station s;
+    s.call = std::move(call);
+    s.kind = kind;
+    s.lat = std::move(lat);
+    s.lon = std::move(lon);
+    s.symbol = symbol;
+    s.course = std::move(course);
+    s.speed = std::move(speed);
+    s.extra = std::move(extra);
+    return s;
+}
+
 inline std::string record(const Station& s) {
     std::string r = text::blanks(80);
     text::put(r, 1, text::pad(s.call, 9));
