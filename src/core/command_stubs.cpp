@@ -2,15 +2,6 @@
 // key does nothing and says nothing. Whoever builds one deletes its line here.
 #include "core/commands.h"
 
-void order_lists(Program&) {}
-void kill_old_beacons(Program&) {}
-void clear_lists(Program&) {}
-void show_latest(Program&) {}
-void show_when_heard(Program&) {}
-void show_digis(Program&) {}
-void show_all_beacons(Program&) {}
-void show_posits(Program&) {}
-void move_list_cursor(Program&, int) {}
 void list_hooked_commands(Program&) {}
 void posits_hooked_commands(Program&) {}
 void show_beacon_text(Program&) {}
@@ -55,6 +46,3 @@ void write_beacon_log_if_full(Program&) {}
 void replay_track_history(Program&) {}
 void import_nws_data(Program&) {}
 void import_nws_positions(Program&) {}
-void show_help(Program&) {}
-void show_info_screen(Program&) {}
-void view_mode(Program&) {}

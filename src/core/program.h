@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "screens/screens_state.h"
 #include "sensors/sensors_state.h"
+#include "stations/list_state.h"
 #include "stations/stations_state.h"
 #include "tnc/tnc_state.h"
 #include "transmit/transmit_state.h"
@@ -27,6 +28,7 @@ struct Program {
     CoreState core;
     KeyState keys;
     StationTables tables;
+    ListState lists;
     PacketState packets;
     TransmitState transmit;
     MessagingState messaging;

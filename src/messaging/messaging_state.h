@@ -1,12 +1,30 @@
 #pragma once
-// State of the messaging subsystem.
+// State of the messaging subsystem: this station's outgoing lines, the lines
+// received for it, and the ring of other stations' traffic.
 
 #include <array>
 #include <string>
 
+inline constexpr int kLastOutSlot = 10;
+inline constexpr int kLastInSlot = 22;
+inline constexpr int kLastMailSlot = 24;
+
 struct MessagingState {
-    std::array<std::string, 11> OutMessages;
-    std::array<float, 11> OutNextSend{};
-    std::array<float, 11> OutPeriod{};
-    float MessageWindowShown = 0;  // cleared by everything that clears the screen
+    std::array<std::string, kLastOutSlot + 1> OutMessages;
+    std::array<float, kLastOutSlot + 1> OutNextSend{};
+    std::array<float, kLastOutSlot + 1> OutPeriod = [] {
+        std::array<float, kLastOutSlot + 1> periods{};
+        periods[1] = 8;
+        return periods;
+    }();
+    int OutCount = 0;
+    int MessageNumber = 0;
+    float MessageWindowShown = 0;
+
+    std::array<std::string, kLastInSlot + 1> InMessages;  // sender9 + ":" + text
+    std::array<float, kLastInSlot + 1> InDupes{};
+    int InCount = 0;
+
+    std::array<std::string, kLastMailSlot + 1> MailList;
+    int MailLast = 0;
 };

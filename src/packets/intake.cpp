@@ -1,4 +1,244 @@
-// First cut: these do nothing yet; the subsystem fills them in.
 #include "packets/intake.h"
 
-void packet_intake(Program&) {}
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/text.h"
+#include "core/tnc_reply.h"
+#include "packets/intake_steps.h"
+#include "packets/later_hooks.h"
+#include "packets/positions.h"
+#include "stations/tables.h"
+
+namespace {
+
+constexpr int kLongestLine = 128;
+constexpr std::array<std::string_view, 8> kBeaconDestinations = {"BE", "TE", "MA", "ID",
+                                                                   "CQ", "DF", "SK", "QS"};
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return text::left(s, static_cast<int>(prefix.size())) == prefix;
+}
+
+// Lines wait on the port or, already read from it, in the reader's pending
+// buffer; a lone line feed left behind by the last carriage return is no line.
+bool line_waiting(Program& p, SerialPort& port) {
+    if (port.bytes_waiting() > 0) return true;
+    return std::any_of(p.core.TncPending.begin(), p.core.TncPending.end(),
+                       [](char ch) { return static_cast<unsigned char>(ch) >= ' '; });
+}
+
+void count_packet(Program& p, int slot) {
+    if (slot <= 0 || slot > kMaxLatest) return;
+    const int column = std::clamp(p.tables.HourColumn, 0, kHourColumns - 1);
+    auto& count = slot_of(slot_of(p.tables.HourlyCounts, column), slot);
+    if (count < INT16_MAX) ++count;
+}
+
+void beacon_steps(Program& p, MonitoredPacket& m) {
+    std::string& record = slot_of(p.tables.LatestList, m.latest_slot);
+    const int n = m.L - m.c;
+    m.same_text = text::right(text::rtrim(record), n) == text::right(text::rtrim(m.candidate), n);
+    const bool to_id = m.prefix == "ID";
+    const bool still_new = text::right(text::rtrim(record), 3) == "NEW";
+    if (!to_id || still_new || m.same_text) {
+        p.packets.StatusTag = "BCN:";
+        record = text::pad(m.key + p.core.HeardTime + " " + m.candidate, kLatestWidth);
+        if (!m.same_text && is_set(p.settings.BeaconsOnly)) {
+            log_append(p);
+            slot_of(p.tables.AllBeaconList, p.tables.LogPosition) = record;
+            announce_log_entry(p);
+            p.packets.StatusTag = "New:";
+            if (!is_set(p.settings.Quiet)) p.io.speaker.tone(1200, 3);
+        }
+    }
+    if (!m.same_text || !to_id) hooks::refresh_latest_line(p, m.latest_slot, m.same_text);
+}
+
+// Steps 15 to 17: positions, then queries, then the beacon text.
+void decode_information(Program& p, MonitoredPacket& m, char data_type) {
+    p.packets.StatusTag = "TKO:";
+    m.candidate = text::mid(m.line, m.c + 1);
+    m.same_text = false;
+    p.packets.WorkRecord.clear();
+
+    // The first form that fits is the one stored.
+    bool decoded = false;
+    if (data_type == '@' || data_type == '*' || data_type == 'z') decoded = decode_timestamped(p, m);
+    if (!decoded) decoded = decode_plain(p, m);
+    if (!decoded && data_type == '[') decode_grid(p, m);
+    if (!text::rtrim(p.packets.WorkRecord).empty()) {
+        if (is_set(p.settings.RawEcho)) outline_row_23(p, 14);
+        return;
+    }
+
+    const std::string info = text::mid(m.line, m.c + 1);
+    if (text::upper(text::left(info, 6)) == "?TEKO?") {
+        answer_query(p, 1);
+        return;
+    }
+    if (starts_with(info, "?WX?")) {
+        p.transmit.ReportNextSend = p.io.clock.seconds() + 10.0f * p.io.clock.random();
+        return;
+    }
+    if (starts_with(info, "Ping! ")) return;
+    // What an object packet says belongs to the object, not to the station that placed it.
+    if (!m.is_object) beacon_steps(p, m);
+}
+
+void header_steps(Program& p, MonitoredPacket& m) {
+    m.p = text::instr(m.line, ">", 4) - 1;
+    if (m.p < 3 || m.p > 9) {
+        p.packets.StatusTag = "No>:";
+        return;
+    }
+    m.source = text::left(m.line, m.p);
+    if (m.source.back() == '*') m.source.pop_back();
+    if (m.source == p.core.OwnKey) {
+        p.packets.StatusTag = "My:";
+        return;
+    }
+    m.source9 = text::pad(m.source, 9);
+    m.key = m.source9 + " ";
+    m.sender = m.source;
+    m.prefix = text::cols(m.line, m.p + 2, m.p + 3);
+    if (is_set(p.settings.BeaconsOnly) &&
+        std::find(kBeaconDestinations.begin(), kBeaconDestinations.end(), m.prefix) ==
+            kBeaconDestinations.end()) {
+        p.packets.StatusTag = "To?:";
+        return;
+    }
+    m.c = text::instr(m.line, ":", 7);
+    if (m.c > m.L - 3) {  // an information field needs at least 3 characters
+        p.packets.StatusTag = "Hdr?";
+        return;
+    }
+
+    m.latest_slot = find_latest(p, m.key);
+    if (m.latest_slot < 0) m.latest_slot = add_latest(p, m.key);
+    slot_of(p.tables.LatestHeaders, m.latest_slot) = text::pad(text::left(m.line, m.c), kHeaderWidth);
+    count_packet(p, m.latest_slot);
+    p.packets.CurrentKey = m.key;
+    p.packets.CurrentLatestSlot = m.latest_slot;
+
+    if (m.info(10) == ':') {
+        message_steps(p, m);
+        return;
+    }
+    if (m.info(10) == '*') rewrite_object_line(m);
+
+    char data_type = m.info(1);
+    if (m.info(7) == ',' || m.info(7) == '.') {
+        hooks::complete_gga_body(p, m.line, m.c, data_type);
+        m.L = static_cast<int>(m.line.size());
+    }
+    if (data_type == '$') {
+        hooks::decode_nmea_packet(p, m.line, m.c, m.key);
+        p.packets.StatusTag = text::cols(m.line, m.c + 4, m.c + 6) + ":";
+        if (is_set(p.settings.RawEcho)) outline_row_23(p, 14);
+        return;
+    }
+    decode_information(p, m, data_type);
+}
+
+void intake_line(Program& p, std::string line) {
+    if (is_set(p.settings.RawEcho)) {
+        p.io.display.locate(24, 1);
+        p.io.display.print(text::left(line, Display::kTextCols), false);
+    }
+    if (starts_with(line, "cmd:") || starts_with(line, "pms:")) line = text::mid(line, 5);
+    MonitoredPacket m;
+    m.line = std::move(line);
+    m.L = static_cast<int>(m.line.size());
+    const int length = m.L;
+
+    if (length > kLongestLine) {
+        p.packets.StatusTag = "Long";
+    } else {
+        if (length > 12) show_status_text(p, 5, m.line);
+        if (is_set(p.settings.NmeaOnTncPort) && text::at(m.line, 1) == '$' &&
+            text::at(m.line, 7) == ',') {
+            hooks::nmea_from_tnc_port(p, m.line);
+            p.packets.StatusTag = "SPM:";
+        } else if (starts_with(m.line, "$GPVTG")) {
+            p.packets.StatusTag = "LN2:";
+            hooks::amend_with_vtg(p, m.line, 0);
+        } else {
+            header_steps(p, m);
+        }
+    }
+    if (length > 12) show_status_text(p, 1, p.packets.StatusTag);
+}
+
+void announce_connection(Program& p, const std::string& notice) {
+    for (int round = 0; round < 3; ++round) {
+        for (const float frequency : {200.0f, 700.0f, 1500.0f}) p.io.speaker.tone(frequency, 3);
+    }
+    hooks::open_tnc_terminal(p, notice);
+}
+
+}  // namespace
+
+void packet_intake(Program& p) {
+    SerialPort* port = p.io.port(p.settings.TncPort);
+    if (port == nullptr) return;
+    std::string last;
+    while (line_waiting(p, *port)) {
+        p.packets.StatusTag = "Hrd:";
+        std::string line = read_tnc_reply(p, 1.0f);
+        if (line.empty()) continue;
+        last = line;
+        intake_line(p, std::move(line));
+    }
+    if (last.empty()) return;
+    p.packets.LastLineRead = last;
+    // Only a connect notice that ends a burst opens the terminal.
+    if (starts_with(last, "*** CONN")) announce_connection(p, last);
+}
+
+void show_status_text(Program& p, int column, std::string_view text) {
+    if (hooks::map_borders_shown(p) || is_set(p.settings.RawEcho) || is_set(p.selection.Hooked)) {
+        return;
+    }
+    Display& screen = p.io.display;
+    if (column != 1) {
+        screen.locate(25, 1);
+        screen.print(text::blanks(Display::kTextCols), false);
+    }
+    screen.locate(25, column);
+    screen.print(text::left(text, Display::kTextCols - column), false);
+}
+
+void answer_query(Program& p, float spread) {
+    const float r = p.core.QueryRepeatFactor;
+    const float now = p.io.clock.seconds();
+    float d = std::floor(p.io.clock.random() * 60.0f * r) * spread + 10.0f;
+    p.transmit.BeaconNextSend = std::min(p.transmit.BeaconNextSend, now + d);
+    p.transmit.ReportNextSend = std::min(p.transmit.ReportNextSend, now + d);
+    d = d + 5.0f;
+    const int last_posit = std::min(p.tables.PositCount, kMaxPosits);
+    for (int k = 1; k <= last_posit; ++k) {
+        float& next = slot_of(p.tables.PositNextSend, k);
+        if (next > now + d) next = std::min(next, now + d + static_cast<float>(k));
+    }
+    const int last_line = std::min(p.messaging.OutCount, kLastOutSlot);
+    for (int line = 1; line <= last_line; ++line) {
+        float& next = slot_of(p.messaging.OutNextSend, line);
+        if (next > now + d) next = std::min(next, now + d + static_cast<float>(line) * 2.0f * r);
+    }
+}
+
+void rewrite_object_line(MonitoredPacket& m) {
+    const std::string object_key = text::pad(text::cols(m.line, m.c + 1, m.c + 9), 9) + " ";
+    const std::string header = text::cols(m.line, m.p + 1, m.c);  // ">" + destination + path + ":"
+    m.line = object_key + header + text::mid(m.line, m.c + 10) + text::blanks(80);
+    m.c = static_cast<int>(object_key.size() + header.size());
+    text::put(m.line, m.c + 59, text::pad("<" + text::right(m.sender, 3) + ">", 5));
+    m.L = static_cast<int>(m.line.size());
+    m.p = static_cast<int>(object_key.size());
+    m.key = object_key;
+    m.source9 = text::left(object_key, 9);
+    m.source = text::rtrim(m.source9);
+    m.is_object = true;
+}

@@ -1,4 +1,269 @@
-// First cut: these do nothing yet; the subsystem fills them in.
 #include "stations/tables.h"
 
-void hour_rollover(Program&) {}
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/text.h"
+#include "packets/later_hooks.h"
+
+namespace {
+
+constexpr std::string_view kNoPosition = "@******/0000.00N/00000.00W/000/000";
+
+bool same_station(std::string_view record, std::string_view key) {
+    return text::pad(text::left(record, 9), 9) == text::pad(text::left(key, 9), 9);
+}
+
+// --- LatestList slots, with their headers and hourly counts ---
+
+void copy_latest(StationTables& t, int to, int from) {
+    slot_of(t.LatestList, to) = slot_of(t.LatestList, from);
+    slot_of(t.LatestHeaders, to) =
+        slot_of(t.LatestHeaders, from);
+    for (auto& column : t.HourlyCounts) {
+        slot_of(column, to) = slot_of(column, from);
+    }
+}
+
+void swap_latest(StationTables& t, int i, int j) {
+    const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
+    std::swap(t.LatestList[a], t.LatestList[b]);
+    std::swap(t.LatestHeaders[a], t.LatestHeaders[b]);
+    for (auto& column : t.HourlyCounts) std::swap(column[a], column[b]);
+}
+
+// Slots first+1..last move down one slot; slot `first` is overwritten.
+void close_latest_gap(StationTables& t, int first, int last) {
+    for (int s = first; s < last; ++s) copy_latest(t, s, s + 1);
+}
+
+// --- PositList slots, with their marks, schedules and the slot references ---
+
+void copy_posit(StationTables& t, int to, int from) {
+    const auto a = static_cast<std::size_t>(to), b = static_cast<std::size_t>(from);
+    t.PositList[a] = t.PositList[b];
+    t.PositMarks[a] = t.PositMarks[b];
+    t.PositNextSend[a] = t.PositNextSend[b];
+    t.PositPeriod[a] = t.PositPeriod[b];
+}
+
+void swap_posit(StationTables& t, int i, int j) {
+    const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
+    std::swap(t.PositList[a], t.PositList[b]);
+    std::swap(t.PositMarks[a], t.PositMarks[b]);
+    std::swap(t.PositNextSend[a], t.PositNextSend[b]);
+    std::swap(t.PositPeriod[a], t.PositPeriod[b]);
+}
+
+void follow_swap(int& ref, int i, int j) {
+    if (ref == i) {
+        ref = j;
+    } else if (ref == j) {
+        ref = i;
+    }
+}
+
+void follow_swap_all(Program& p, int i, int j) {
+    follow_swap(p.tables.AlarmSlot, i, j);
+    follow_swap(p.tables.TrackedSlot, i, j);
+    follow_swap(p.selection.SelectedSlot, i, j);
+    follow_swap(p.selection.HookedSlot, i, j);
+}
+
+// PositList slot `dropped` is gone and the slots above it moved down one.
+void follow_drop(Program& p, int dropped) {
+    auto follow = [dropped](int& ref) {
+        if (ref == dropped) {
+            ref = -1;
+        } else if (ref > dropped) {
+            --ref;
+        }
+    };
+    follow(p.tables.AlarmSlot);
+    follow(p.tables.TrackedSlot);
+    follow(p.selection.SelectedSlot);
+    const int hooked = p.selection.HookedSlot;
+    follow(p.selection.HookedSlot);
+    if (hooked == dropped) p.selection.Hooked = 0;
+}
+
+std::string heard_column(std::string_view record) { return text::cols(record, 11, 16); }
+
+}  // namespace
+
+std::string station_key(std::string_view name) { return text::pad(name, 9) + " "; }
+
+int find_latest(const Program& p, std::string_view key) {
+    const int last = std::min(p.tables.LatestCount, kMaxLatest + 1);
+    for (int s = 0; s <= last; ++s) {
+        if (same_station(slot_of(p.tables.LatestList, s), key)) return s;
+    }
+    return -1;
+}
+
+int find_posit(const Program& p, std::string_view key) {
+    const int last = std::min(p.tables.PositCount, kMaxPosits + 1);
+    for (int s = 0; s <= last; ++s) {
+        if (same_station(slot_of(p.tables.PositList, s), key)) return s;
+    }
+    return -1;
+}
+
+int add_latest(Program& p, std::string_view key) {
+    StationTables& t = p.tables;
+    p.packets.StatusTag = "Add:";
+    ++t.LatestCount;
+    if (t.LatestCount >= kMaxLatest) {
+        t.LatestCount = kMaxLatest - 1;
+        close_latest_gap(t, 1, kMaxLatest);
+    }
+    const int slot = t.LatestCount;
+    const auto s = static_cast<std::size_t>(slot);
+    t.LatestList[s] = text::pad(station_key(text::left(key, 9)) + p.core.HeardTime + " NEW",
+                                kLatestWidth);
+    t.LatestHeaders[s] = text::blanks(kHeaderWidth);
+    // A new station starts counting from nothing, whatever the slot held before.
+    for (int h = 0; h < kHourColumns; ++h) {
+        if (slot > 0) slot_of(t.HourlyCounts, h)[s] = 0;
+    }
+    return slot;
+}
+
+int add_posit(Program& p, std::string_view key) {
+    StationTables& t = p.tables;
+    p.packets.StatusTag = "Add:";
+    ++t.PositCount;
+    if (t.PositCount >= kMaxPosits) {
+        t.PositCount = kMaxPosits - 1;
+        for (int s = 1; s < kMaxPosits; ++s) copy_posit(t, s, s + 1);
+        follow_drop(p, 1);
+    }
+    const auto s = static_cast<std::size_t>(t.PositCount);
+    t.PositList[s] = text::pad(
+        station_key(text::left(key, 9)) + p.core.HeardTime + " " + std::string(kNoPosition),
+        kPositWidth);
+    t.PositNextSend[s] = 0;
+    t.PositPeriod[s] = 8;
+    return t.PositCount;
+}
+
+void log_append(Program& p) {
+    StationTables& t = p.tables;
+    ++t.LogPosition;
+    if (t.LogPosition < kLastLogSlot) return;
+    if (t.LogPosition <= kLastLogSlot) t.AllBeaconList[kLastLogSlot] = "";
+    const bool saved = hooks::save_beacon_log(p);
+    // A log that could not be written is kept while there is room for the entry.
+    if (!saved && t.LogPosition <= kLastLogSlot) return;
+    const int keep = 10;
+    for (int i = 1; i <= keep; ++i) {
+        slot_of(t.AllBeaconList, i) =
+            slot_of(t.AllBeaconList, std::min(t.LogPosition - keep + i, kLastLogSlot));
+    }
+    t.LogPosition = keep;
+}
+
+void track_append(Program& p, std::string_view record) {
+    StationTables& t = p.tables;
+    if (t.TrackCount >= kLastTrackSlot - 1) {
+        const bool saved = hooks::save_track_history(p);
+        if (saved || t.TrackCount >= kLastTrackSlot) {
+            // Every history starts again with where all known stations are now.
+            for (int s = 1; s <= t.PositCount; ++s) {
+                slot_of(t.TrackMemory, s) = slot_of(t.PositList, s);
+            }
+            t.TrackCount = t.PositCount;
+        }
+    }
+    ++t.TrackCount;
+    slot_of(t.TrackMemory, t.TrackCount) = text::pad(record, kPositWidth);
+}
+
+void order_lists(Program& p) {
+    StationTables& t = p.tables;
+    Display& screen = p.io.display;
+    screen.cls();
+    p.messaging.MessageWindowShown = 0;
+    screen.print("Ordering LATEST list with latest last.");
+    for (int i = 1; i <= t.LatestCount; ++i) {
+        for (int j = i + 1; j <= t.LatestCount; ++j) {
+            if (heard_column(slot_of(t.LatestList, j)) <
+                heard_column(slot_of(t.LatestList, i))) {
+                swap_latest(t, i, j);
+            }
+        }
+    }
+    screen.print("Now ordering POSITS list with latest last.");
+    for (int i = 1; i <= t.PositCount; ++i) {
+        for (int j = i + 1; j <= t.PositCount; ++j) {
+            if (heard_column(slot_of(t.PositList, j)) <
+                heard_column(slot_of(t.PositList, i))) {
+                swap_posit(t, i, j);
+                follow_swap_all(p, i, j);
+            }
+        }
+    }
+}
+
+void kill_old_beacons(Program& p) {
+    StationTables& t = p.tables;
+    order_lists(p);
+    p.io.display.print("Now killing all BEACONS older than 1 day...");
+    const float today = static_cast<float>(p.core.Day);
+    int i = 1;
+    while (i <= t.LatestCount) {
+        const float day = text::val(text::cols(slot_of(t.LatestList, i), 11, 12));
+        if (std::abs(today - day) > 1) {
+            close_latest_gap(t, i, t.LatestCount + 1);
+            --t.LatestCount;
+        } else {
+            ++i;
+        }
+    }
+    t.ListFirst = 0;  // the LATEST list opens on its first page
+}
+
+void clear_lists(Program& p) {
+    StationTables& t = p.tables;
+    for (int s = 1; s <= t.LatestCount; ++s) {
+        slot_of(t.LatestList, s) = text::blanks(kLatestWidth);
+        for (int h = 1; h <= t.HourColumn && h < kHourColumns; ++h) {
+            slot_of(t.HourlyCounts, h)[static_cast<std::size_t>(s)] = 0;
+        }
+    }
+    t.LatestCount = 0;
+    for (int s = 1; s <= t.PositCount; ++s) {
+        slot_of(t.PositList, s) = text::blanks(kPositWidth);
+        slot_of(t.PositMarks, s) = 0;
+    }
+    t.PositCount = 0;
+    t.AlarmSlot = -1;
+    t.TrackedSlot = -1;
+    if (p.selection.SelectedSlot > 0) p.selection.SelectedSlot = -1;
+    if (p.selection.HookedSlot > 0) {
+        p.selection.HookedSlot = -1;
+        p.selection.Hooked = 0;
+    }
+    t.LogPosition = 0;
+    t.HourColumn = 0;
+    t.ListFirst = 0;
+}
+
+void hour_rollover(Program& p) {
+    StationTables& t = p.tables;
+    t.HourColumn = std::clamp(t.HourColumn + 1, 0, 24);
+    const auto current = static_cast<std::size_t>(t.HourColumn);
+    t.HourlyCounts[current][0] = static_cast<std::int16_t>(p.core.Hour);
+    if (t.HourColumn > 23) {
+        const int last_slot = std::min(t.LatestCount, kMaxLatest);
+        for (int h = 1; h <= t.HourColumn; ++h) {
+            auto& column = slot_of(t.HourlyCounts, h);
+            const auto& next = slot_of(t.HourlyCounts, h + 1);
+            for (int s = 0; s <= last_slot; ++s) {
+                slot_of(column, s) = slot_of(next, s);
+            }
+        }
+        --t.HourColumn;
+    }
+}

@@ -1,0 +1,34 @@
+// Stand-ins until the message window, mail, Morse, terminal, NMEA, weather,
+// map and log-file code take over.
+#include "packets/later_hooks.h"
+
+#include "core/program.h"
+#include "stations/list_screens.h"
+
+namespace hooks {
+
+void show_message_window(Program&) {}
+void acknowledge_line(Program&, const std::string&, const std::string&, const std::string&) {}
+void store_mail(Program&, const std::string&, int) {}
+void refresh_latest_line(Program& p, int latest_slot, bool same_text) {
+    ::refresh_latest_line(p, latest_slot, same_text);
+}
+void announce_in_morse(Program&, const std::string&) {}
+void open_tnc_terminal(Program&, const std::string&) {}
+
+void nmea_from_tnc_port(Program&, const std::string&) {}
+void amend_with_vtg(Program&, const std::string&, int) {}
+void complete_gga_body(Program&, std::string&, int, char&) {}
+void decode_nmea_packet(Program&, const std::string&, int, const std::string&) {}
+
+void refresh_weather_display(Program&, int) {}
+bool map_borders_shown(const Program&) { return false; }
+
+// Nothing is written yet, but the tables are still cut back as if it had been.
+bool save_beacon_log(Program&) { return true; }
+bool save_track_history(Program&) { return true; }
+
+}  // namespace hooks
+
+// Weak so that the map's own plot_station wins as soon as it is linked in.
+__attribute__((weak)) void plot_station(Program&, int) {}

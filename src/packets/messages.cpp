@@ -1,0 +1,110 @@
+// One-line messages received: those for this station are acknowledged at once
+// and kept, acknowledgements release this station's own lines, and other
+// stations' traffic goes to the mail ring.
+#include <algorithm>
+
+#include "core/text.h"
+#include "packets/intake.h"
+#include "packets/intake_steps.h"
+#include "packets/later_hooks.h"
+#include "stations/tables.h"
+
+namespace {
+
+constexpr int kMessageWindowRows = 22;
+
+std::string addressee_of(const MonitoredPacket& m) {
+    const int blank = text::instr(m.line, " ", m.c + 3);
+    if (blank == 0 || blank > m.c + 9) return text::upper(text::cols(m.line, m.c + 1, m.c + 9));
+    return text::upper(text::cols(m.line, m.c + 1, blank - 1));
+}
+
+// The fifth and every later copy of one message: our acks are not getting through.
+void warn_acks_not_routed(Program& p, const std::string& source9) {
+    Display& screen = p.io.display;
+    screen.locate(24, 1);
+    p.io.speaker.tone(500, 2);
+    screen.print("Your ACKS to " + source9 +
+                     "may not be routed correctly.  Check your outgoing VIA path",
+                 false);
+    outline_row_23(p, 12);
+    p.io.speaker.tone(500, 2);
+}
+
+int find_duplicate(const Program& p, const std::string& key) {
+    int duplicate = 0;
+    const int last = std::min(p.messaging.InCount, kLastInSlot);
+    for (int i = 1; i <= last; ++i) {
+        if (slot_of(p.messaging.InMessages, i) == key) duplicate = i;
+    }
+    return duplicate;
+}
+
+// Keeps a new message; false when the message window has no room for it.
+bool keep_message(Program& p, const std::string& key) {
+    MessagingState& msg = p.messaging;
+    if (msg.InCount + 1 > kMessageWindowRows - msg.OutCount || msg.InCount + 1 > kLastInSlot) {
+        return false;
+    }
+    ++msg.InCount;
+    slot_of(msg.InMessages, msg.InCount) = key;
+    slot_of(msg.InDupes, msg.InCount) = 0;
+    hooks::show_message_window(p);
+    log_append(p);
+    const int text_length = std::max(0, static_cast<int>(key.size()) - 12);
+    slot_of(p.tables.AllBeaconList, p.tables.LogPosition) =
+        text::pad(text::left(key, 9) + " " + text::mid(key, 10, text_length), kLatestWidth);
+    announce_log_entry(p);
+    return true;
+}
+
+}  // namespace
+
+void message_steps(Program& p, MonitoredPacket& m) {
+    p.packets.StatusTag = "Msg:";
+    if (addressee_of(m) != p.core.OwnKey) {
+        hooks::store_mail(p, m.line, m.c);
+        return;
+    }
+    const std::string verb = text::upper(text::cols(m.line, m.c + 11, m.c + 13));
+    if (verb == "ACK" || verb == "REJ") {
+        hooks::acknowledge_line(p, m.source9, text::cols(m.line, m.c + 14, m.c + 14), verb);
+        return;
+    }
+    if (verb == "?TE") answer_query(p, 0);
+
+    const std::string key = m.source9 + text::left(text::mid(m.line, m.c + 10), 67);
+    const int duplicate = find_duplicate(p, key);
+    const std::string number = text::at(m.line, m.L - 1) == '{' ? text::right(m.line, 1) : "";
+    std::string reply = ":ack" + number;
+
+    if (duplicate > 0) {
+        float& count = slot_of(p.messaging.InDupes, duplicate);
+        count += 1;
+        p.packets.StatusTag = "DUPE[" + text::ltrim(text::str(count)) + "] " + text::left(m.line, 70);
+        if (count > 4) warn_acks_not_routed(p, m.source9);
+    } else {
+        if (!keep_message(p, key)) reply = ":rej" + number;
+        p.io.speaker.tone(1000, 3);
+    }
+    // A duplicate is acknowledged again: the first ack may have been lost.
+    if (is_set(p.settings.TransmitEnabled)) write_to_tnc(p, m.source9 + reply);
+}
+
+void announce_log_entry(Program& p) {
+    if (!is_set(p.settings.CwAnnounce)) return;
+    const std::string entry = text::rtrim(slot_of(p.tables.AllBeaconList, p.tables.LogPosition));
+    show_status_text(p, 5, entry);
+    hooks::announce_in_morse(p, "de " + entry);
+}
+
+void write_to_tnc(Program& p, const std::string& line) {
+    SerialPort* port = p.io.port(p.settings.TncPort);
+    if (port != nullptr) port->write(line + "\r");
+}
+
+void outline_row_23(Program& p, int colour) {
+    Display& screen = p.io.display;
+    const int h = screen.cell_height();
+    screen.box(0, 22 * h, Display::kTextCols * 8 - 1, 23 * h, colour);
+}

@@ -1,0 +1,50 @@
+#include "packets/position_text.h"
+
+#include <cmath>
+
+#include "core/text.h"
+
+namespace {
+
+// Five characters of minutes. Below 0.01 the printed form of the number
+// would be an exponent or too many zeros: the hundredths are then 0.
+std::string minute_text(float minutes) {
+    if (!(minutes >= 0.01f)) return "00.00";
+    std::string digits = text::ltrim(text::str(minutes));
+    if (minutes < 1) {
+        digits = "00" + digits;
+    } else if (minutes < 10) {
+        digits = "0" + digits;
+    }
+    return text::pad(digits, 5);
+}
+
+// Degrees with `width` digits, minutes, then the hemisphere letter.
+std::string coordinate_text(float x, int width, char positive, char negative) {
+    if (!std::isfinite(x)) x = 0;
+    // For a negative x this is D + 1 - x with D = floor(x), taken from the
+    // magnitude so that a whole number of degrees does not read as 60 minutes.
+    const float magnitude = std::fabs(x);
+    const float degrees = std::floor(magnitude);
+    const float minutes = (magnitude - degrees) * 60.0f;
+    const std::string degree_digits = text::ltrim(text::str(degrees));
+    return text::right(std::string(static_cast<std::size_t>(width - 1), '0') + degree_digits,
+                       width) +
+           minute_text(minutes) + (x < 0 ? negative : positive);
+}
+
+}  // namespace
+
+PositionTexts position_to_text(float latitude, float longitude) {
+    return {coordinate_text(latitude, 2, 'N', 'S'), coordinate_text(longitude, 3, 'W', 'E')};
+}
+
+GeoPosition text_to_position(std::string_view record) {
+    GeoPosition where;
+    where.latitude = text::val(text::cols(record, 26, 27)) + text::val(text::cols(record, 28, 32)) / 60.0f;
+    if (text::upper(text::cols(record, 33, 33)) == "S") where.latitude = -where.latitude;
+    where.longitude =
+        text::val(text::cols(record, 35, 37)) + text::val(text::cols(record, 38, 42)) / 60.0f;
+    if (text::upper(text::cols(record, 43, 43)) == "E") where.longitude = -where.longitude;
+    return where;
+}

@@ -1,0 +1,143 @@
+#include "packets/positions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/text.h"
+#include "packets/later_hooks.h"
+#include "packets/position_text.h"
+#include "stations/tables.h"
+
+namespace {
+
+bool ends_in_new(std::string_view record) {
+    const std::string trimmed = text::rtrim(record);
+    return text::right(trimmed, 3) == "NEW";
+}
+
+// After a position has been built: store it, and when the station has no
+// beacon text yet let the position's comment be its beacon text.
+// comment_start is the line column where the comment text begins.
+void common_tail(Program& p, MonitoredPacket& m, const std::string& prefix, int comment_start) {
+    const std::string comment = prefix + text::mid(m.line, comment_start);
+    const int comment_length = std::max(0, m.L - comment_start + 1);
+    p.packets.StatusTag = "Pos:";
+    int slot = find_posit(p, m.key);
+    if (slot < 0) slot = add_posit(p, m.key);
+    store_position(p, slot);
+    hooks::refresh_weather_display(p, slot);
+
+    if (m.latest_slot < 0) return;
+    std::string& latest = slot_of(p.tables.LatestList, m.latest_slot);
+    // An object's comment never becomes the beacon text of the station that placed it.
+    if (!m.is_object && ends_in_new(latest)) {
+        m.candidate = comment;
+        p.packets.WorkRecord.clear();
+    }
+    if (text::right(text::rtrim(latest), comment_length) ==
+        text::right(text::rtrim(comment), comment_length)) {
+        text::put(latest, 11, p.core.HeardTime);
+    }
+}
+
+std::string record_start(const Program& p, const MonitoredPacket& m) {
+    return m.key + p.core.HeardTime + " ";
+}
+
+int code(char ch) { return static_cast<unsigned char>(ch); }
+
+}  // namespace
+
+bool decode_timestamped(Program& p, MonitoredPacket& m) {
+    if (m.info(8) != '/' || (m.info(17) != '/' && m.info(17) != '_')) return false;
+    // info(1) is the report kind, then the report time, "/" and the PositionText.
+    p.packets.WorkRecord = text::pad(record_start(p, m) + text::mid(m.line, m.c + 1), kWorkRecordWidth);
+    const std::string prefix = text::cols(m.line, m.c + 1, m.c + 7) + "/";
+    const bool course_and_speed = m.info(31) == '/';
+    common_tail(p, m, prefix, m.c + (course_and_speed ? 36 : 28));
+    return true;
+}
+
+bool decode_plain(Program& p, MonitoredPacket& m) {
+    const int b = text::instr(m.line, "!", 7);
+    if (b == 0 || text::at(m.line, b + 9) != '/' || text::at(m.line, b + 5) != '.') return false;
+    // Free text before the "!" makes the whole information field the comment.
+    const int comment_start = b == m.c + 1 ? m.c + 21 : m.c + 1;
+    p.packets.WorkRecord =
+        text::pad(record_start(p, m) + "!******/" + text::mid(m.line, b + 1), kWorkRecordWidth);
+    common_tail(p, m, "", comment_start);
+    return true;
+}
+
+bool decode_grid(Program& p, MonitoredPacket& m) {
+    if (m.info(1) != '[') return false;
+    // A "]" right after the square digits ends a four-character locator.
+    const bool four = m.info(6) == ']';
+    const bool six = !four && m.info(8) == ']';
+    if (!four && !six) return false;
+
+    const float L1 = static_cast<float>(code(m.info(2))), L2 = static_cast<float>(code(m.info(3)));
+    const float D1 = static_cast<float>(code(m.info(4))), D2 = static_cast<float>(code(m.info(5)));
+    const float S1 = static_cast<float>(code(m.info(6))), S2 = static_cast<float>(code(m.info(7)));
+    // The call spreads stations that report the same square over it.
+    const float K1 = static_cast<float>(code(text::at(m.source9, 1)));
+    const float K2 = static_cast<float>(code(text::at(m.source9, 2)));
+    const float K3 = static_cast<float>(code(text::at(m.source9, 3)));
+    const float K9 = static_cast<float>(code(text::at(m.source9, 9)));
+
+    float lon = 1480.0f - 20.0f * L1 - (2.0f * D1 - 96.0f);
+    float lat = 10.0f * L2 - 740.0f + (D2 - 48.0f);
+    std::string comment_text;
+    if (six) {
+        lon = lon - (5.0f * S1 - 485.0f) / 60.0f - 0.02f;
+        lat = lat + (S2 - 97.0f) * 2.5f / 60.0f + 0.01f;
+        lon = lon - (K3 + K9 - 110.0f) / 1200.0f;
+        lat = lat + (K2 + K1 - 110.0f) / 2400.0f;
+        comment_text = "?Grid SQ rept (not shown below 8 mi)";
+        p.packets.GridRange = 8;
+    } else {
+        lon = lon - 0.5f - (K3 + K9 - 96.0f) / 32.0f;
+        lat = lat + (K2 + K1 - 110.0f) / 96.0f;
+        comment_text = "Grid SQ rept (not shown below 128 mi)";
+        p.packets.GridRange = 128;
+    }
+
+    const PositionTexts where = position_to_text(lat, lon);
+    std::string position = "/" + where.latitude + "/" + where.longitude;
+    if (six) {
+        text::put(position, 8, " ");  // the last minute digits are not known
+        text::put(position, 18, " ");
+    } else {
+        text::put(position, 6, "   ");  // nor the decimals of a four-character square
+        text::put(position, 16, "   ");
+    }
+    p.packets.WorkRecord =
+        text::pad(record_start(p, m) + "!******" + position + comment_text, kWorkRecordWidth);
+    common_tail(p, m, "", m.c + (six ? 9 : 7));
+    return true;
+}
+
+void store_position(Program& p, int slot) {
+    if (slot < 0 || slot > kMaxPosits + 1) return;
+    p.core.PendingFixTime = 0;
+    const bool fine = is_set(p.settings.FinePositionFilter);
+    const float threshold = fine ? 0.005f : 0.04f;
+    const std::string& work = p.packets.WorkRecord;
+    std::string& stored = slot_of(p.tables.PositList, slot);
+
+    bool moved = false;
+    const char symbol = text::at(work, 44);
+    if (fine && (symbol == '_' || symbol == '\\')) moved = true;  // weather and DF: always kept
+    if (std::fabs(text::val(text::cols(work, 26, 32)) - text::val(text::cols(stored, 26, 32))) >
+        threshold) {
+        moved = true;
+    }
+    if (std::fabs(text::val(text::cols(work, 35, 42)) - text::val(text::cols(stored, 35, 42))) >
+        threshold) {
+        moved = true;
+    }
+    if (moved && slot == p.tables.AlarmSlot) p.tables.AlarmActive = kTrue;
+    stored = text::pad(work, kPositWidth);
+    if (moved) track_append(p, stored);
+    if (p.core.ScreenName == "MAP") plot_station(p, slot);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Decoding the position forms of an information field into the WorkRecord,
+// and storing a WorkRecord in PositList with the movement test.
+
+#include "core/program.h"
+
+// Each returns false, leaving the WorkRecord empty, when the information field
+// is not in its form; otherwise it builds the WorkRecord, stores it and runs
+// the common tail (which may make the comment the station's beacon text).
+bool decode_timestamped(Program& p, MonitoredPacket& m);
+bool decode_plain(Program& p, MonitoredPacket& m);
+bool decode_grid(Program& p, MonitoredPacket& m);
+
+// Stores the WorkRecord in a PositList slot. A station counts as moved when
+// its latitude or longitude minutes changed by more than 0.04 (0.005 with the
+// fine filter, which also keeps every weather and DF report); a move is
+// appended to TrackMemory and sets off the station's alarm.
+void store_position(Program& p, int slot);

@@ -1,0 +1,277 @@
+#include "stations/list_screens.h"
+
+#include <algorithm>
+
+#include "core/prompts.h"
+#include "core/text.h"
+#include "screens/boxes.h"
+#include "screens/status_line.h"
+
+namespace {
+
+const char* const kDashes80 =
+    "--------------------------------------------------------------------------------";
+
+std::string latest_dashes() { return text::pad(std::string("--------  ------ ") + kDashes80, 80); }
+
+float scale(const Program& p) { return p.map.Geometry.W; }
+float row_height(const Program& p) { return 14.0f * scale(p); }
+
+void print_at(Program& p, int row, int col, std::string_view s, bool line_end = false) {
+    p.io.display.locate(row, col);
+    p.io.display.print(s, line_end);
+}
+
+void draw_list_cursor(Program& p, int colour) {
+    p.io.display.circle(static_cast<int>(p.lists.CursorX), static_cast<int>(p.lists.CursorY), 4,
+                        colour);
+}
+
+// Clears the screen and draws the coloured band, the title rows and the cursor.
+void title_block(Program& p, const char* screen, int band_colour, float band_height_rows,
+                 float cursor_x) {
+    auto& d = p.io.display;
+    d.color(15, 0);
+    d.cls();
+    p.core.ScreenName = screen;
+    p.messaging.MessageWindowShown = 0;
+    d.fill_box(0, 0, 639, static_cast<int>(band_height_rows * scale(p)), band_colour);
+    p.lists.CursorX = cursor_x;
+    p.lists.CursorY = 62.0f * scale(p);
+}
+
+void finish_title_block(Program& p) {
+    draw_list_cursor(p, 14);
+}
+
+void print_page_counter(Program& p, int first, int count) {
+    if (count <= kPageSize) return;
+    const int page = (first + 14) / kPageSize + 1;
+    const int pages = count / kPageSize + 1;
+    print_at(p, 5, 69,
+             "Pg" + text::print_number(static_cast<float>(page)) + "of" +
+                 text::print_number(static_cast<float>(pages)));
+}
+
+void clamp_page(int& first, int& last, int count) {
+    if (first > count) first -= kPageSize;
+    if (first < 0) first = 0;
+    last = std::min(first + kPageSize, count);
+}
+
+// A hour number or count as the last two characters of its printed form.
+std::string two_columns(int n) { return text::right(text::str(static_cast<float>(n)), 2); }
+
+char posit_mark(const Program& p, int slot) {
+    if (slot == p.tables.TrackedSlot) return 'T';
+    if (slot == p.tables.AlarmSlot) return 'A';
+    if (is_set(p.tables.PositMarks[static_cast<std::size_t>(slot)])) return '#';
+    return ' ';
+}
+
+std::string posit_line(const Program& p, int slot) {
+    const std::string& rec = p.tables.PositList[static_cast<std::size_t>(slot)];
+    return text::rtrim(text::left(rec, 9) + posit_mark(p, slot) + text::cols(rec, 11, 80));
+}
+
+void posits_title(Program& p) {
+    const bool fine = is_set(p.settings.FinePositionFilter);
+    title_block(p, "POSITS", fine ? 1 : 3, 32, 131);
+    print_at(p, 2, 3,
+             fine ? " P-Filter = 30 ft & all WX/DF data will be saved "
+                  : "  POSITIONS!  (80 yard Pos filter is on)  ");
+    print_at(p, 2, 54, " Hook with cursr & Enter ");
+    print_at(p, 4, 1, "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments");
+    print_at(p, 5, 1,
+             "--------- ------ ------- --------k---------$--- --- ----------------------------");
+    finish_title_block(p);
+}
+
+void all_beacons_title(Program& p) {
+    title_block(p, "ALL", 12, 17, 131);
+    print_at(p, 1, 4, " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT ");
+    print_at(p, 3, 1, "STATION   RECVED BEACON TEXT                      ");
+    print_at(p, 4, 1, latest_dashes());
+    if (!is_set(p.settings.BeaconsOnly))
+        print_at(p, 3, 30, "[*** While OTHERpkts is on, LOG is not updated ***]");
+    finish_title_block(p);
+}
+
+// The pause of the all-beacons listing; false when the operator asked to quit.
+bool pause_listing(Program& p) {
+    auto& d = p.io.display;
+    print_at(p, 25, 1, "***  any key to continue, (Q) to QUIT  ***");
+    d.box(0, pixel_line_under(p, 24), 349, pixel_line_under(p, 25) - 1, 11);
+    const std::string key = text::upper(get_key_timed(p));
+    print_at(p, 25, 1, text::blanks(80));
+    return key != "Q";
+}
+
+}  // namespace
+
+void set_page(Program& p) {
+    clamp_page(p.keys.ListFirst, p.lists.ListLast, p.tables.LatestCount);
+    print_page_counter(p, p.keys.ListFirst, p.tables.LatestCount);
+}
+
+void set_posits_page(Program& p) {
+    clamp_page(p.keys.PositsFirst, p.lists.PositsLast, p.tables.PositCount);
+    print_page_counter(p, p.keys.PositsFirst, p.tables.PositCount);
+}
+
+void show_latest(Program& p) {
+    title_block(p, "LSL", 2, 32, 131);
+    print_at(p, 2, 5, " LATEST BCNS time of latest receipt ");
+    print_at(p, 2, 54, " Hook with cursr & Enter ");
+    print_at(p, 4, 1,
+             "UNIT      RECVED BEACON TEXT                (Use F key to see full length lines)");
+    print_at(p, 5, 1, latest_dashes());
+    finish_title_block(p);
+    set_page(p);
+    const int width = p.core.CommandKey == "F" ? kLatestWidth : 80;
+    p.io.display.locate(6, 1);
+    for (int s = p.keys.ListFirst; s <= p.lists.ListLast; ++s)
+        p.io.display.print(text::rtrim(text::left(p.tables.LatestList[static_cast<std::size_t>(s)],
+                                                  width)));
+    if (p.lists.ListLast == p.tables.LatestCount) p.io.display.print(text::blanks(80));
+}
+
+void show_hourly_counts(Program& p) {
+    auto& d = p.io.display;
+    const auto& counts = p.tables.HourlyCounts;
+    const int newest = p.tables.HourColumn;
+    const int oldest = std::max(newest - 22, 1);
+    d.locate(4, 1);
+    d.print("Time(Hrs) ", false);
+    for (int h = newest; h >= oldest; --h)
+        d.print(two_columns(counts[static_cast<std::size_t>(h)][0]) + " ", false);
+    d.print("");
+    d.print("");
+    int first = p.keys.ListFirst;
+    if (first == 0) {
+        d.print("");
+        first = 1;
+    }
+    for (int s = first; s <= p.lists.ListLast; ++s) {
+        std::string line = text::left(p.tables.LatestList[static_cast<std::size_t>(s)], 10);
+        for (int h = newest; h >= oldest; --h) {
+            const int n = counts[static_cast<std::size_t>(h)][static_cast<std::size_t>(s)];
+            line += n == 0 ? " . " : two_columns(n) + " ";
+        }
+        d.print(line);
+    }
+    d.print("");
+}
+
+void show_when_heard(Program& p) {
+    title_block(p, "LSW", 4, 32, 76);
+    print_at(p, 2, 5, " BEACONS - WHEN HEARD.   NUMBER RECEIVED PER HOUR FOR LAST 24 HOURS ");
+    print_at(p, 5, 1, text::pad(std::string("--------- ") + kDashes80, 80));
+    finish_title_block(p);
+    set_page(p);
+    if (p.settings.TncDriver == "TNC") show_hourly_counts(p);
+}
+
+void show_digis(Program& p) {
+    title_block(p, "LSD", 6, 32, 4);
+    print_at(p, 2, 5, " DIGIPEATERS USED (raw packet headers) ");
+    print_at(p, 4, 1,
+             "FROM>TO..,DIGI-1,DIGI-2*,DIGI-3....:      (* shows last digi heard by you)");
+    print_at(p, 5, 1, text::pad(kDashes80, 80));
+    finish_title_block(p);
+    set_page(p);
+    p.io.display.locate(6, 1);
+    for (int s = p.keys.ListFirst; s <= p.lists.ListLast; ++s)
+        p.io.display.print(text::rtrim(p.tables.LatestHeaders[static_cast<std::size_t>(s)]));
+}
+
+void show_all_beacons(Program& p) {
+    all_beacons_title(p);
+    const bool hooked = p.selection.HookedSlot >= 0 && is_set(p.selection.Hooked);
+    const std::string who =
+        hooked ? text::left(p.tables.PositList[static_cast<std::size_t>(p.selection.HookedSlot)], 9)
+               : std::string();
+    p.io.display.locate(5, 1);
+    for (int i = 1; i <= p.tables.LogPosition; ++i) {
+        const std::string& entry = p.tables.AllBeaconList[static_cast<std::size_t>(i)];
+        if (!hooked || text::left(entry, 9) == who) p.io.display.print(text::rtrim(entry));
+        if (i % 18 == 0 && i < p.tables.LogPosition) {
+            if (!pause_listing(p)) break;
+            // The next entries are written over the previous ones, below the headings.
+            for (int r = 5; r <= 24; ++r) print_at(p, r, 1, text::blanks(80));
+            p.io.display.locate(5, 1);
+        }
+    }
+    draw_status_line(p);
+}
+
+void show_only_from(Program& p) {
+    all_beacons_title(p);
+    const int slot = std::max(p.selection.HookedSlot, 0);
+    const std::string who = text::left(p.tables.LatestList[static_cast<std::size_t>(slot)], 9);
+    print_at(p, 3, 30, " ONLY FROM  " + who);
+    p.io.display.locate(5, 1);
+    for (int i = 1; i <= p.tables.LogPosition; ++i) {
+        const std::string& entry = p.tables.AllBeaconList[static_cast<std::size_t>(i)];
+        if (text::left(entry, 9) == who) p.io.display.print(text::rtrim(entry));
+    }
+}
+
+void show_posits(Program& p) {
+    posits_title(p);
+    set_posits_page(p);
+    auto& d = p.io.display;
+    d.locate(6, 1);
+    for (int s = p.keys.PositsFirst; s <= p.lists.PositsLast; ++s) d.print(posit_line(p, s));
+    if (p.lists.PositsLast == p.tables.PositCount) d.print(text::blanks(80));
+    print_at(p, 25, 54,
+             "Track Memory is" + text::print_number(static_cast<float>(p.tables.TrackCount / 2)) +
+                 "% full.");
+    print_at(p, 23, 1,
+             " ! fixed site,   @/z Local/Zulu time,   #Markd for special display,  T Tracking ");
+    print_at(p, 24, 1,
+             " * objects(violet),   + Your UPLINKs(yellow),    k => Killed,    A Alarm is set ");
+    outline_rows(p, 23, 24, 14);
+}
+
+void show_just_types(Program& p, char symbol) {
+    posits_title(p);
+    auto& d = p.io.display;
+    d.locate(6, 1);
+    for (int s = 0; s <= p.tables.PositCount; ++s)
+        if (text::at(p.tables.PositList[static_cast<std::size_t>(s)], 44) == symbol)
+            d.print(posit_line(p, s));
+    print_at(p, 24, 1, "Just the selected station or object types are shown...");
+    outline_rows(p, 24, 24, 14);
+}
+
+void refresh_latest_line(Program& p, int slot, bool same_text) {
+    const std::string& rec = p.tables.LatestList[static_cast<std::size_t>(slot)];
+    if (p.core.ScreenName != "LSL") {
+        if (same_text) return;
+        print_at(p, 24, 1, "Bcn:" + text::left(rec, 75));
+        outline_rows(p, 24, 24, 10);
+        return;
+    }
+    int row = slot - p.keys.ListFirst + 6;
+    if (row < 1 || row > 23) row = 24;
+    const int message_top = 24 - p.messaging.InCount - p.messaging.OutCount;
+    if (is_set(p.messaging.MessageWindowShown) && row >= message_top) return;
+    print_at(p, row, 1, text::left(rec, 80));
+}
+
+void move_list_cursor(Program& p, int step) {
+    draw_list_cursor(p, 0);
+    if (step == 0)
+        p.lists.CursorY = 62.0f * scale(p);
+    else
+        p.lists.CursorY += static_cast<float>(step) * row_height(p);
+    draw_list_cursor(p, 14);
+}
+
+int row_to_slot(const Program& p, float y, int first) {
+    const int rows_down = static_cast<int>((y - 62.0f * scale(p) + 2.0f) / row_height(p));
+    const int text_row = 5 + rows_down;
+    if (text_row < 6 || text_row > 22) return -2;
+    return first + rows_down - 1;
+}

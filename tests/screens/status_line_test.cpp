@@ -1,0 +1,88 @@
+#include "screens/status_line.h"
+
+#include <gtest/gtest.h>
+
+#include "core/text.h"
+#include "screens/help_screens.h"
+#include "support/harness.h"
+
+namespace {
+
+TEST(StatusLine, FieldsShowEachSwitch) {
+    struct Case {
+        const char* name;
+        void (*arrange)(Settings&);
+        const char* line;
+    } cases[] = {
+        {"defaults with a TNC", [](Settings& s) { s.TncPresent = kTrue; },
+         "| TNC | XMT | UP | DR | LOG | DF | BCNS | cw | VHF | RELAY                "},
+        {"no TNC forces xmt", [](Settings& s) { s.TncPresent = kFalse; },
+         "| TNC | xmt | UP | DR | LOG | DF | BCNS | cw | VHF | RELAY                "},
+        {"GPS wins over WX",
+         [](Settings& s) {
+             s.TncPresent = kTrue;
+             s.WxStation = kTrue;
+             s.GpsOnSensorPort = kTrue;
+             s.HfBand = kTrue;
+             s.BeaconsOnly = kFalse;
+         },
+         "| GPS | XMT | UP | DR | LOG | DF | othr | cw | HF  | RELAY                "},
+        {"long path is cut",
+         [](Settings& s) {
+             s.TncPresent = kTrue;
+             s.ViaPath = "WIDE1-1,WIDE2-2,WIDE3-3,WIDE4-4";
+             s.DfUnit = kTrue;
+         },
+         "| DF  | XMT | UP | DR | LOG | DF | BCNS | cw | VHF | WIDE1-1,WIDE2-2,WIDE3"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        c.arrange(h.settings());
+        draw_status_line(h.program());
+        EXPECT_EQ(text::rtrim(h.row(24)), text::rtrim(c.line)) << c.name;
+    }
+}
+
+TEST(StatusLine, RedrawClearsTransmitWithoutATnc) {
+    Harness h;
+    h.settings().TncPresent = kFalse;
+    h.settings().TransmitEnabled = kTrue;
+    h.program().keys.PanelRefresh = kTrue;
+    draw_status_line(h.program());
+    EXPECT_EQ(h.settings().TransmitEnabled, kFalse);
+    EXPECT_EQ(h.program().keys.PanelRefresh, 0);
+    // The yellow box under row 24.
+    EXPECT_EQ(h.pixel(0, 23 * 14), 14);
+    EXPECT_EQ(h.pixel(639, 24 * 14 - 1), 14);
+}
+
+TEST(HelpPages, HCyclesThroughThreePagesAndTheInformationPage) {
+    Harness h;
+    Program& p = h.program();
+    p.core.ScreenName = "MAP";
+    const char* expected[] = {"HELP1", "HELP2", "HELP3", "INFO", "HELP1"};
+    for (const char* name : expected) {
+        show_help(p);
+        EXPECT_EQ(p.core.ScreenName, name);
+    }
+    EXPECT_EQ(text::rtrim(h.row_text(1, 3, 20)), " HELP vr 4.00");
+    EXPECT_TRUE(h.screen_contains("A - All Bcns"));
+    EXPECT_TRUE(h.screen_contains("shftF6 - Get NWS positions on map"));
+    // The white frame around the page.
+    EXPECT_EQ(h.pixel(638, 200), 15);
+    EXPECT_EQ(h.pixel(100, 349), 15);
+}
+
+TEST(StatusScreens, ViewModeAndResumeScreen) {
+    Harness h;
+    Program& p = h.program();
+    view_mode(p);
+    EXPECT_EQ(p.settings.RawEcho, kTrue);
+    EXPECT_EQ(text::rtrim(h.row(25)),
+              "****  VIEW IS ON  ***  TEKO PROCESSING CONTINUES  ***  CANCEL WITH ANY KEY  ****");
+    show_resume_screen(p);
+    EXPECT_EQ(text::rtrim(h.row(1)), "TEKO HAS RESUMED PROCESSING...");
+    EXPECT_EQ(text::rtrim(h.row(23)), "Enter next TEKO command...");
+}
+
+}  // namespace
