@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "map/projection.h"
 #include "map/symbols.h"
+#include "packets/position_text.h"
 
 namespace {
 
@@ -27,10 +28,9 @@ struct Entry {
 
 Entry read_entry(const std::string& rec) {
     Entry e;
-    e.lat = text::val(text::cols(rec, 26, 27)) + text::val(text::cols(rec, 28, 32)) / 60;
-    if (text::upper(std::string(1, text::at(rec, 33))) == "S") e.lat = -e.lat;
-    e.lon = text::val(text::cols(rec, 35, 37)) + text::val(text::cols(rec, 38, 42)) / 60;
-    if (text::upper(std::string(1, text::at(rec, 43))) == "E") e.lon = -e.lon;
+    const GeoPosition at = text_to_position(rec);
+    e.lat = at.latitude;
+    e.lon = at.longitude;
     e.symbol = text::at(rec, 34) == '_' ? ' ' : text::at(rec, 44);
     e.course = number_field(rec, 45, 47);
     e.speed = number_field(rec, 49, 51);

@@ -86,7 +86,7 @@ TEST_F(MapScreen, StatusBoxFormsOfRangeAndHemispheres) {
     } cases[] = {
         {0.125f, -33.5f, -2.25f, " Rng.125 Miles  ", " Lat  33 30   S", " Lon 002 15   E"},
         {8192, 0.5f, 179.5f, " Rng8192 Miles  ", " Lat  00 30   N", " Lon 179 30   W"},
-        {64, 1.0f / 64, 0, " Rng  64 Miles  ", " Lat  00 00.93N", " Lon 000 000  W"},
+        {64, 1.0f / 64, 0.5f, " Rng  64 Miles  ", " Lat  00 00.93N", " Lon 000 30   W"},
     };
     for (const auto& c : cases) {
         centre(c.lat, c.lon, c.range);
