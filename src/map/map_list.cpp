@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/error_trap.h"
 #include "core/text.h"
 #include "map/map_text.h"
 
@@ -45,12 +46,14 @@ void add_entry(Program& p, std::string_view line) {
     m.Range = nums.size() > 2 ? text::val(nums[2]) : 0;
 }
 
-void refuse_to_run(Program& p) {
+[[noreturn]] void refuse_to_run(Program& p) {
     Display& d = p.io.display;
+    const std::string says = "Can't run without " + p.core.MapListFileName + " file!";
     d.cls();
-    d.print("Can't run without " + p.core.MapListFileName + " file!");
+    d.print(says);
+    d.present();
     p.core.LastErrorCode = fserr::FileNotFound;
-    p.map.MapListMissing = true;
+    throw ProgramEnded{1, says};
 }
 
 void warn_too_many(Program& p) {
@@ -68,11 +71,8 @@ void warn_too_many(Program& p) {
 void read_map_list(Program& p) {
     FileSystem& fs = p.io.files;
     p.map.MapCount = 0;
-    p.map.MapListMissing = false;
-    if (fs.open(p.core.MapListFileName, OpenMode::Input, kListChannel) != fserr::None) {
+    if (fs.open(p.core.MapListFileName, OpenMode::Input, kListChannel) != fserr::None)
         refuse_to_run(p);
-        return;
-    }
     std::string line;
     float head[3] = {0, 0, 64};
     for (float& h : head) {

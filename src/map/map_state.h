@@ -83,7 +83,6 @@ struct MapState {
 
     std::array<MapListEntry, 121> MapList;  // entries 1..MapCount
     int MapCount = 0;
-    bool MapListMissing = false;  // start-up cannot go on without the list
 
     std::array<MapSlot, kMapSlots> Slots;
     int NextSlot = 0;

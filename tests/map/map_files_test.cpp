@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/error_trap.h"
 #include "core/text.h"
 #include "map/map_files.h"
 #include "map/map_keys.h"
@@ -40,7 +41,6 @@ struct MapFiles : ::testing::Test {
 
 TEST_F(MapFiles, MapListGivesTheDefaultViewAndTheMapsAfterTheBeginLine) {
     read_map_list(p);
-    EXPECT_FALSE(p.map.MapListMissing);
     EXPECT_FLOAT_EQ(p.settings.MapCenterLat, 39.25f);
     EXPECT_FLOAT_EQ(p.settings.MapCenterLon, 76.5f);
     EXPECT_FLOAT_EQ(p.settings.MapRange, 64);  // 100 on line 3: the power of two below it
@@ -58,8 +58,7 @@ TEST_F(MapFiles, MapListGivesTheDefaultViewAndTheMapsAfterTheBeginLine) {
 
 TEST_F(MapFiles, MissingMapListStopsTheProgramWithItsName) {
     h.fs().remove("MAPLIST.tko");
-    read_map_list(p);
-    EXPECT_TRUE(p.map.MapListMissing);
+    EXPECT_THROW(read_map_list(p), ProgramEnded);
     EXPECT_EQ(p.core.LastErrorCode, 53);
     EXPECT_EQ(text::rtrim(h.row(1)), "Can't run without MAPLIST.tko file!");
 }
