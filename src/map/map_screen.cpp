@@ -139,6 +139,7 @@ void redraw_current_map(Program& p) {
     if (is_set(p.core.OwnPositionUnset)) show_placement_hint(p);        // 15
     if (is_set(p.map.JustMode)) show_just_banner(p);                    // 16
     if (is_set(p.keys.MapBordersShown)) draw_map_borders(p);             // 17
+    p.messaging.MessageWindowShown = kFalse;                            // 18
     say_load_notice(p);
     d.present();
 }

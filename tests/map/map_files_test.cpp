@@ -1,6 +1,7 @@
 // The map list, the choice of map, the four map slots and the map files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "map/map_keys.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"
+#include "map/projection.h"
 #include "support/harness.h"
 
 namespace {
@@ -204,6 +206,19 @@ TEST_F(MapFiles, GarbledMapFilesLoadWithoutHarm) {
         draw_map_vectors(p);
         print_map_labels(p);
     }
+}
+
+TEST_F(MapFiles, AFileWithoutALeadingPenRecordStartsHidden) {
+    // A diagonal without a pen record, then a pen record and a line in colour 15.
+    h.fs().put("MAPS\\NOPEN", "39\n77\n100\n0\n0\n0\n0\n\n10 10\n90 90\n0 0 15\n10 35\n90 35\n");
+    h.fs().put("MAPLIST.tko", "38.7\n76.7\n8\n0\n* BEGIN *\nNOPEN, 38.7, 76.7, 600\n");
+    read_map_list(p);
+    draw_map_for_view(p);
+    // R = 8 gives 1250 pixels per degree: the pen line, 0.05 degrees south of
+    // the centre, is on pixel row 237.5; the diagonal would cross the centre.
+    EXPECT_EQ(h.display.point(320, 238), 15);
+    EXPECT_EQ(h.display.point(320, 175), 0);
+    EXPECT_EQ(h.display.point(330, 165), 0);
 }
 
 TEST_F(MapFiles, NamesWithADriveOrFolderAreUsedAsGiven) {
