@@ -1,5 +1,6 @@
 #include "map/map_keys.h"
 
+#include "core/commands.h"
 #include "core/text.h"
 #include "map/map_files.h"
 #include "map/map_screen.h"
@@ -97,7 +98,10 @@ void choose_just_symbols(Program& p) {
         p.map.JustMode = kTrue;
         p.map.JustSymbol = s;
     }
-    if (p.core.ScreenName == "POSITS") return;  // the list filters itself by the Just symbol
+    if (p.core.ScreenName == "POSITS") {
+        show_posits(p);  // the list shows the Just symbol's entries
+        return;
+    }
     draw_map_for_view(p);
 }
 

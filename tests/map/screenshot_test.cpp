@@ -8,6 +8,7 @@
 #include "map/grid.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"
+#include "map/projection.h"
 #include "map_test_support.h"
 #include "support/harness.h"
 
@@ -20,9 +21,13 @@ std::string fixture(const std::string& name) {
     return s.str();
 }
 
-TEST(MapPicture, MapWithStationsRendersToAPicture) {
+void render(bool small_screen, const std::string& png) {
     Harness h;
     Program& p = h.program();
+    if (small_screen) {
+        h.display.set_mode(DisplayMode::Cga16);
+        p.map.Geometry = geometry_for_mode(DisplayMode::Cga16);
+    }
     h.fs().put("MAPLIST.tko", fixture("MAPLIST.tko"));
     for (const char* m : {"REGION", "STATE", "CITY"})
         h.fs().put(std::string("MAPS\\") + m, fixture(std::string("MAPS/") + m));
@@ -46,7 +51,12 @@ TEST(MapPicture, MapWithStationsRendersToAPicture) {
     draw_map_for_view(p);
     draw_grid_squares(p);
     draw_range_rings(p);
-    EXPECT_TRUE(h.display.screenshot(std::string(TEKO_BINARY_DIR) + "/map_screen.png"));
+    EXPECT_TRUE(h.display.screenshot(std::string(TEKO_BINARY_DIR) + "/" + png));
+}
+
+TEST(MapPicture, MapWithStationsRendersToAPicture) {
+    render(false, "map_screen.png");
+    render(true, "map_screen_640x200.png");
 }
 
 }  // namespace
