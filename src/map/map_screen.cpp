@@ -159,18 +159,21 @@ void recentre_on_cursor(Program& p) {
     draw_map_for_view(p);
 }
 
+namespace {
+void show_view(Program& p, float lat, float lon, float range) {
+    p.settings.MapCenterLat = lat;
+    p.settings.MapCenterLon = lon;
+    p.settings.MapRange = range;
+    draw_map_for_view(p);
+}
+}  // namespace
+
 void show_startup_view(Program& p) {
     const MapView& v = p.map.View;
-    p.settings.MapCenterLat = v.StartLat;
-    p.settings.MapCenterLon = v.StartLon;
-    p.settings.MapRange = v.StartRange;
-    draw_map_for_view(p);
+    show_view(p, v.StartLat, v.StartLon, v.StartRange);
 }
 
 void show_list_default_view(Program& p) {
     const MapView& v = p.map.View;
-    p.settings.MapCenterLat = v.ListLat;
-    p.settings.MapCenterLon = v.ListLon;
-    p.settings.MapRange = v.ListRange;
-    draw_map_for_view(p);
+    show_view(p, v.ListLat, v.ListLon, v.ListRange);
 }

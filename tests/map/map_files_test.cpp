@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "core/error_trap.h"
 #include "core/text.h"
@@ -12,16 +10,12 @@
 #include "map/map_list.h"
 #include "map/map_screen.h"
 #include "map/projection.h"
+#include "map_test_support.h"
 #include "support/harness.h"
 
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(TEKO_SOURCE_DIR) + "/tests/map/fixtures/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using maptest::fixture;
 
 struct MapFiles : ::testing::Test {
     Harness h;

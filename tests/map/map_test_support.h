@@ -1,11 +1,21 @@
 #pragma once
 // Small helpers shared by the map tests: PositList records built by column.
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/text.h"
 
 namespace maptest {
+
+// A file of the hand-made map set in tests/map/fixtures.
+inline std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(TEKO_SOURCE_DIR) + "/tests/map/fixtures/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 struct Station {
     std::string call = "W3ABC";

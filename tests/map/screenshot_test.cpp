@@ -2,8 +2,6 @@
 // a person can look at what the operator sees (map_screen.png).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "map/grid.h"
 #include "map/map_list.h"
@@ -14,12 +12,7 @@
 
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(TEKO_SOURCE_DIR) + "/tests/map/fixtures/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using maptest::fixture;
 
 void render(bool small_screen, const std::string& png) {
     Harness h;
