@@ -34,11 +34,21 @@ FeatureFollowUp apply_feature_key(Program& p, std::string_view key) {
     FeatureToggles& f = p.map.features;
     if (key.empty()) return FeatureFollowUp::Nothing;
     switch (key.size() == 1 ? key[0] : '\0') {
-        case 'D': toggle(f.Dim); break;
-        case 'M': toggle(f.MsgTrc); break;
-        case 'W': toggle(f.Water); break;
-        case 'R': toggle(f.Road); break;
-        case 'B': toggle(f.Boarder); break;
+        case 'D':
+            toggle(f.Dim);
+            break;
+        case 'M':
+            toggle(f.MsgTrc);
+            break;
+        case 'W':
+            toggle(f.Water);
+            break;
+        case 'R':
+            toggle(f.Road);
+            break;
+        case 'B':
+            toggle(f.Boarder);
+            break;
         case 'C':
             toggle(f.Call);
             if (is_set(f.Call)) return FeatureFollowUp::ReplotStations;
@@ -51,9 +61,14 @@ FeatureFollowUp apply_feature_key(Program& p, std::string_view key) {
             toggle(f.Heading);
             if (is_set(f.Heading)) return FeatureFollowUp::ReplotStations;
             break;
-        case 'T': toggle_tint(p); break;
-        case 'A': toggle_all(f); break;
-        default: break;
+        case 'T':
+            toggle_tint(p);
+            break;
+        case 'A':
+            toggle_all(f);
+            break;
+        default:
+            break;
     }
     return FeatureFollowUp::Redraw;
 }
@@ -69,7 +84,8 @@ std::string symbol_for_type_key(std::string_view key, std::string_view current) 
     if (key.empty()) return {};
     if (key.size() == 1) {
         const char k = key[0];
-        if (k >= '@' && k <= 'Z') return std::string(1, kTypeSymbols[static_cast<std::size_t>(k - '@')]);
+        if (k >= '@' && k <= 'Z')
+            return std::string(1, kTypeSymbols[static_cast<std::size_t>(k - '@')]);
         if (k == '`' || k == '*') return std::string(key);
     }
     return std::string(current);
@@ -78,16 +94,26 @@ std::string symbol_for_type_key(std::string_view key, std::string_view current) 
 std::string weather_symbol_for_key(std::string_view key) {
     if (key.size() != 1) return std::string(key);
     switch (key[0]) {
-        case 'A': return "a";
-        case 'C': return "(";
-        case 'E': return "e";
-        case 'F': return "w";
-        case 'G': return "g";
-        case 'P': return "p";
-        case 'R': return "\"";
-        case 'S': return "*";
-        case 'W': return "_";
-        default: return std::string(key);
+        case 'A':
+            return "a";
+        case 'C':
+            return "(";
+        case 'E':
+            return "e";
+        case 'F':
+            return "w";
+        case 'G':
+            return "g";
+        case 'P':
+            return "p";
+        case 'R':
+            return "\"";
+        case 'S':
+            return "*";
+        case 'W':
+            return "_";
+        default:
+            return std::string(key);
     }
 }
 

@@ -28,10 +28,17 @@ void map_features_menu(Program& p) {
     d.print(text::blanks(32), false);
     close_prompt(p);
     switch (apply_feature_key(p, key)) {
-        case FeatureFollowUp::Nothing: break;
-        case FeatureFollowUp::ReplotStations: plot_all_stations(p); break;
-        case FeatureFollowUp::PrintLabels: print_map_labels(p); break;
-        case FeatureFollowUp::Redraw: draw_map_for_view(p); break;
+        case FeatureFollowUp::Nothing:
+            break;
+        case FeatureFollowUp::ReplotStations:
+            plot_all_stations(p);
+            break;
+        case FeatureFollowUp::PrintLabels:
+            print_map_labels(p);
+            break;
+        case FeatureFollowUp::Redraw:
+            draw_map_for_view(p);
+            break;
     }
     d.present();
 }
@@ -45,9 +52,9 @@ std::string choose_symbol(Program& p, std::string_view current) {
     d.present();
     std::string symbol = symbol_for_type_key(get_key_timed(p), current);
     if (symbol == "W") {
-        show_rows(p,
-                  " SPECIAL WEATHER SYMBOLS:   Advisory(small craft), Cloudy, Flooding, Gale, fOg  ",
-                  "           Hurricane, PartlyCdy, Rain, Snow, slEEt, $unny, Tstorm, Wx-report    ");
+        show_rows(
+            p, " SPECIAL WEATHER SYMBOLS:   Advisory(small craft), Cloudy, Flooding, Gale, fOg  ",
+            "           Hurricane, PartlyCdy, Rain, Snow, slEEt, $unny, Tstorm, Wx-report    ");
         d.present();
         symbol = weather_symbol_for_key(get_key_timed(p));
     }

@@ -20,14 +20,14 @@ struct DisplayGeometry {
 // The viewport and the cursor as last drawn. The centre and range themselves
 // are the settings MapCenterLat, MapCenterLon and MapRange.
 struct MapView {
-    float cosLat = 1;        // COS(MapCenterLat / 57.296), set when the map is chosen
-    float e = 10000.0f / 64; // pixels per degree of latitude before V
-    float cx = 1.3714286f;   // horizontal degree factor
-    float ey = 1;            // vertical pixels per degree; 1 until the first redraw
+    float cosLat = 1;         // COS(MapCenterLat / 57.296), set when the map is chosen
+    float e = 10000.0f / 64;  // pixels per degree of latitude before V
+    float cx = 1.3714286f;    // horizontal degree factor
+    float ey = 1;             // vertical pixels per degree; 1 until the first redraw
 
-    int CurrentMap = 1;      // MapList entry
-    int PreviousMap = 1;     // the candidate just before the current one in the last choice
-    int CurrentSlot = 0;     // map slot being drawn
+    int CurrentMap = 1;   // MapList entry
+    int PreviousMap = 1;  // the candidate just before the current one in the last choice
+    int CurrentSlot = 0;  // map slot being drawn
     // Per-redraw factors of the current slot: point k is at
     // (x(k) x MapScale x cx + MapOffsetX, y(k) x MapScale + MapOffsetY).
     float MapScale = 1, MapOffsetX = 320, MapOffsetY = 175;
@@ -38,14 +38,14 @@ struct MapView {
     bool StatusPending = false;
 
     float StartLat = 0, StartLon = 0, StartRange = 0;  // the start-up view, for the End key
-    float ListLat = 0, ListLon = 0, ListRange = 64;  // first three lines of the map list
+    float ListLat = 0, ListLon = 0, ListRange = 64;    // first three lines of the map list
 };
 
 struct MapListEntry {
     std::string Name;  // 12 characters, blank padded
     float Lat = 0;
-    float Lon = 0;     // west positive
-    float Range = 0;   // half-size of the coverage in minutes of arc
+    float Lon = 0;    // west positive
+    float Range = 0;  // half-size of the coverage in minutes of arc
 };
 
 struct MapLabel {
@@ -92,8 +92,8 @@ struct MapState {
     float BorderThreshold = 256;
 
     float JustMode = 0;
-    std::string JustSymbol;    // empty until J chooses one
-    int QuickRefFirst = 1;     // first entry of the F1 window (shown while HelpScroll is on)
+    std::string JustSymbol;  // empty until J chooses one
+    int QuickRefFirst = 1;   // first entry of the F1 window (shown while HelpScroll is on)
 
     std::uint16_t LastLinePattern = 0;  // of the last bearing or dead-reckoning line
 };

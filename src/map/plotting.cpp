@@ -63,8 +63,8 @@ void df_bearing(Program& p, const std::string& rec, const Entry& e) {
 }
 
 bool dead_reckons(const Program& p, const Entry& e) {
-    return is_set(p.settings.DeadReckoning) && e.speed != 0 && e.course != 0 &&
-           e.symbol != '_' && e.symbol != '\\';
+    return is_set(p.settings.DeadReckoning) && e.speed != 0 && e.course != 0 && e.symbol != '_' &&
+           e.symbol != '\\';
 }
 
 void call_label(Program& p, const std::string& rec, const ScreenPoint& at, char symbol) {
@@ -85,8 +85,10 @@ float report_age(const Program& p, std::string_view stamp) {
     float then = hours_of(text::mid(stamp, 2, 6));
     if (!stamp.empty() && (stamp[0] == 'Z' || stamp[0] == 'z')) then += p.settings.UtcOffset;
     float age = now - then;
-    if (age < -0.1f) age += 744;
-    else if (age < 0) age = -age;
+    if (age < -0.1f)
+        age += 744;
+    else if (age < 0)
+        age = -age;
     return age > 48 ? 48 : age;
 }
 
@@ -137,10 +139,10 @@ void plot_station(Program& p, int slot) {
     if (slot < 0 || slot >= static_cast<int>(p.tables.PositList.size())) return;
     const std::string& rec = p.tables.PositList[static_cast<std::size_t>(slot)];
     Entry e = read_entry(rec);
-    if (e.lat == 0 && e.lon == 0) return;                               // 1
-    int colour = station_colour(p, rec);                                // 2
-    if (!visible(p, slot, e.symbol)) return;                            // 3
-    if (dead_reckons(p, e)) {                                           // 4
+    if (e.lat == 0 && e.lon == 0) return;     // 1
+    int colour = station_colour(p, rec);      // 2
+    if (!visible(p, slot, e.symbol)) return;  // 3
+    if (dead_reckons(p, e)) {                 // 4
         const float nm = dead_reckoning_distance(p, rec);
         draw_movement_line(p, e.lat, e.lon, e.course, nm, 7, 0xFFFF, e.symbol);
         p.map.LastLinePattern = 0xFFFF;
@@ -149,11 +151,11 @@ void plot_station(Program& p, int slot) {
         e.lon -= std::cos(a) * nm / (p.map.View.cosLat * 60);
         colour = 11;
     }
-    const ScreenPoint at = project(p, e.lat, e.lon);                    // 5
+    const ScreenPoint at = project(p, e.lat, e.lon);  // 5
     draw_symbol(p, e.symbol, at.x, at.y, colour);
-    course_vector(p, at, e);                                            // 6
-    df_bearing(p, rec, e);                                              // 7
-    call_label(p, rec, at, e.symbol);                                   // 8
+    course_vector(p, at, e);           // 6
+    df_bearing(p, rec, e);             // 7
+    call_label(p, rec, at, e.symbol);  // 8
 }
 
 void show_just_banner(Program& p) {

@@ -35,8 +35,7 @@ void compute_view_factors(Program& p) {
 
 namespace {
 // Liang-Barsky against the rectangle [lo, hi]; false when nothing is left.
-bool clip(float& x1, float& y1, float& x2, float& y2, float lox, float loy, float hix,
-          float hiy) {
+bool clip(float& x1, float& y1, float& x2, float& y2, float lox, float loy, float hix, float hiy) {
     const float dx = x2 - x1, dy = y2 - y1;
     float t0 = 0, t1 = 1;
     const float pv[4] = {-dx, dx, -dy, dy};

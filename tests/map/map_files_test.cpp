@@ -1,11 +1,12 @@
 // The map list, the choice of map, the four map slots and the map files.
+#include "map/map_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/error_trap.h"
 #include "core/text.h"
-#include "map/map_files.h"
 #include "map/map_keys.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"
@@ -75,8 +76,10 @@ TEST_F(MapFiles, TheLastCoveringMapWinsAndEntryOneWhenNoneCovers) {
     struct Case {
         float lat, lon, range;
         const char* map;
-    } cases[] = {{39.3f, 76.6f, 4, "CITY"},   {39.3f, 76.6f, 64, "STATE"},
-                 {39.0f, 77.0f, 256, "REGION"}, {10, 10, 1, "REGION"}};
+    } cases[] = {{39.3f, 76.6f, 4, "CITY"},
+                 {39.3f, 76.6f, 64, "STATE"},
+                 {39.0f, 77.0f, 256, "REGION"},
+                 {10, 10, 1, "REGION"}};
     for (const auto& c : cases) {
         view(c.lat, c.lon, c.range);
         choose_map(p);
@@ -186,7 +189,10 @@ TEST_F(MapFiles, OversizedMapFilesAreCutAtTheSlotLimitsAndSaidOnce) {
 }
 
 TEST_F(MapFiles, GarbledMapFilesLoadWithoutHarm) {
-    const char* files[] = {"", "x\n", "1\n2\n0\n", "40\n78\n100\n0\n0\n0\n0\n\n0",
+    const char* files[] = {"",
+                           "x\n",
+                           "1\n2\n0\n",
+                           "40\n78\n100\n0\n0\n0\n0\n\n0",
                            "40\n78\n100\n0\n0\n0\n0\n\n99999 -99999\n1e30 abc\n0 0\n",
                            "40\n78\n100\n0\n0\n0\n0\n\n0 -1\n,,,\nNAME\n"};
     for (const char* f : files) {

@@ -32,8 +32,8 @@ struct Overlays : ::testing::Test {
         for (int c : colours) {
             m += "0 0 " + std::to_string(c) + "\n";
             m += "1 " + std::to_string(y) + "\n";
-            m += std::to_string(static_cast<int>(2 * units_per_degree)) + " " +
-                 std::to_string(y) + "\n";
+            m += std::to_string(static_cast<int>(2 * units_per_degree)) + " " + std::to_string(y) +
+                 "\n";
             ++y;
         }
         m += "0 -1\nHERE, 9.995, 9.499, 64\n";
@@ -43,9 +43,9 @@ struct Overlays : ::testing::Test {
     }
     // Colour of the line of pen number k (1-based) at the screen column x = 320.
     int line_colour(int k, float units_per_degree) {
-        const float y = p.map.Geometry.y0 +
-                        p.map.View.e * p.map.Geometry.V *
-                            (p.settings.MapCenterLat - (10 - static_cast<float>(k) / units_per_degree));
+        const float y = p.map.Geometry.y0 + p.map.View.e * p.map.Geometry.V *
+                                                (p.settings.MapCenterLat -
+                                                 (10 - static_cast<float>(k) / units_per_degree));
         return px(320, pixel(y));
     }
 };
@@ -124,7 +124,9 @@ TEST_F(Overlays, LocatorsOfTheCursor) {
     struct Case {
         float lat, lon;
         const char* locator;
-    } cases[] = {{39.25f, 76.5f, "FM19sg"}, {-33.5f, -18.25f, "JF96dm"}, {0, 0, "JJ00aa"},
+    } cases[] = {{39.25f, 76.5f, "FM19sg"},
+                 {-33.5f, -18.25f, "JF96dm"},
+                 {0, 0, "JJ00aa"},
                  {89.99f, -179.99f, "RR99xx"}};
     for (const auto& c : cases) EXPECT_EQ(grid_locator(c.lat, c.lon), c.locator);
 

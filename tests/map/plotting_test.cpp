@@ -83,8 +83,8 @@ TEST_F(Plotting, ReportAgeWrapsAndCaps) {
     struct Case {
         const char* stamp;
         float hours;
-    } cases[] = {{"@021130", 0.5f}, {"@021203", 0.05f}, {"@******", 48}, {"@312300", 37},
-                 {"@011200", 24},   {"@201200", 48}};
+    } cases[] = {{"@021130", 0.5f}, {"@021203", 0.05f}, {"@******", 48},
+                 {"@312300", 37},   {"@011200", 24},    {"@201200", 48}};
     for (const auto& c : cases) EXPECT_NEAR(report_age(p, c.stamp), c.hours, 1e-4f) << c.stamp;
     p.settings.UtcOffset = 5;
     EXPECT_NEAR(report_age(p, "z020700"), 0, 1e-4f);  // zulu stamps move by the offset
@@ -123,9 +123,9 @@ TEST_F(Plotting, DeadReckonedStationIsDrawnCyanAheadOfAGreyCircle) {
     const int x = 320 + 18;
     EXPECT_EQ(px(x + 8, 175), 11);  // the circle of the symbol, radius 8
     EXPECT_EQ(px(x - 8, 175), 11);
-    EXPECT_EQ(px(323, 175), 7);     // radius-3 grey circle at the reported position
+    EXPECT_EQ(px(323, 175), 7);  // radius-3 grey circle at the reported position
     EXPECT_EQ(px(317, 175), 7);
-    EXPECT_EQ(px(326, 175), 7);     // the grey movement line between them
+    EXPECT_EQ(px(326, 175), 7);  // the grey movement line between them
     EXPECT_EQ(p.tables.PositList[1].substr(25, 8), "0000.00N");  // the record keeps its place
 }
 
@@ -152,7 +152,7 @@ TEST_F(Plotting, DfBearingLinePatternsFollowTheQualityFigure) {
         int nrq;
         bool defined;
         std::uint16_t pattern;
-    } cases[] = {{8, true, 0xFFFF}, {100, true, 0}, {1, true, 3},   {2, true, 15},
+    } cases[] = {{8, true, 0xFFFF}, {100, true, 0},      {1, true, 3},  {2, true, 15},
                  {7, true, 16383},  {108, true, 0xFFFF}, {9, false, 0}, {99, false, 0}};
     for (const auto& c : cases) {
         std::uint16_t pattern = 0;
@@ -193,8 +193,8 @@ TEST_F(Plotting, CallLabelLimitsForGridSquareSymbols) {
         char symbol;
         float range;
         bool label;
-    } cases[] = {{'?', 4, false}, {'?', 8, true},   {'G', 64, false},
-                 {'G', 128, true}, {'>', 0.125f, true}};
+    } cases[] = {
+        {'?', 4, false}, {'?', 8, true}, {'G', 64, false}, {'G', 128, true}, {'>', 0.125f, true}};
     for (const auto& c : cases) {
         p.settings.MapRange = c.range;
         put(1, station("N0CALL", '!', "1000.00N", "01000.00W", c.symbol));
@@ -264,14 +264,14 @@ TEST_F(Plotting, SymbolOutlinesAndFills) {
         char symbol;
         std::vector<Probe> probes;
     } cases[] = {
-        {'[', {{6, 0, 12}, {-6, -6, 12}, {3, 3, 12}, {8, 0, 0}, {1, 0, 15}}},            // box, filled
-        {']', {{6, 0, 12}, {3, 3, 12}, {3, -1, 0}, {1, 0, 15}}},             // box, cross, dot
-        {'o', {{8, 0, 12}, {-8, 0, 12}, {4, 0, 0}}},                         // circle only
-        {'_', {{8, 0, 12}, {4, 0, 12}, {10, 0, 0}}},                         // disc
-        {'+', {{7, 0, 12}, {0, 5, 12}, {6, 4, 0}}},                          // cross
-        {'$', {{20, 0, 14}, {0, -24, 14}, {35, 0, 14}}},                     // sun in yellow
-        {'?', {{0, 0, 0}}},                                                  // nothing at all
-        {'Q', {{1, 0, 15}, {0, -1, 15}, {0, 0, 0}, {3, 0, 0}}},                                      // unknown: centre dot
+        {'[', {{6, 0, 12}, {-6, -6, 12}, {3, 3, 12}, {8, 0, 0}, {1, 0, 15}}},  // box, filled
+        {']', {{6, 0, 12}, {3, 3, 12}, {3, -1, 0}, {1, 0, 15}}},               // box, cross, dot
+        {'o', {{8, 0, 12}, {-8, 0, 12}, {4, 0, 0}}},                           // circle only
+        {'_', {{8, 0, 12}, {4, 0, 12}, {10, 0, 0}}},                           // disc
+        {'+', {{7, 0, 12}, {0, 5, 12}, {6, 4, 0}}},                            // cross
+        {'$', {{20, 0, 14}, {0, -24, 14}, {35, 0, 14}}},                       // sun in yellow
+        {'?', {{0, 0, 0}}},                                                    // nothing at all
+        {'Q', {{1, 0, 15}, {0, -1, 15}, {0, 0, 0}, {3, 0, 0}}},  // unknown: centre dot
     };
     for (const auto& c : cases) {
         h.display.cls();
@@ -290,8 +290,8 @@ TEST_F(Plotting, TypeKeysGiveTheirSymbols) {
     struct Case {
         const char* key;
         const char* symbol;
-    } cases[] = {{"@", "@"}, {"A", "'"},  {"D", "#"},  {"T", "\\"}, {"W", "W"}, {"X", "%"},
-                 {"Z", "z"}, {"`", "`"},  {"*", "*"},  {"", ""},    {"1", "keep"}};
+    } cases[] = {{"@", "@"}, {"A", "'"}, {"D", "#"}, {"T", "\\"}, {"W", "W"},   {"X", "%"},
+                 {"Z", "z"}, {"`", "`"}, {"*", "*"}, {"", ""},    {"1", "keep"}};
     for (const auto& c : cases) EXPECT_EQ(symbol_for_type_key(c.key, "keep"), c.symbol) << c.key;
     struct Weather {
         const char* key;

@@ -53,8 +53,8 @@ TEST_F(MapScreen, VisibleWindowIsRangeOver38And55Degrees) {
 TEST_F(MapScreen, RedrawClampsTheRange) {
     struct Case {
         float range, factor, expected;
-    } cases[] = {{8192, 2, 8192}, {0.125f, 0.5f, 0.125f}, {0.5f, 0.125f, 0.125f},
-                 {64, 8, 512},    {64, 1, 64},            {1e9f, 1, 8192}};
+    } cases[] = {{8192, 2, 8192}, {0.125f, 0.5f, 0.125f}, {0.5f, 0.125f, 0.125f}, {64, 8, 512},
+                 {64, 1, 64},     {1e9f, 1, 8192}};
     for (const auto& c : cases) {
         centre(39, 77, c.range);
         p.selection.CursorLat = 39.5f;
@@ -105,10 +105,14 @@ TEST_F(MapScreen, CursorStepsAreFiveAndTwentyPixelsOfLatitude) {
         void (*key)(Program&);
         float dlat, dlon;
         const char* name;
-    } cases[] = {{cursor_right, 0, -step, "right"},        {cursor_left, 0, step, "left"},
-                 {cursor_up, step, 0, "up"},               {cursor_down, -step, 0, "down"},
-                 {cursor_far_right, 0, -4 * step, "6"},    {cursor_far_left, 0, 4 * step, "4"},
-                 {cursor_far_up, 4 * step, 0, "8"},        {cursor_far_down, -4 * step, 0, "2"}};
+    } cases[] = {{cursor_right, 0, -step, "right"},
+                 {cursor_left, 0, step, "left"},
+                 {cursor_up, step, 0, "up"},
+                 {cursor_down, -step, 0, "down"},
+                 {cursor_far_right, 0, -4 * step, "6"},
+                 {cursor_far_left, 0, 4 * step, "4"},
+                 {cursor_far_up, 4 * step, 0, "8"},
+                 {cursor_far_down, -4 * step, 0, "2"}};
     for (const auto& c : cases) {
         p.selection.CursorLat = 39;
         p.selection.CursorLon = 77;
@@ -143,7 +147,8 @@ TEST_F(MapScreen, StatusTextWaitsUntilKeysStopForATenthOfASecond) {
 }
 
 TEST_F(MapScreen, QuickReferenceScrollsByThreeAndWraps) {
-    for (int i = 1; i <= 75; ++i) p.screens.QuickRef[static_cast<std::size_t>(i)] = "entry " + std::to_string(i);
+    for (int i = 1; i <= 75; ++i)
+        p.screens.QuickRef[static_cast<std::size_t>(i)] = "entry " + std::to_string(i);
     centre(39, 77, 64);
     draw_map_for_view(p);
     show_quick_reference(p);

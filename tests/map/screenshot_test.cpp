@@ -2,7 +2,6 @@
 // a person can look at what the operator sees (map_screen.png).
 #include <gtest/gtest.h>
 
-
 #include "map/grid.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"
@@ -39,7 +38,8 @@ void render(bool small_screen, const std::string& png) {
         station("OBJ", '*', "3920.00N", "07600.00W", '['),
     };
     int slot = 0;
-    for (const auto& s : stations) p.tables.PositList[static_cast<std::size_t>(slot++)] = maptest::record(s);
+    for (const auto& s : stations)
+        p.tables.PositList[static_cast<std::size_t>(slot++)] = maptest::record(s);
     p.tables.PositCount = slot - 1;
     draw_map_for_view(p);
     draw_grid_squares(p);
