@@ -16,7 +16,8 @@ TextReader* DosFileSystem::reader_at(int channel) {
 
 int DosFileSystem::resolve(std::string_view name, dos::Resolved& out) {
     return dos::resolve(
-        name, [this](const std::string& f, std::vector<dos::Entry>& e) { return list_folder(f, e); },
+        name,
+        [this](const std::string& f, std::vector<dos::Entry>& e) { return list_folder(f, e); },
         out);
 }
 
@@ -106,8 +107,8 @@ int DosFileSystem::list(std::string_view pattern, std::vector<std::string>& name
     names.clear();
     dos::Resolved r;
     const int rc = dos::resolve_pattern(
-        pattern, [this](const std::string& f, std::vector<dos::Entry>& e) { return list_folder(f, e); },
-        r);
+        pattern,
+        [this](const std::string& f, std::vector<dos::Entry>& e) { return list_folder(f, e); }, r);
     if (rc != 0) return rc;
     std::vector<dos::Entry> entries;
     if (!list_folder(r.folder, entries)) return fserr::PathNotFound;

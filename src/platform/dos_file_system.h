@@ -17,14 +17,14 @@
 // Where written bytes go. write() returns 0 or an error code (57 when the
 // device refuses them, e.g. a full disk); close() likewise.
 class OutputSink {
-public:
+  public:
     virtual ~OutputSink() = default;
     virtual int write(std::string_view bytes) = 0;
     virtual int close() = 0;
 };
 
 class DosFileSystem : public FileSystem {
-public:
+  public:
     int open(std::string_view name, OpenMode mode, int channel) override;
     int close(int channel) override;
     void close_all() override;
@@ -44,7 +44,7 @@ public:
     // Largest file read_all takes in whole; larger ones give 57.
     static constexpr std::size_t kMaxWholeFile = 64u << 20;
 
-protected:
+  protected:
     // Storage primitives, on paths relative to the data directory with "/"
     // between components, exactly as resolved (folders known to exist).
     virtual bool list_folder(const std::string& folder, std::vector<dos::Entry>& entries) = 0;
@@ -57,7 +57,7 @@ protected:
 
     int resolve(std::string_view name, dos::Resolved& out);
 
-private:
+  private:
     struct Channel {
         std::unique_ptr<TextReader> reader;
         std::unique_ptr<OutputSink> sink;

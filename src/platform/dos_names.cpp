@@ -96,8 +96,8 @@ int split_name(std::string_view name, std::vector<std::string>& parts, bool allo
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return fold(x) == fold(y); });
 }
 
 bool wildcard_match(std::string_view pattern, std::string_view name) {

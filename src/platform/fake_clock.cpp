@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 
 #include "platform/clock.h"
@@ -12,6 +13,12 @@ int days_in_month(int year, int month) {
 
 FakeClock::FakeClock() = default;
 
+float FakeClock::seconds() {
+    // Just before midnight the float would round up to 86400 itself.
+    const auto s = static_cast<float>(seconds_);
+    return s < 86400.0f ? s : std::nextafter(86400.0f, 0.0f);
+}
+
 void FakeClock::set(int year, int month, int day, float seconds_since_midnight) {
     year_ = year;
     month_ = month;
@@ -21,8 +28,7 @@ void FakeClock::set(int year, int month, int day, float seconds_since_midnight) 
 }
 
 void FakeClock::advance(float s) {
-    // Kept in double while adding so that many small steps do not drift.
-    double t = static_cast<double>(seconds_) + static_cast<double>(s);
+    double t = seconds_ + static_cast<double>(s);
     while (t >= 86400.0) {
         t -= 86400.0;
         if (++day_ > days_in_month(year_, month_)) {
@@ -34,7 +40,7 @@ void FakeClock::advance(float s) {
         }
     }
     if (t < 0) t = 0;
-    seconds_ = static_cast<float>(t);
+    seconds_ = t;
 }
 
 std::string FakeClock::date_text() {

@@ -29,7 +29,7 @@ constexpr int PathNotFound = 76;
 enum class OpenMode { Input, Output, Append };
 
 class FileSystem {
-public:
+  public:
     static constexpr int kChannels = 10;  // channels 1..9
     virtual ~FileSystem() = default;
 
@@ -63,7 +63,8 @@ public:
     // Names (without folder) of the files matching a DOS pattern such as
     // "BAKS\*.BK", sorted; 76 when the folder is missing.
     virtual int list(std::string_view pattern, std::vector<std::string>& names) = 0;
-    // Runs a command line in a shell in the data directory; returns its exit status.
+    // Runs a command line in a shell in the data directory (an empty one starts
+    // an interactive shell); returns its exit status.
     virtual int run_shell(std::string_view command) = 0;
 
     // Whole-file helpers for tools and tests.

@@ -5,7 +5,7 @@
 namespace {
 
 class MemorySource : public ByteSource {
-public:
+  public:
     MemorySource(std::shared_ptr<const std::string> bytes, std::shared_ptr<const bool> vanished)
         : bytes_(std::move(bytes)), vanished_(std::move(vanished)) {}
     long fill(char* buf, std::size_t capacity) override {
@@ -16,14 +16,14 @@ public:
         return static_cast<long>(n);
     }
 
-private:
+  private:
     std::shared_ptr<const std::string> bytes_;
     std::shared_ptr<const bool> vanished_;
     std::size_t pos_ = 0;
 };
 
 class MemorySink : public OutputSink {
-public:
+  public:
     MemorySink(std::shared_ptr<std::string> bytes, std::shared_ptr<const bool> vanished,
                std::shared_ptr<long long> budget)
         : bytes_(std::move(bytes)), vanished_(std::move(vanished)), budget_(std::move(budget)) {}
@@ -37,7 +37,7 @@ public:
     }
     int close() override { return 0; }
 
-private:
+  private:
     std::shared_ptr<std::string> bytes_;
     std::shared_ptr<const bool> vanished_;
     std::shared_ptr<long long> budget_;  // bytes the "disk" still takes, < 0 without limit
@@ -107,8 +107,9 @@ int MemoryFileSystem::make_folder(std::string_view name) {
     for (const std::string& part : parts) {
         std::vector<dos::Entry> entries;
         list_folder(folder, entries);
-        auto match = std::find_if(entries.begin(), entries.end(),
-                                  [&](const dos::Entry& e) { return dos::same_name(e.name, part); });
+        auto match = std::find_if(entries.begin(), entries.end(), [&](const dos::Entry& e) {
+            return dos::same_name(e.name, part);
+        });
         if (match == entries.end()) {
             folder = folder.empty() ? part : folder + "/" + part;
             nodes_[folder].is_dir = true;

@@ -22,7 +22,7 @@
 #include "platform/dos_file_system.h"
 
 class MemoryFileSystem : public DosFileSystem {
-public:
+  public:
     MemoryFileSystem();
     ~MemoryFileSystem() override;
 
@@ -42,15 +42,14 @@ public:
     int shell_status = 0;
     std::vector<std::string> shell_commands;
 
-protected:
+  protected:
     bool list_folder(const std::string& folder, std::vector<dos::Entry>& entries) override;
     int open_source(const std::string& path, std::unique_ptr<ByteSource>& source) override;
-    int open_sink(const std::string& path, bool append,
-                  std::unique_ptr<OutputSink>& sink) override;
+    int open_sink(const std::string& path, bool append, std::unique_ptr<OutputSink>& sink) override;
     int remove_path(const std::string& path) override;
     int rename_path(const std::string& from, const std::string& to) override;
 
-private:
+  private:
     struct Node {
         bool is_dir = false;
         // Shared with the channels open on the file. Output gives the file

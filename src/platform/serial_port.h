@@ -7,12 +7,38 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// A receive buffer of fixed size, as a serial port has: bytes that arrive
+// while it is full are dropped and remembered as an overflow. Memory never
+// grows past the size given.
+class ReceiveBuffer {
+  public:
+    // Empties the buffer and gives it room for capacity bytes (at least 1).
+    void reset(int capacity);
+    int size() const { return static_cast<int>(count_); }
+    int capacity() const { return static_cast<int>(ring_.size()); }
+    // Appends what fits; the rest is dropped and counts as an overflow.
+    void push(std::string_view bytes);
+    // Takes up to n bytes from the front.
+    std::string take(int n);
+    // True once after bytes were dropped.
+    bool take_overflow();
+
+  private:
+    std::vector<char> ring_ = std::vector<char>(1);
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+    bool overflow_ = false;
+};
 
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
     // params as the program writes them: "9600,N,8,1,CS0,DS0,CD0".
-    // Returns 0, or an error code (57 device I/O error, 53 no such device).
+    // Returns 0, or an error code: 53 when the device cannot be opened or
+    // reached (no such device, no permission, connection refused), 64 when the
+    // speed or the device name makes no sense. error_detail() says why.
     virtual int open(std::string_view params, int receive_buffer) = 0;
     virtual void close() = 0;
     virtual bool is_open() const = 0;
@@ -22,15 +48,19 @@ public:
     virtual std::string read(int n) = 0;
     // Returns 0 or an error code.
     virtual int write(std::string_view bytes) = 0;
-    // 69 once after an overflow, otherwise 0.
+    // 69 once after an overflow, otherwise 0. A real device also reports 57
+    // once when it failed (unplugged, connection lost); it is closed then.
     virtual int take_error() = 0;
     // A descriptor that becomes readable when bytes arrive, or -1.
     virtual int poll_fd() const { return -1; }
+    // What went wrong at the last failure, for the operator ("/dev/ttyUSB0:
+    // Permission denied"); empty when there is nothing to say.
+    virtual std::string error_detail() const { return {}; }
 };
 
 // A port fed by a test: bytes put in are received, bytes written are kept.
 class FakeSerialPort : public SerialPort {
-public:
+  public:
     int open(std::string_view params, int receive_buffer) override;
     void close() override { open_ = false; }
     bool is_open() const override { return open_; }
@@ -48,7 +78,7 @@ public:
     const std::string& params() const { return params_; }
     int buffer_size() const { return buffer_size_; }
 
-private:
+  private:
     bool open_ = false;
     std::string params_;
     int buffer_size_ = 0;

@@ -14,13 +14,13 @@
 // Where the bytes come from: fill() returns how many it put in buf, 0 at the
 // end, or -1 when the device failed.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     virtual long fill(char* buf, std::size_t capacity) = 0;
 };
 
 class TextReader {
-public:
+  public:
     static constexpr std::size_t kMaxText = 32767;
 
     explicit TextReader(std::unique_ptr<ByteSource> source);
@@ -39,7 +39,7 @@ public:
     // True when nothing is left to read.
     bool at_end();
 
-private:
+  private:
     static constexpr int kEnd = -1;
     int peek();
     void advance() { ++pos_; }

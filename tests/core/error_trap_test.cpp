@@ -79,7 +79,7 @@ TEST(ErrorTrap, UnknownErrorDumpsAndEndsAfterEnter) {
     for (int code : {2, 11, 999}) {
         SCOPED_TRACE("error " + std::to_string(code));
         Harness h;
-        h.core().LastLine = "N0CALL>APRS:last line";
+        h.core().LastLine = "N0CALL>TEKO:last line";
         h.display.locate(3, 1);
         h.type("x\r");
         bool ended = false;
@@ -97,7 +97,7 @@ TEST(ErrorTrap, UnknownErrorDumpsAndEndsAfterEnter) {
         EXPECT_NE(s.find("TEKO error number = " + std::to_string(code) + ".  Here are Variables:"),
                   std::string::npos)
             << s;
-        for (const char* label : {"\nLM,PM:", "\na,I,J,K:", "\nX,Y,X1,Y1", "\nA$ N0CALL>APRS:last line",
+        for (const char* label : {"\nLM,PM:", "\na,I,J,K:", "\nX,Y,X1,Y1", "\nA$ N0CALL>TEKO:last line",
                                   "\nOOOPS!  Sorry, Found a bug!.  Hit RETURN to return to DOS"})
             EXPECT_NE(s.find(label), std::string::npos) << label << "\n" << s;
         if (code == 2) {

@@ -59,7 +59,7 @@ TEST(Startup, WithoutATncThePortIsNeverOpenedOrRead) {
     Harness h;
     h.settings().TncPort = "COM1:";
     h.settings().TncBaud = "9600";
-    h.com1.receive("N0CALL>APRS:held back until the port opens\r\n");
+    h.com1.receive("N0CALL>TEKO:held back until the port opens\r\n");
     h.start_up();
     EXPECT_FALSE(h.com1.is_open());
     EXPECT_EQ(h.settings().TransmitEnabled, kFalse);

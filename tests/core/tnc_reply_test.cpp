@@ -38,10 +38,10 @@ TEST_F(TncReply, TimeoutReturnsTheWholeBufferWithoutLeadingControls) {
 }
 
 TEST_F(TncReply, PendingBytesSurviveBetweenCalls) {
-    h.core().TncPending = "N0CALL>APRS:he";
+    h.core().TncPending = "N0CALL>TEKO:he";
     h.tnc_sends("llo\rnext");
-    EXPECT_EQ(read_tnc_reply(h.program(), kShortReply), "N0CALL>APRS:hello");
-    EXPECT_EQ(h.core().LastLine, "N0CALL>APRS:hello");
+    EXPECT_EQ(read_tnc_reply(h.program(), kShortReply), "N0CALL>TEKO:hello");
+    EXPECT_EQ(h.core().LastLine, "N0CALL>TEKO:hello");
 }
 
 TEST_F(TncReply, EndlessTextWithoutCarriageReturnCannotGrowThePendingBuffer) {

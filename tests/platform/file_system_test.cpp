@@ -17,7 +17,7 @@ namespace stdfs = std::filesystem;
 enum class Kind { Disk, Memory };
 
 class FileSystemTest : public ::testing::TestWithParam<Kind> {
-protected:
+  protected:
     void SetUp() override {
         if (GetParam() == Kind::Disk) {
             std::string tmpl = (stdfs::temp_directory_path() / "teko_fs_XXXXXX").string();
@@ -66,7 +66,7 @@ protected:
     MemoryFileSystem* memory_ = nullptr;
     stdfs::path root_;
 
-private:
+  private:
     std::unique_ptr<FileSystem> fs_;
 };
 
@@ -172,7 +172,8 @@ TEST_P(FileSystemTest, ReadsFieldsLikeTheConfigurationReaderExpects) {
     file("F.TXT", "COM1:,9600\r\n  \"A, B\" junk,C\r\n\r\n -5 \r\n\"open quote, no end\r\nlast");
     ASSERT_EQ(files().open("F.TXT", OpenMode::Input, 1), 0);
     std::string field;
-    for (const char* want : {"COM1:", "9600", "A, B", "C", "", "-5 ", "open quote, no end", "last"}) {
+    for (const char* want :
+         {"COM1:", "9600", "A, B", "C", "", "-5 ", "open quote, no end", "last"}) {
         ASSERT_EQ(files().read_field(1, field), 0) << want;
         EXPECT_EQ(field, want);
     }
@@ -220,7 +221,7 @@ TEST_P(FileSystemTest, ChannelsAreCheckedAndWritesAppend) {
     EXPECT_EQ(files().open("A.TXT", OpenMode::Input, 10), 52);
     ASSERT_EQ(files().open("A.TXT", OpenMode::Input, 4), 0);
     EXPECT_EQ(files().open("A.TXT", OpenMode::Input, 4), 52);  // already open
-    EXPECT_EQ(files().write(4, "no"), 52);                       // open for input
+    EXPECT_EQ(files().write(4, "no"), 52);                     // open for input
     EXPECT_EQ(files().close(4), 0);
     EXPECT_EQ(files().close(4), 0);  // closing twice is harmless
 

@@ -104,7 +104,7 @@ bool Harness::heard_tone(float frequency) const {
 }
 
 void Harness::write_file(std::string_view name, std::string_view contents) {
-    if (files->write_all(name, contents) != 0)
+    if (files->put(name, contents) != 0)  // creates the folders it needs
         throw std::runtime_error("harness: cannot write " + std::string(name));
 }
 

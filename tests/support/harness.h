@@ -6,7 +6,7 @@
 //   Harness h;                       // a fresh Program, EGA, clock at noon
 //   h.settings().TncPresent = kTrue; // arrange
 //   h.start_up();                    // the start-up sequence, as the program runs it
-//   h.hear("N0CALL>APRS:hello");     // the TNC prints a monitored line
+//   h.hear("N0CALL>TEKO:hello");     // the TNC prints a monitored line
 //   h.run_for(6);                    // time passes, loop passes run
 //   EXPECT_EQ(h.tnc_written(), ...); // read back
 

@@ -11,17 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/posix/retry.h"
+
 namespace {
 
-// Retries a system call that a signal interrupted.
-template <typename F>
-auto retry(F call) {
-    decltype(call()) rc;
-    do {
-        rc = call();
-    } while (rc < 0 && errno == EINTR);
-    return rc;
-}
+using posix::retry_eintr;
 
 int write_error_code(int err) {
     switch (err) {
@@ -40,22 +34,22 @@ int write_error_code(int err) {
 }
 
 class FdSource : public ByteSource {
-public:
+  public:
     explicit FdSource(int fd) : fd_(fd) {}
     ~FdSource() override { ::close(fd_); }
     FdSource(const FdSource&) = delete;
     FdSource& operator=(const FdSource&) = delete;
     long fill(char* buf, std::size_t capacity) override {
-        const ssize_t got = retry([&] { return ::read(fd_, buf, capacity); });
+        const ssize_t got = retry_eintr([&] { return ::read(fd_, buf, capacity); });
         return got < 0 ? -1 : static_cast<long>(got);
     }
 
-private:
+  private:
     int fd_;
 };
 
 class FdSink : public OutputSink {
-public:
+  public:
     explicit FdSink(int fd) : fd_(fd) {}
     ~FdSink() override { close(); }
     FdSink(const FdSink&) = delete;
@@ -63,7 +57,8 @@ public:
     int write(std::string_view bytes) override {
         if (fd_ < 0) return fserr::DeviceIo;
         while (!bytes.empty()) {
-            const ssize_t put = retry([&] { return ::write(fd_, bytes.data(), bytes.size()); });
+            const ssize_t put =
+                retry_eintr([&] { return ::write(fd_, bytes.data(), bytes.size()); });
             if (put <= 0) return fserr::DeviceIo;
             bytes.remove_prefix(static_cast<std::size_t>(put));
         }
@@ -77,7 +72,7 @@ public:
         return rc == 0 || errno == EINTR ? 0 : fserr::DeviceIo;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -117,7 +112,7 @@ bool DiskFileSystem::list_folder(const std::string& folder, std::vector<dos::Ent
 
 int DiskFileSystem::open_source(const std::string& path, std::unique_ptr<ByteSource>& source) {
     const std::string p = full(path);
-    const int fd = retry([&] { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC); });
+    const int fd = retry_eintr([&] { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0) return fserr::FileNotFound;
     source = std::make_unique<FdSource>(fd);
     return 0;
@@ -127,7 +122,7 @@ int DiskFileSystem::open_sink(const std::string& path, bool append,
                               std::unique_ptr<OutputSink>& sink) {
     const std::string p = full(path);
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    const int fd = retry([&] { return ::open(p.c_str(), flags, 0644); });
+    const int fd = retry_eintr([&] { return ::open(p.c_str(), flags, 0644); });
     if (fd < 0) return write_error_code(errno);
     sink = std::make_unique<FdSink>(fd);
     return 0;
@@ -147,16 +142,22 @@ int DiskFileSystem::rename_path(const std::string& from, const std::string& to) 
 
 int DiskFileSystem::run_shell(std::string_view command) {
     const std::string cmd(command);
+    // An empty command line starts an interactive shell, as the DOS shell did.
+    const bool interactive = cmd.find_first_not_of(' ') == std::string::npos;
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
         if (::chdir(root_.c_str()) != 0) ::_exit(127);
-        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        if (interactive) {
+            ::execl("/bin/sh", "sh", static_cast<char*>(nullptr));
+        } else {
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        }
         ::_exit(127);
     }
     int status = 0;
-    if (retry([&] { return ::waitpid(pid, &status, 0); }) < 0) return -1;
+    if (retry_eintr([&] { return ::waitpid(pid, &status, 0); }) < 0) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;

@@ -12,27 +12,26 @@
 #include "platform/dos_file_system.h"
 
 class DiskFileSystem : public DosFileSystem {
-public:
+  public:
     explicit DiskFileSystem(std::string data_dir);
     ~DiskFileSystem() override;
 
     // Runs `/bin/sh -c command` in the data directory and returns its exit
     // status (128 + signal number when a signal ended it, -1 when no shell
-    // could be started). The command is the operator's own: it is passed on
-    // as typed.
+    // could be started); an empty command starts an interactive shell. The
+    // command is the operator's own: it is passed on as typed.
     int run_shell(std::string_view command) override;
 
     const std::string& data_dir() const { return root_; }
 
-protected:
+  protected:
     bool list_folder(const std::string& folder, std::vector<dos::Entry>& entries) override;
     int open_source(const std::string& path, std::unique_ptr<ByteSource>& source) override;
-    int open_sink(const std::string& path, bool append,
-                  std::unique_ptr<OutputSink>& sink) override;
+    int open_sink(const std::string& path, bool append, std::unique_ptr<OutputSink>& sink) override;
     int remove_path(const std::string& path) override;
     int rename_path(const std::string& from, const std::string& to) override;
 
-private:
+  private:
     std::string full(const std::string& path) const;
     std::string root_;
 };

@@ -1,0 +1,35 @@
+#include "platform/serial_backends.h"
+
+#include <string>
+
+#include "core/text.h"
+#include "platform/posix/serial_device.h"
+
+namespace {
+
+bool starts_with_word(std::string_view backend, std::string_view scheme) {
+    return backend.size() >= scheme.size() &&
+           text::upper(backend.substr(0, scheme.size())) == text::upper(scheme);
+}
+
+// "HOST:PORT", "[::1]:PORT".
+std::unique_ptr<SerialPort> make_tcp_port(std::string_view where) {
+    const auto colon = where.rfind(':');
+    std::string_view host = colon == std::string_view::npos ? where : where.substr(0, colon);
+    const std::string_view port =
+        colon == std::string_view::npos ? std::string_view() : where.substr(colon + 1);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    return std::make_unique<TcpSerialPort>(std::string(host), std::string(port));
+}
+
+}  // namespace
+
+std::unique_ptr<SerialPort> make_serial_port(std::string_view backend) {
+    const std::string name = text::trim(backend);
+    if (name.empty() || text::upper(name) == "NONE") return std::make_unique<NoSerialPort>();
+    if (starts_with_word(name, "tcp:")) return make_tcp_port(std::string_view(name).substr(4));
+    // sim:FILE (the simulated TNC) gets its branch here, before the device fallback.
+    return std::make_unique<TermiosSerialPort>(name);
+}
