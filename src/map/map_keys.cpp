@@ -1,5 +1,7 @@
 #include "map/map_keys.h"
 
+#include <algorithm>
+
 #include "core/commands.h"
 #include "core/text.h"
 #include "map/map_files.h"

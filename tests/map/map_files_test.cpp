@@ -229,3 +229,27 @@ TEST_F(MapFiles, NamesWithADriveOrFolderAreUsedAsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapStartUp, StartUpDrawsTheMapOfTheConfiguredView) {
+    Harness h;
+    h.fs().put("MAPLIST.tko", fixture("MAPLIST.tko"));
+    for (const char* m : {"REGION", "STATE", "CITY"})
+        h.fs().put(std::string("MAPS\\") + m, fixture(std::string("MAPS/") + m));
+    h.settings().MyCall = "N0CALL";
+    h.settings().MapCenterLat = 39.3f;
+    h.settings().MapCenterLon = 76.6f;
+    h.settings().MapRange = 4;
+    h.start_up();
+    Program& p = h.program();
+    EXPECT_EQ(p.core.ScreenName, "MAP");
+    EXPECT_EQ(text::rtrim(p.map.MapList[static_cast<std::size_t>(p.map.View.CurrentMap)].Name),
+              "CITY");
+    EXPECT_EQ(p.map.Slots[0].Name, "CITY        ");
+    EXPECT_FLOAT_EQ(p.map.View.ListRange, 100);
+    EXPECT_FLOAT_EQ(p.map.View.StartRange, 4);
+    EXPECT_EQ(h.row(1).substr(0, 16), " Rng   4 Miles  ");
+}
+
+}  // namespace
