@@ -57,7 +57,13 @@ void update_cursor(Program& p) {
 }
 
 void show_pending_status(Program& p) {
-    if (p.map.View.StatusPending && seconds_since_key(p) > 0.1f) update_cursor(p);
+    if (!p.map.View.StatusPending || seconds_since_key(p) <= 0.1f) return;
+    // A key that left the map since the last move: nothing to print over the new screen.
+    if (p.core.ScreenName != "MAP") {
+        p.map.View.StatusPending = false;
+        return;
+    }
+    update_cursor(p);
 }
 
 void cursor_right(Program& p) { move_cursor(p, 0, -5 / p.map.View.ey); }

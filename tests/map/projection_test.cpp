@@ -144,6 +144,16 @@ TEST_F(MapScreen, StatusTextWaitsUntilKeysStopForATenthOfASecond) {
     show_pending_status(p);
     EXPECT_FALSE(p.map.View.StatusPending);
     EXPECT_EQ(text::left(h.row(2), 13), " Lat  39 38.3");
+
+    // A key that leaves the map before the box is printed: the other screen stays clean.
+    p.core.LastKeyTime = h.clock.seconds();
+    cursor_up(p);
+    p.core.ScreenName = "LSL";
+    h.display.cls();
+    h.clock.advance(0.2f);
+    show_pending_status(p);
+    EXPECT_FALSE(p.map.View.StatusPending);
+    EXPECT_EQ(text::trim(h.row(2)), "");
 }
 
 TEST_F(MapScreen, QuickReferenceScrollsByThreeAndWraps) {
