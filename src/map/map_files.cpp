@@ -64,6 +64,7 @@ bool read_points(Program& p, ItemReader& in, MapSlot& slot, bool& cut) {
                 in.skip_rest_of_line();
                 return true;  // the labels follow
             }
+            cs.clear();
             in.next(cs);
             in.skip_rest_of_line();
             if (slot.PointCount >= kMaxMapPoints) {

@@ -65,7 +65,8 @@ bool clip(float& x1, float& y1, float& x2, float& y2, float lox, float loy, floa
 
 void map_line(Display& d, float x1, float y1, float x2, float y2, int colour,
               std::uint16_t pattern) {
-    if (!(x1 == x1 && y1 == y1 && x2 == x2 && y2 == y2)) return;
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return;
     const float m = 64;
     const auto w = static_cast<float>(d.width()), h = static_cast<float>(d.height());
     const bool inside = x1 >= -m && x1 <= w + m && x2 >= -m && x2 <= w + m && y1 >= -m &&

@@ -129,6 +129,13 @@ TEST_F(Overlays, LocatorsOfTheCursor) {
                  {0, 0, "JJ00aa"},
                  {89.99f, -179.99f, "RR99xx"}};
     for (const auto& c : cases) EXPECT_EQ(grid_locator(c.lat, c.lon), c.locator);
+    // A cursor that is no number still gives letters and digits of the grid.
+    for (float bad : {NAN, INFINITY, -INFINITY, 1e30f}) {
+        const std::string g = grid_locator(bad, bad);
+        EXPECT_TRUE(g[0] >= 'A' && g[0] <= 'R' && g[2] >= '0' && g[2] <= '9' && g[5] >= 'a' &&
+                    g[5] <= 'x')
+            << g;
+    }
 
     view(39.25f, 76.5f, 64);
     draw_map_for_view(p);
