@@ -129,6 +129,20 @@ TEST_F(Plotting, DeadReckonedStationIsDrawnCyanAheadOfAGreyCircle) {
     EXPECT_EQ(p.tables.PositList[1].substr(25, 8), "0000.00N");  // the record keeps its place
 }
 
+TEST_F(Plotting, CtrlDReplotsOnlyTheMovingStations) {
+    p.core.ScreenName = "MAP";
+    maptest::Station moving = station("CAR", '@', "1000.00N", "01000.00W", 'o', "090", "010");
+    moving.stamp = "221130";
+    put(1, moving);
+    put(2, station("HOME", '!', "1005.00N", "01000.00W", 'o'));
+    p.map.features.Heading = kFalse;
+    p.settings.DeadReckoning = kTrue;
+    redraw_dead_reckoned(p);
+    const int x = 320 + pixel(5.0f / 60 * 156.25f * 1.3714286f);  // 5 nm east, at latitude 10
+    EXPECT_EQ(px(x + 8, 175), 11);
+    EXPECT_EQ(px(328, pixel(175 - 5.0f / 60 * 156.25f)), 0);  // the standing station is left alone
+}
+
 TEST_F(Plotting, CourseVectorLengthGrowsWithTheLogOfSpeed) {
     struct Case {
         const char* speed;
