@@ -1,6 +1,205 @@
-#include <cstdio>
+// teko: the station program. Parses the command line, builds the devices
+// and hands them to the start-up sequence; everything else is in the library.
 
-int main() {
-    std::puts("teko: the station is being built");
-    return 0;
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/command_line.h"
+#include "core/error_trap.h"
+#include "core/program.h"
+#include "core/startup.h"
+#include "platform/headless.h"
+#include "platform/posix/idle.h"
+#include "platform/posix/real_clock.h"
+#include "platform/serial_backends.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// --cga: a screen that cannot show 640x350, so the program takes its fallback.
+class NoEgaPresenter : public Presenter {
+  public:
+    explicit NoEgaPresenter(std::unique_ptr<Presenter> inner) : inner_(std::move(inner)) {}
+    bool supports(DisplayMode m) const override {
+        return m != DisplayMode::Ega && inner_->supports(m);
+    }
+    void present(const Display& d) override { inner_->present(d); }
+    bool headless() const override { return inner_->headless(); }
+
+  private:
+    std::unique_ptr<Presenter> inner_;
+};
+
+// Watches for what ends the run or asks for a picture from outside the
+// program: the --screenshot deadline, SIGUSR1 or Print Screen, a closed
+// window. Checked wherever the program waits: between loop passes and inside
+// every dialogue that waits for a key.
+class Watcher {
+  public:
+    Watcher(const Display& d, Clock& clock, std::string data_dir, std::string file, float after)
+        : display_(d),
+          clock_(clock),
+          data_dir_(std::move(data_dir)),
+          file_(std::move(file)),
+          after_(after),
+          start_(std::chrono::steady_clock::now()) {}
+
+    void request_screenshot() { requested_ = true; }
+
+    void check(const Keyboard& keys) {
+        if (requested_) {
+            requested_ = false;
+            save_requested();
+        }
+        if (keys.closed()) throw ProgramEnded{0, ""};
+        if (file_.empty()) return;
+        const std::chrono::duration<float> run = std::chrono::steady_clock::now() - start_;
+        if (run.count() < after_) return;
+        if (!display_.screenshot(file_)) throw ProgramEnded{1, "cannot write " + file_};
+        throw ProgramEnded{0, "screenshot written to " + file_};
+    }
+
+  private:
+    // Into the data directory, named by the date and time so that none is overwritten.
+    void save_requested() {
+        std::string name = "teko-" + clock_.date_text() + "-" + clock_.time_text() + ".png";
+        for (char& c : name)
+            if (c == ':') c = '-';
+        const std::string path = (fs::path(data_dir_) / name).string();
+        if (display_.screenshot(path))
+            std::printf("teko: screenshot written to %s\n", path.c_str());
+        else
+            std::fprintf(stderr, "teko: cannot write the screenshot %s\n", path.c_str());
+        std::fflush(stdout);
+    }
+
+    const Display& display_;
+    Clock& clock_;
+    std::string data_dir_;
+    std::string file_;
+    float after_;
+    std::chrono::steady_clock::time_point start_;
+    bool requested_ = false;
+};
+
+class WatchedKeyboard : public Keyboard {
+  public:
+    WatchedKeyboard(Keyboard& inner, Watcher& watcher) : inner_(inner), watcher_(watcher) {}
+    std::string inkey() override {
+        watcher_.check(inner_);
+        return inner_.inkey();
+    }
+    void wait(int max_ms) override {
+        watcher_.check(inner_);
+        inner_.wait(max_ms);
+    }
+    bool closed() const override { return inner_.closed(); }
+    void set_print_screen_handler(std::function<void()> handler) override {
+        inner_.set_print_screen_handler(std::move(handler));
+    }
+
+  private:
+    Keyboard& inner_;
+    Watcher& watcher_;
+};
+
+// The data shipped with the program, next to the executable or one folder up
+// (the build tree), for --demo.
+std::string demo_data_dir() {
+    std::error_code ec;
+    const fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) return "data";
+    for (const fs::path& candidate :
+         {exe.parent_path() / "data", exe.parent_path().parent_path() / "data",
+          exe.parent_path().parent_path() / "share" / "teko" / "data"}) {
+        if (fs::is_directory(candidate, ec)) return candidate.string();
+    }
+    return "data";
+}
+
+struct Devices {
+    std::unique_ptr<Presenter> presenter;
+    std::unique_ptr<Keyboard> keyboard;
+    std::unique_ptr<Speaker> speaker;
+};
+
+// The window when there is a display to open it on; headless otherwise.
+Devices open_devices(const CommandLine& cl) {
+    if (!cl.Headless) {
+        std::printf(
+            "teko: no display to open a window on; running headless. To see the screen, use\n"
+            "      --screenshot FILE --after SECONDS, or send SIGUSR1 for a screenshot in the\n"
+            "      data directory. --headless skips this notice.\n");
+        std::fflush(stdout);
+    }
+    // --headless is for servers and scripts: no sound card either.
+    std::unique_ptr<Speaker> speaker = std::make_unique<SilentSpeaker>();
+    return {make_headless_presenter(), make_headless_keyboard(), std::move(speaker)};
+}
+
+int run(const CommandLine& cl) {
+    const std::string data_dir = !cl.DataDir.empty() ? cl.DataDir
+                                 : cl.Demo           ? demo_data_dir()
+                                                     : std::string(".");
+    std::error_code ec;
+    if (!fs::is_directory(data_dir, ec)) {
+        std::fprintf(stderr, "teko: the data directory %s does not exist\n", data_dir.c_str());
+        return 2;
+    }
+
+    Devices devices = open_devices(cl);
+    if (cl.Cga) devices.presenter = std::make_unique<NoEgaPresenter>(std::move(devices.presenter));
+    Display display(std::move(devices.presenter));
+    std::unique_ptr<Clock> clock = make_real_clock();
+    Watcher watcher(display, *clock, data_dir, cl.Screenshot, cl.After);
+    WatchedKeyboard keyboard(*devices.keyboard, watcher);
+    keyboard.set_print_screen_handler([&watcher] { watcher.request_screenshot(); });
+
+    std::unique_ptr<SerialPort> com1 = make_serial_port(cl.Com1);
+    std::unique_ptr<SerialPort> com2 = make_serial_port(cl.Com2);
+    std::unique_ptr<FileSystem> files = make_disk_file_system(data_dir);
+
+    // Between passes that found nothing to read: sleep until a port has bytes
+    // (the next pass polls the window's events), then look at the watcher.
+    auto idle = [&](int max_ms) {
+        idle_wait({com1->poll_fd(), com2->poll_fd()}, max_ms);
+        watcher.check(*devices.keyboard);
+    };
+    Platform platform{display, keyboard, *com1, *com2, *clock, *devices.speaker, *files, idle};
+    Program program(platform);
+    try {
+        start(program, cl.Switches);
+    } catch (const ProgramEnded& e) {
+        if (!e.reason.empty())
+            std::fprintf(e.exit_status ? stderr : stdout, "teko: %s\n", e.reason.c_str());
+        return e.exit_status;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const CommandLine cl = parse_command_line(args);
+    if (cl.Help) {
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (!cl.Error.empty()) {
+        std::fprintf(stderr, "teko: %s (try --help)\n", cl.Error.c_str());
+        return 2;
+    }
+    try {
+        return run(cl);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "teko: %s\n", e.what());
+        return 1;
+    }
 }

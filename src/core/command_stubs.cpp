@@ -21,12 +21,10 @@ void setup_wide_digipeater(Program&) {}
 void terminal_mode(Program&) {}
 void edit_via_path(Program&) {}
 void enter_beam_heading(Program&) {}
-void store_own_record_again(Program&) {}
 void redraw_df_overlay(Program&) {}
 void enter_weather_by_hand(Program&) {}
 void hook_station_at_cursor(Program&) {}
 void clear_hook(Program&) {}
-void show_tracked_station(Program&) {}
 void silence_alarm(Program&) {}
 void select_next_station(Program&) {}
 void select_previous_station(Program&) {}
@@ -36,9 +34,7 @@ void move_or_edit_selected(Program&) {}
 void add_station_at_cursor(Program&) {}
 void add_station_at_typed_position(Program&) {}
 void enter_own_position(Program&) {}
-void show_netcon_warning(Program&) {}
 void select_own_station(Program&) {}
-void draw_map_cursor(Program&) {}
 void reload_backup(Program&) {}
 void reload_standard_backup(Program&) {}
 void save_backup(Program&) {}

@@ -5,6 +5,15 @@
 // subsystem that builds it deletes that line and defines it in its own file.
 
 #include "core/program.h"
+#include "editing/selection.h"
+#include "map/grid.h"
+#include "map/map_borders.h"
+#include "map/map_cursor.h"
+#include "map/map_screen.h"
+#include "screens/status_line.h"
+#include "sensors/sensor_port.h"
+#include "tnc/tnc_init.h"
+#include "transmit/scheduler.h"
 
 // A command as the key tables hold it.
 using Command = void (*)(Program&);
@@ -23,7 +32,6 @@ void list_hooked_commands(Program& p);        // Return on an LS list
 void posits_hooked_commands(Program& p);      // Return on the POSITS list
 
 // --- transmission ---
-void transmit_pass(Program& p);
 void show_beacon_text(Program& p);
 void edit_beacon_text(Program& p);
 void send_ping(Program& p);
@@ -39,7 +47,6 @@ void remove_oldest_mail(Program& p);
 void read_mail(Program& p);
 
 // --- TNC ---
-void initialise_tnc(Program& p);
 void show_aea_notes(Program& p);
 void quit_program(Program& p);
 void setup_wide_digipeater(Program& p);
@@ -48,42 +55,18 @@ void edit_via_path(Program& p);
 
 // --- sensors ---
 void enter_beam_heading(Program& p);
-void store_own_record_again(Program& p);  // OwnRecord through the movement test once more
 void redraw_df_overlay(Program& p);
 void enter_weather_by_hand(Program& p);
 
 // --- map ---
-void draw_map_for_view(Program& p);
-void recentre_on_cursor(Program& p);  // after a zoom key changed MapRange
-void show_startup_view(Program& p);   // End
-void show_list_default_view(Program& p);  // key 1
-void show_pending_status(Program& p);
-void cursor_right(Program& p);
-void cursor_left(Program& p);
-void cursor_up(Program& p);
-void cursor_down(Program& p);
-void cursor_far_right(Program& p);
-void cursor_far_left(Program& p);
-void cursor_far_up(Program& p);
-void cursor_far_down(Program& p);
-void show_quick_reference(Program& p);
-void end_quick_reference(Program& p);
-void draw_map_borders(Program& p);
-void halve_border_threshold(Program& p);
-void double_border_threshold(Program& p);
 void map_features_menu(Program& p);
 void swap_previous_map(Program& p);
 void choose_just_symbols(Program& p);  // J
-void enter_just_mode_again(Program& p);  // #: the symbol chosen last
-void leave_just_mode(Program& p);
 void redraw_dead_reckoned(Program& p);
-void draw_grid_squares(Program& p);
-void draw_range_rings(Program& p);
 
 // --- cursor, hook and editing ---
 void hook_station_at_cursor(Program& p);
 void clear_hook(Program& p);
-void show_tracked_station(Program& p);
 void silence_alarm(Program& p);  // U: also shows the cursor position on row 22
 void select_next_station(Program& p);
 void select_previous_station(Program& p);
@@ -93,9 +76,7 @@ void move_or_edit_selected(Program& p);  // Ins
 void add_station_at_cursor(Program& p);
 void add_station_at_typed_position(Program& p);
 void enter_own_position(Program& p);
-void show_netcon_warning(Program& p);
 void select_own_station(Program& p);  // slot 0 selected, its symbol redrawn, the cursor on it
-void draw_map_cursor(Program& p);
 
 // --- files ---
 void reload_backup(Program& p);
@@ -107,7 +88,6 @@ void import_nws_data(Program& p);
 void import_nws_positions(Program& p);
 
 // --- screens ---
-void draw_status_line(Program& p);
 void show_help(Program& p);
 void show_info_screen(Program& p);
 void view_mode(Program& p);

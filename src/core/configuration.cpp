@@ -3,33 +3,13 @@
 #include <array>
 
 #include "core/commands.h"
+#include "core/error_trap.h"
 #include "core/prompts.h"
 #include "core/text.h"
 
 namespace {
 
 constexpr int kMaxText = 255;  // the longest text field kept from the file
-
-// TEMPORARY until the program's error trap is merged: records the code and,
-// for a missing file, shows its name with "-NotFound" on row 1 the way the
-// trap does. Replace the body with a call to error_trap(p, code).
-void file_error(Program& p, int code) {
-    p.core.LastErrorCode = code;
-    if (code == fserr::InputPastEnd) return;
-    p.io.display.locate(1, 60);
-    if (code == fserr::FileNotFound) {
-        p.io.display.print(p.core.CurrentFileName + "-NotFound", false);
-    } else if (code == fserr::BadFileName) {
-        p.io.display.print(p.core.CurrentFileName + "-BadName", false);
-    } else {
-        p.io.display.print(p.core.CurrentFileName + "-Error " + text::str(static_cast<float>(code)),
-                           false);
-    }
-    if (!is_set(p.settings.Quiet)) {
-        p.io.speaker.tone(800, 3);
-        p.io.speaker.tone(400, 3);
-    }
-}
 
 enum class Kind { Text, WholeLine, Number, ReservedNumber };
 
@@ -71,20 +51,32 @@ const std::array<Field, kConfigLines - 1> kFields{
     number_field(&Settings::Quiet),             // 26
 };
 
-// Reads one line as its field kind wants it; 0 or the file system's code.
+// A field as the file holds it: leading blanks skipped, then up to the first
+// comma, or the text inside double quotes. The rest of the line is not
+// carried into the next field, so one stray comma cannot shift every later line.
+std::string first_field(std::string_view line) {
+    std::string_view rest = line;
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == '"') {
+        rest.remove_prefix(1);
+        return std::string(rest.substr(0, rest.find('"')));
+    }
+    return std::string(rest.substr(0, rest.find(',')));
+}
+
+// Reads one line and stores it as its field kind wants; 0 or the file system's code.
 int read_field(Program& p, const Field& f) {
-    FileSystem& files = p.io.files;
-    std::string value;
-    const int code = f.kind == Kind::WholeLine ? files.read_line(kConfigChannel, value)
-                                               : files.read_field(kConfigChannel, value);
-    if (code != 0) return code;
+    std::string line;
+    if (const int code = p.io.files.read_line(kConfigChannel, line)) return code;
     switch (f.kind) {
         case Kind::Text:
+            p.settings.*f.text = text::left(first_field(line), kMaxText);
+            break;
         case Kind::WholeLine:
-            p.settings.*f.text = text::left(value, kMaxText);
+            p.settings.*f.text = text::left(line, kMaxText);
             break;
         case Kind::Number:
-            p.settings.*f.number = text::val(value);
+            p.settings.*f.number = text::val(first_field(line));
             break;
         case Kind::ReservedNumber:
             break;
@@ -106,9 +98,7 @@ int read_all_fields(Program& p) {
     return 0;
 }
 
-std::string temporary_name(std::string_view file_name) {
-    return text::rtrim(file_name) + ".NEW";
-}
+std::string temporary_name(std::string_view file_name) { return text::rtrim(file_name) + ".NEW"; }
 
 }  // namespace
 
@@ -118,13 +108,13 @@ void read_configuration(Program& p, std::string_view file_name) {
     FileSystem& files = p.io.files;
     p.core.CurrentFileName = std::string(file_name);
     if (const int code = files.open(file_name, OpenMode::Input, kConfigChannel)) {
-        file_error(p, code);
+        error_trap(p, code);
         return;
     }
     const int code = read_all_fields(p);
     files.close(kConfigChannel);
     // A short file keeps what it had; the first-run questions fill in the rest.
-    if (code != 0) file_error(p, code);
+    if (code != 0) error_trap(p, code);
 }
 
 std::vector<std::string> configuration_lines(const Program& p) {
@@ -149,9 +139,12 @@ std::vector<std::string> configuration_lines(const Program& p) {
     return lines;
 }
 
-bool write_configuration(Program& p, std::string_view file_name) {
+namespace {
+
+// One attempt at the whole file: the lines go to a temporary file that takes
+// the real one's place only once it is complete.
+int write_through_temporary(Program& p, std::string_view file_name) {
     FileSystem& files = p.io.files;
-    p.core.CurrentFileName = std::string(file_name);
     const std::string temp = temporary_name(file_name);
     int code = files.open(temp, OpenMode::Output, kConfigChannel);
     if (code == 0) {
@@ -163,13 +156,16 @@ bool write_configuration(Program& p, std::string_view file_name) {
         if (code == 0) code = closed;
     }
     if (code == 0) code = files.rename(temp, file_name);
-    if (code != 0) {
-        // The old file stays as it was; only the unfinished copy goes.
-        files.remove(temp);
-        file_error(p, code);
-        return false;
-    }
-    return true;
+    // The old file stays as it was; only the unfinished copy goes.
+    if (code != 0) files.remove(temp);
+    return code;
+}
+
+}  // namespace
+
+bool write_configuration(Program& p, std::string_view file_name) {
+    p.core.CurrentFileName = std::string(file_name);
+    return with_error_trap(p, [&] { return write_through_temporary(p, file_name); }) == 0;
 }
 
 std::string configuration_file_for(std::string_view extension_answer) {
@@ -206,7 +202,7 @@ void delete_configuration(Program& p) {
     const std::string& name = p.core.ConfigFileName;
     p.core.CurrentFileName = name;
     if (const int code = p.io.files.remove(name)) {
-        file_error(p, code);
+        error_trap(p, code);
         return;
     }
     p.settings.MyCall.clear();

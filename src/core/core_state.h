@@ -30,7 +30,5 @@ struct CoreState {
     std::string SerialSuffix = ",N,8,1,CS0,DS0,CD0";
     std::string CommandLine;      // as given, for the "/XXX" switch
 
-    float OwnPositionUnset = 0;   // set by the first-run questions until a position is known
     float MorseSpeed = 15;        // words per minute
-    float ScreenSaved = 0;        // the screen saver has blanked the screen
 };

@@ -7,13 +7,9 @@
 namespace {
 
 // The first character of an answer, upper-cased; a blank for no answer.
-char first_upper(std::string_view answer) {
-    return text::at(text::upper(text::trim(answer)), 1);
-}
+char first_upper(std::string_view answer) { return text::at(text::upper(text::trim(answer)), 1); }
 
-std::string ask(Program& p, std::string_view question) {
-    return text::trim(ask_line(p, question));
-}
+std::string ask(Program& p, std::string_view question) { return text::trim(ask_line(p, question)); }
 
 void ask_callsign(Program& p) {
     std::string call = ask(p, "Enter your  CALLSIGN or USERID ?  ");
@@ -40,15 +36,15 @@ void ask_tnc(Program& p) {
 
 void ask_utc_offset(Program& p) {
     p.settings.UtcOffset = -5;
-    const float offset = text::val(ask(p, "Enter UTC offset (0 if UTC, -5 if EST, -8 if PST etc)? "));
+    const float offset =
+        text::val(ask(p, "Enter UTC offset (0 if UTC, -5 if EST, -8 if PST etc)? "));
     if (offset > -12 && offset < 12) p.settings.UtcOffset = offset;
 }
 
 void ask_sensor_kind(Program& p) {
     Settings& s = p.settings;
-    const char kind =
-        first_upper(ask(p, "(W)eather station, (D)opplerDF or (G)PS/LORAN connected to " +
-                               s.SensorPort + "? "));
+    const char kind = first_upper(ask(
+        p, "(W)eather station, (D)opplerDF or (G)PS/LORAN connected to " + s.SensorPort + "? "));
     if (kind == 'W') {
         s.WxStation = kTrue;
         s.SensorBaud = "2400";
@@ -107,11 +103,11 @@ void first_run_setup(Program& p) {
     ask_sensor(p);
 
     p.core.ScreenName = "MAP";
-    draw_map_cursor(p);
+    update_cursor(p);
     p.tables.PositList[0] = text::pad(s.MyCall + " " + p.core.HeardTime + " " +
                                           p.core.TimeStampText + "/0000.00N/00000.00W/NewUser",
                                       kPositWidth);
-    s.OwnPositionUnset = kTrue;
+    p.settings.OwnPositionUnset = kTrue;
     p.io.display.locate(25, 1);
 }
 

@@ -6,6 +6,7 @@
 #include "core/command_shell.h"
 #include "core/configuration.h"
 #include "core/first_run.h"
+#include "core/prompts.h"
 #include "core/text.h"
 #include "platform/keyboard.h"
 
@@ -39,8 +40,11 @@ void key_digis(Program& p) {
 }
 
 void key_tracked(Program& p) {
-    if (p.tables.TrackedSlot >= 0) show_tracked_station(p);
-    draw_grid_squares(p);
+    if (p.tables.TrackedSlot >= 0) {
+        p.selection.SelectedSlot = p.tables.TrackedSlot;
+        show_selected(p);
+    }
+    show_grid_squares(p);
 }
 
 void key_message_pass(Program& p) {
@@ -66,14 +70,24 @@ void key_df_display(Program& p) {
 }
 
 void key_space(Program& p) {
-    leave_just_mode(p);
-    p.keys.MapBordersShown = kFalse;
-    draw_map_for_view(p);
+    p.map.JustMode = kFalse;
+    p.map.MapBordersShown = kFalse;
+    draw_map(p);
 }
 
 void key_hash(Program& p) {
-    enter_just_mode_again(p);
-    draw_map_for_view(p);
+    // The Just symbol stays what J chose last (none at first: only marked stations show).
+    p.map.JustMode = kTrue;
+    draw_map(p);
+}
+
+// Key 1: the view given by the map list's first lines.
+void key_list_view(Program& p) {
+    const MapView& v = p.map.View;
+    p.settings.MapCenterLat = v.ListLat;
+    p.settings.MapCenterLon = v.ListLon;
+    p.settings.MapRange = v.ListRange;
+    draw_map(p);
 }
 
 constexpr std::array kOneCharacterKeys{
@@ -110,26 +124,24 @@ constexpr std::array kOneCharacterKeys{
     KeyCommand{"4", cursor_far_left},
     KeyCommand{"8", cursor_far_up},
     KeyCommand{"2", cursor_far_down},
-    KeyCommand{"1", show_list_default_view},
+    KeyCommand{"1", key_list_view},
 };
 
 // --- control keys ---
 
+// A switch that only the status line shows.
+template <float Settings::*Switch>
+void toggle_shown(Program& p) {
+    toggle(p.settings.*Switch);
+    refresh_panel(p);
+}
 void key_beam(Program& p) {
     enter_beam_heading(p);
-    store_own_record_again(p);
-}
-void key_cw(Program& p) {
-    toggle(p.settings.CwAnnounce);
-    refresh_panel(p);
+    store_own_reading(p);
 }
 void key_dead_reckoning(Program& p) {
     toggle(p.settings.DeadReckoning);
     redraw_dead_reckoned(p);
-    refresh_panel(p);
-}
-void key_log(Program& p) {
-    toggle(p.settings.LogEnabled);
     refresh_panel(p);
 }
 void key_band(Program& p) {
@@ -140,13 +152,10 @@ void key_band(Program& p) {
 void key_netcon(Program& p) {
     toggle(p.keys.NetControl);
     if (!is_set(p.keys.NetControl)) {
+        // The whole row: the warning is 80 characters wide.
         p.io.display.locate(24, 1);
         p.io.display.print(text::blanks(80), false);
     }
-}
-void key_other_packets(Program& p) {
-    toggle(p.settings.BeaconsOnly);
-    refresh_panel(p);
 }
 void key_query(Program& p) { p.core.QueryRepeats = 2; }
 void key_up_flag(Program& p) {
@@ -163,26 +172,26 @@ void key_transmit(Program& p) {
 }
 
 constexpr std::array kControlKeys{
-    KeyCommand{"\x01", reload_backup},        // Ctrl-A
-    KeyCommand{"\x0C", reload_backup},        // Ctrl-L
-    KeyCommand{"\x02", key_beam},             // Ctrl-B
-    KeyCommand{"\x03", key_cw},               // Ctrl-C
-    KeyCommand{"\x04", key_dead_reckoning},   // Ctrl-D
-    KeyCommand{"\x06", enter_own_position},   // Ctrl-F
-    KeyCommand{"\x07", key_log},              // Ctrl-G
-    KeyCommand{"\x08", key_band},             // Ctrl-H, Backspace
-    KeyCommand{"\x09", initialise_tnc},       // Ctrl-I, Tab
-    KeyCommand{"\x0E", key_netcon},           // Ctrl-N
-    KeyCommand{"\x0F", key_other_packets},    // Ctrl-O
-    KeyCommand{"\x10", send_ping},            // Ctrl-P
-    KeyCommand{"\x11", key_query},            // Ctrl-Q
-    KeyCommand{"\x12", draw_range_rings},     // Ctrl-R
-    KeyCommand{"\x13", save_backup},          // Ctrl-S
-    KeyCommand{"\x14", terminal_mode},        // Ctrl-T
-    KeyCommand{"\x15", key_up_flag},          // Ctrl-U
-    KeyCommand{"\x16", edit_via_path},        // Ctrl-V
-    KeyCommand{"\x17", send_wx_query},        // Ctrl-W
-    KeyCommand{"\x18", key_transmit},         // Ctrl-X
+    KeyCommand{"\x01", reload_backup},                         // Ctrl-A
+    KeyCommand{"\x0C", reload_backup},                         // Ctrl-L
+    KeyCommand{"\x02", key_beam},                              // Ctrl-B
+    KeyCommand{"\x03", toggle_shown<&Settings::CwAnnounce>},   // Ctrl-C
+    KeyCommand{"\x04", key_dead_reckoning},                    // Ctrl-D
+    KeyCommand{"\x06", enter_own_position},                    // Ctrl-F
+    KeyCommand{"\x07", toggle_shown<&Settings::LogEnabled>},   // Ctrl-G
+    KeyCommand{"\x08", key_band},                              // Ctrl-H, Backspace
+    KeyCommand{"\x09", initialise_tnc},                        // Ctrl-I, Tab
+    KeyCommand{"\x0E", key_netcon},                            // Ctrl-N
+    KeyCommand{"\x0F", toggle_shown<&Settings::BeaconsOnly>},  // Ctrl-O
+    KeyCommand{"\x10", send_ping},                             // Ctrl-P
+    KeyCommand{"\x11", key_query},                             // Ctrl-Q
+    KeyCommand{"\x12", draw_range_rings},                      // Ctrl-R
+    KeyCommand{"\x13", save_backup},                           // Ctrl-S
+    KeyCommand{"\x14", terminal_mode},                         // Ctrl-T
+    KeyCommand{"\x15", key_up_flag},                           // Ctrl-U
+    KeyCommand{"\x16", edit_via_path},                         // Ctrl-V
+    KeyCommand{"\x17", send_wx_query},                         // Ctrl-W
+    KeyCommand{"\x18", key_transmit},                          // Ctrl-X
 };
 
 // --- extended keys ---
@@ -201,6 +210,14 @@ void key_down(Program& p) {
         cursor_down(p);
     }
 }
+// End: the centre and range in force at start.
+void key_startup_view(Program& p) {
+    const MapView& v = p.map.View;
+    p.settings.MapCenterLat = v.StartLat;
+    p.settings.MapCenterLon = v.StartLon;
+    p.settings.MapRange = v.StartRange;
+    draw_map(p);
+}
 void key_kill_old(Program& p) {
     kill_old_beacons(p);
     show_latest(p);
@@ -208,10 +225,6 @@ void key_kill_old(Program& p) {
 void key_clear_lists(Program& p) {
     clear_lists(p);
     show_latest(p);
-}
-void key_map_borders(Program& p) {
-    toggle(p.keys.MapBordersShown);
-    draw_map_borders(p);
 }
 void key_fine_filter(Program& p) {
     toggle(p.settings.FinePositionFilter);
@@ -240,33 +253,33 @@ constexpr std::array kExtendedKeys{
     ScanCommand{scan::Up, key_up},
     ScanCommand{scan::Down, key_down},
     ScanCommand{scan::Del, delete_hooked_station},
-    ScanCommand{scan::End, show_startup_view},
-    ScanCommand{30, add_station_at_cursor},           // Alt-A
-    ScanCommand{48, edit_beacon_text},                // Alt-B
-    ScanCommand{46, save_or_delete_configuration},    // Alt-C
-    ScanCommand{32, command_shell},                   // Alt-D
-    ScanCommand{18, enter_weather_by_hand},           // Alt-E
-    ScanCommand{33, map_features_menu},               // Alt-F
-    ScanCommand{23, add_station_at_typed_position},   // Alt-I
-    ScanCommand{37, key_kill_old},                    // Alt-K
-    ScanCommand{50, key_map_borders},                 // Alt-M
-    ScanCommand{49, import_nws_data},                 // Alt-N
-    ScanCommand{25, key_fine_filter},                 // Alt-P
-    ScanCommand{19, replay_track_history},            // Alt-R
-    ScanCommand{22, swap_previous_map},               // Alt-U
-    ScanCommand{47, view_mode},                       // Alt-V
-    ScanCommand{38, reload_standard_backup},          // Alt-L
-    ScanCommand{17, select_next_weather_station},     // Alt-W
-    ScanCommand{31, ask_sensor_periods},              // Alt-S
-    ScanCommand{44, key_clear_lists},                 // Alt-Z
+    ScanCommand{scan::End, key_startup_view},
+    ScanCommand{30, add_station_at_cursor},          // Alt-A
+    ScanCommand{48, edit_beacon_text},               // Alt-B
+    ScanCommand{46, save_or_delete_configuration},   // Alt-C
+    ScanCommand{32, command_shell},                  // Alt-D
+    ScanCommand{18, enter_weather_by_hand},          // Alt-E
+    ScanCommand{33, map_features_menu},              // Alt-F
+    ScanCommand{23, add_station_at_typed_position},  // Alt-I
+    ScanCommand{37, key_kill_old},                   // Alt-K
+    ScanCommand{50, toggle_map_borders},             // Alt-M
+    ScanCommand{49, import_nws_data},                // Alt-N
+    ScanCommand{25, key_fine_filter},                // Alt-P
+    ScanCommand{19, replay_track_history},           // Alt-R
+    ScanCommand{22, swap_previous_map},              // Alt-U
+    ScanCommand{47, view_mode},                      // Alt-V
+    ScanCommand{38, reload_standard_backup},         // Alt-L
+    ScanCommand{17, select_next_weather_station},    // Alt-W
+    ScanCommand{31, ask_sensor_periods},             // Alt-S
+    ScanCommand{44, key_clear_lists},                // Alt-Z
     ScanCommand{scan::ShiftF1, setup_wide_digipeater},
     ScanCommand{scan::ShiftF2, key_nmea_on_tnc},
     ScanCommand{scan::ShiftF4, key_beeps},
     ScanCommand{scan::ShiftF5, key_screen_saver},
     ScanCommand{scan::ShiftF6, import_nws_positions},
     ScanCommand{scan::F1, show_quick_reference},
-    ScanCommand{scan::F3, halve_border_threshold},
-    ScanCommand{scan::F4, double_border_threshold},
+    ScanCommand{scan::F3, show_smaller_map_borders},
+    ScanCommand{scan::F4, show_larger_map_borders},
 };
 
 // Pages the list shown, or zooms the map by the factor.
@@ -288,6 +301,15 @@ void apply_paging(Program& p, float factor) {
         p.settings.MapRange *= factor;
         recentre_on_cursor(p);
     }
+}
+
+// Shown after every key while NETCON is on: this station then sends every object.
+void show_netcon_warning(Program& p) {
+    Display& d = p.io.display;
+    d.locate(24, 1);
+    d.print("***  CAUTION !  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***",
+            false);
+    d.box(0, row_line(p, 23), d.width() - 1, row_line(p, 24) - 1, 12);
 }
 
 unsigned char scan_character(std::string_view key) {
@@ -355,7 +377,7 @@ void dispatch_key(Program& p, std::string_view raw_key) {
     if (is_set(p.keys.NetControl)) show_netcon_warning(p);
     if (p.core.ScreenName != "MAP") {
         clear_hook(p);
-        leave_just_mode(p);
+        p.map.JustMode = kFalse;
     }
     if (is_set(p.keys.PanelRefresh)) {
         draw_status_line(p);

@@ -2,10 +2,8 @@
 // What the key dispatcher and the prompt line keep between keys.
 
 struct KeyState {
-    float PanelRefresh = 0;     // a toggle shown on the status line changed: redraw it after the key
-    float HelpScroll = 0;       // the F1 quick-reference window is shown; Up and Down scroll it
-    float NetControl = 0;       // NETCON mode (Ctrl-N)
-    float MapBordersShown = 0;  // the map list's borders are drawn over the map (Alt-M)
+    float PanelRefresh = 0;  // a toggle shown on the status line changed: redraw it after the key
+    float NetControl = 0;    // NETCON mode (Ctrl-N)
     // First slot shown on the LATEST, When-heard and Digipeaters lists and on
     // the POSITS list; the paging keys move them and the list screens read them.
     int ListFirst = 0;

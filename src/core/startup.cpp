@@ -161,39 +161,53 @@ void start_up(Program& p, std::string_view command_line) {
     CoreState& c = p.core;
     c.CommandLine = std::string(command_line);
 
-    create_tables(p);                                   // 1
-    d.cls();                                            // 2
+    // 1.-5. tables, screen, graphics mode, title, defaults
+    create_tables(p);
+    d.cls();
     c.ScreenName = "OTHR";
     c.MapListFileName = "MAPLIST.tko";
-    select_graphics_mode(p);                            // 3
-    title_and_defaults(p);                              // 4
-    remaining_values(p);                                // 5
-    read_map_list(p);                                   // 6
-    c.ConfigFileName = config_file_name(command_line);  // 7
-    prompt_area(p);                                     // 8
-    configuration(p);                                   // 9
+    select_graphics_mode(p);
+    title_and_defaults(p);
+    remaining_values(p);
 
-    c.LastOwnReport = text::rtrim(text::mid(p.tables.PositList[0], 18));  // 10
+    // 6. the map list, without which nothing can be shown
+    read_map_list(p);
+    if (p.map.MapListMissing) {
+        d.present();
+        throw ProgramEnded{1, "Can't run without " + c.MapListFileName + " file!"};
+    }
+
+    // 7.-9. the configuration file, or the first-run questions
+    c.ConfigFileName = config_file_name(command_line);
+    prompt_area(p);
+    configuration(p);
+
+    // 10. what the own report was, and the first map
+    c.LastOwnReport = text::rtrim(text::mid(p.tables.PositList[0], 18));
     draw_map_for_view(p);
 
-    d.locate(25, 1);                                    // 11
+    // 11. the own call as intake compares it with every source call
+    d.locate(25, 1);
     if (p.settings.TncDriver == "TNC") c.OwnKey = text::rtrim(text::left(p.tables.PositList[0], 9));
 
-    p.tables.LatestList[0] = text::pad(p.settings.MyCall + " " + c.HeardTime + " " +  // 12
-                                           c.TimeStampText + "/TEKO " + c.Version + " on line.",
-                                       kLatestWidth);
+    // 12. the start-up beacon in the own LATEST slot
+    const std::string beacon = p.settings.MyCall + " " + c.HeardTime + " " + c.TimeStampText +
+                               "/TEKO " + c.Version + " on line.";
+    p.tables.LatestList[0] = text::pad(beacon, kLatestWidth);
 
-    p.map.View.StartLat = p.settings.MapCenterLat;      // 13
+    // 13. the view the End key comes back to
+    p.map.View.StartLat = p.settings.MapCenterLat;
     p.map.View.StartLon = p.settings.MapCenterLon;
     p.map.View.StartRange = p.settings.MapRange;
 
-    open_tnc(p);                                        // 14
-    open_sensor(p);                                     // 15
-
-    flush_tnc_input(p);                                 // 16
+    // 14.-16. the serial ports
+    open_tnc(p);
+    open_sensor(p);
+    flush_tnc_input(p);
     if (p.map.Geometry.DisplayKind == "EGA") d.color(15, 0);
 
-    if (is_set(c.OwnPositionUnset))                     // 17
+    // 17. the new user's notice, or the status line
+    if (is_set(p.settings.OwnPositionUnset))
         show_default_map_notice(p);
     else
         draw_status_line(p);
@@ -202,5 +216,5 @@ void start_up(Program& p, std::string_view command_line) {
 
 void start(Program& p, std::string_view command_line) {
     start_up(p, command_line);
-    run_loop(p);                                        // 18
+    run_loop(p);
 }

@@ -15,7 +15,8 @@ std::string config_file_name(std::string_view command_line);
 // then in 2 colours, and records the display kind and geometry.
 void select_graphics_mode(Program& p);
 
-// The start-up steps up to the loop, in order.
+// The start-up steps up to the loop, in order. Without the map list the
+// program cannot run: ProgramEnded is thrown after the notice.
 void start_up(Program& p, std::string_view command_line);
 
 // start_up, then the polling loop; ends only through ProgramEnded.

@@ -25,7 +25,6 @@ void screen_saver(Program& p) {
     p.io.display.cls();
     p.messaging.MessageWindowShown = 0;
     p.io.display.print("ScrnSaved...", false);
-    p.core.ScreenSaved = kTrue;
 }
 
 // The start-up query asks the other stations to send their reports.

@@ -24,8 +24,8 @@ void collect(Program& p, SerialPort& port) {
     if (const int err = port.take_error(); err != 0) error_trap(p, err);
     if (waiting <= 0) return;
     const std::size_t room = kMaxPending - std::min(kMaxPending, p.core.TncPending.size());
-    p.core.TncPending += port.read(static_cast<int>(std::min<std::size_t>(room,
-                                                       static_cast<std::size_t>(waiting))));
+    p.core.TncPending +=
+        port.read(static_cast<int>(std::min<std::size_t>(room, static_cast<std::size_t>(waiting))));
 }
 
 // The text before the first CR, keeping the rest; false when there is none.

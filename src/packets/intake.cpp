@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "core/text.h"
 #include "core/tnc_reply.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int kLongestLine = 128;
 constexpr std::array<std::string_view, 8> kBeaconDestinations = {"BE", "TE", "MA", "ID",
-                                                                   "CQ", "DF", "SK", "QS"};
+                                                                 "CQ", "DF", "SK", "QS"};
 
 bool starts_with(std::string_view s, std::string_view prefix) {
     return text::left(s, static_cast<int>(prefix.size())) == prefix;
@@ -38,8 +39,11 @@ void count_packet(Program& p, int slot) {
 
 void beacon_steps(Program& p, MonitoredPacket& m) {
     std::string& record = slot_of(p.tables.LatestList, m.latest_slot);
-    const int n = m.L - m.c;
-    m.same_text = text::right(text::rtrim(record), n) == text::right(text::rtrim(m.candidate), n);
+    // The last (L - c) characters are compared, trailing blanks removed on
+    // both sides, so that a beacon sent again with blanks after it is the same.
+    const std::string candidate = text::rtrim(m.candidate);
+    const int n = std::min(m.L - m.c, static_cast<int>(candidate.size()));
+    m.same_text = text::right(text::rtrim(record), n) == text::right(candidate, n);
     const bool to_id = m.prefix == "ID";
     const bool still_new = text::right(text::rtrim(record), 3) == "NEW";
     if (!to_id || still_new || m.same_text) {
@@ -56,7 +60,7 @@ void beacon_steps(Program& p, MonitoredPacket& m) {
     if (!m.same_text || !to_id) hooks::refresh_latest_line(p, m.latest_slot, m.same_text);
 }
 
-// Steps 15 to 17: positions, then queries, then the beacon text.
+// What the information field holds: a position, then a query, then a beacon text.
 void decode_information(Program& p, MonitoredPacket& m, char data_type) {
     p.packets.StatusTag = "TKO:";
     m.candidate = text::mid(m.line, m.c + 1);
@@ -65,7 +69,8 @@ void decode_information(Program& p, MonitoredPacket& m, char data_type) {
 
     // The first form that fits is the one stored.
     bool decoded = false;
-    if (data_type == '@' || data_type == '*' || data_type == 'z') decoded = decode_timestamped(p, m);
+    if (data_type == '@' || data_type == '*' || data_type == 'z')
+        decoded = decode_timestamped(p, m);
     if (!decoded) decoded = decode_plain(p, m);
     if (!decoded && data_type == '[') decode_grid(p, m);
     if (!text::rtrim(p.packets.WorkRecord).empty()) {
@@ -117,7 +122,8 @@ void header_steps(Program& p, MonitoredPacket& m) {
 
     m.latest_slot = find_latest(p, m.key);
     if (m.latest_slot < 0) m.latest_slot = add_latest(p, m.key);
-    slot_of(p.tables.LatestHeaders, m.latest_slot) = text::pad(text::left(m.line, m.c), kHeaderWidth);
+    slot_of(p.tables.LatestHeaders, m.latest_slot) =
+        text::pad(text::left(m.line, m.c), kHeaderWidth);
     count_packet(p, m.latest_slot);
     p.packets.CurrentKey = m.key;
     p.packets.CurrentLatestSlot = m.latest_slot;
@@ -181,12 +187,12 @@ void announce_connection(Program& p, const std::string& notice) {
 }  // namespace
 
 void packet_intake(Program& p) {
-    SerialPort* port = p.io.port(p.settings.TncPort);
+    SerialPort* port = tnc_port(p);
     if (port == nullptr) return;
     std::string last;
     while (line_waiting(p, *port)) {
         p.packets.StatusTag = "Hrd:";
-        std::string line = read_tnc_reply(p, 1.0f);
+        std::string line = read_tnc_reply(p, kShortReply);
         if (line.empty()) continue;
         last = line;
         intake_line(p, std::move(line));
@@ -198,16 +204,22 @@ void packet_intake(Program& p) {
 }
 
 void show_status_text(Program& p, int column, std::string_view text) {
-    if (hooks::map_borders_shown(p) || is_set(p.settings.RawEcho) || is_set(p.selection.Hooked)) {
+    // The map borders' flag is kept both by the keys and by the map.
+    const bool borders = is_set(p.map.MapBordersShown);
+    if (borders || is_set(p.settings.RawEcho) || is_set(p.selection.Hooked)) {
         return;
     }
     Display& screen = p.io.display;
+    const std::string shown = text::left(text, Display::kTextCols - column);
     if (column != 1) {
+        // The cleared row and the text in one pass over the row.
         screen.locate(25, 1);
-        screen.print(text::blanks(Display::kTextCols), false);
+        screen.print(text::pad(text::blanks(column - 1) + shown, Display::kTextCols), false);
+        screen.locate(25, column + static_cast<int>(shown.size()));
+        return;
     }
     screen.locate(25, column);
-    screen.print(text::left(text, Display::kTextCols - column), false);
+    screen.print(shown, false);
 }
 
 void answer_query(Program& p, float spread) {

@@ -22,13 +22,11 @@ void complete_gga_body(Program&, std::string&, int, char&) {}
 void decode_nmea_packet(Program&, const std::string&, int, const std::string&) {}
 
 void refresh_weather_display(Program&, int) {}
-bool map_borders_shown(const Program&) { return false; }
+void auto_track(Program&, int) {}
+void redraw_map_overlays(Program&) {}
 
 // Nothing is written yet, but the tables are still cut back as if it had been.
 bool save_beacon_log(Program&) { return true; }
 bool save_track_history(Program&) { return true; }
 
 }  // namespace hooks
-
-// Weak so that the map's own plot_station wins as soon as it is linked in.
-__attribute__((weak)) void plot_station(Program&, int) {}

@@ -4,6 +4,7 @@
 // decoder, the weather display, the map and the log files. Each is a small
 // function here so that the real one can take its place without touching
 // intake; until then they do nothing (or the harmless default noted).
+// Plotting a stored station is the map's own plot_station (map/plotting.h).
 
 #include <string>
 
@@ -37,8 +38,10 @@ void decode_nmea_packet(Program& p, const std::string& line, int c, const std::s
 
 // A position was stored in this PositList slot: the weather display may show it.
 void refresh_weather_display(Program& p, int slot);
-// The map-list borders are drawn over the map: row 25 then stays untouched.
-bool map_borders_shown(const Program& p);
+// After a stored station was plotted on the map: re-centre the map ahead of
+// the tracked station when it has left its limits, then redraw the overlays.
+void auto_track(Program& p, int slot);
+void redraw_map_overlays(Program& p);
 
 // The full logs are written to their files. They return false when the file
 // could not be written (the tables are then kept as they are, if there is room).
@@ -46,8 +49,3 @@ bool save_beacon_log(Program& p);
 bool save_track_history(Program& p);
 
 }  // namespace hooks
-
-// A stored position is drawn on the map: the symbol at its new place, the
-// auto-track re-centring and the overlays. Called only while the map is shown.
-// The map provides the real one; the one in later_hooks.cpp is a weak stand-in.
-void plot_station(Program& p, int slot);

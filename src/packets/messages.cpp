@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "core/tnc_reply.h"
 #include "packets/intake.h"
 #include "packets/intake_steps.h"
 #include "packets/later_hooks.h"
@@ -24,9 +25,9 @@ void warn_acks_not_routed(Program& p, const std::string& source9) {
     Display& screen = p.io.display;
     screen.locate(24, 1);
     p.io.speaker.tone(500, 2);
-    screen.print("Your ACKS to " + source9 +
-                     "may not be routed correctly.  Check your outgoing VIA path",
-                 false);
+    screen.print(
+        "Your ACKS to " + source9 + "may not be routed correctly.  Check your outgoing VIA path",
+        false);
     outline_row_23(p, 12);
     p.io.speaker.tone(500, 2);
 }
@@ -81,7 +82,8 @@ void message_steps(Program& p, MonitoredPacket& m) {
     if (duplicate > 0) {
         float& count = slot_of(p.messaging.InDupes, duplicate);
         count += 1;
-        p.packets.StatusTag = "DUPE[" + text::ltrim(text::str(count)) + "] " + text::left(m.line, 70);
+        p.packets.StatusTag =
+            "DUPE[" + text::ltrim(text::str(count)) + "] " + text::left(m.line, 70);
         if (count > 4) warn_acks_not_routed(p, m.source9);
     } else {
         if (!keep_message(p, key)) reply = ":rej" + number;
@@ -99,7 +101,7 @@ void announce_log_entry(Program& p) {
 }
 
 void write_to_tnc(Program& p, const std::string& line) {
-    SerialPort* port = p.io.port(p.settings.TncPort);
+    SerialPort* port = tnc_port(p);
     if (port != nullptr) port->write(line + "\r");
 }
 

@@ -20,9 +20,9 @@ struct PacketState {
 // is the character at column c + k, so info(1) is the data-type character.
 struct MonitoredPacket {
     std::string line;
-    int L = 0;  // length of the line
-    int p = 0;  // source length: position of ">" minus 1
-    int c = 0;  // position of the ":" that ends the header, 0 when there is none
+    int L = 0;            // length of the line
+    int p = 0;            // source length: position of ">" minus 1
+    int c = 0;            // position of the ":" that ends the header, 0 when there is none
     std::string source;   // up to 9 characters
     std::string source9;  // source padded to 9
     std::string key;      // StationKey: source9 + " "

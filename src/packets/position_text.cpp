@@ -41,7 +41,8 @@ PositionTexts position_to_text(float latitude, float longitude) {
 
 GeoPosition text_to_position(std::string_view record) {
     GeoPosition where;
-    where.latitude = text::val(text::cols(record, 26, 27)) + text::val(text::cols(record, 28, 32)) / 60.0f;
+    where.latitude =
+        text::val(text::cols(record, 26, 27)) + text::val(text::cols(record, 28, 32)) / 60.0f;
     if (text::upper(text::cols(record, 33, 33)) == "S") where.latitude = -where.latitude;
     where.longitude =
         text::val(text::cols(record, 35, 37)) + text::val(text::cols(record, 38, 42)) / 60.0f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/text.h"
+#include "map/plotting.h"
 #include "packets/later_hooks.h"
 #include "packets/position_text.h"
 #include "stations/tables.h"
@@ -19,8 +20,11 @@ bool ends_in_new(std::string_view record) {
 // beacon text yet let the position's comment be its beacon text.
 // comment_start is the line column where the comment text begins.
 void common_tail(Program& p, MonitoredPacket& m, const std::string& prefix, int comment_start) {
-    const std::string comment = prefix + text::mid(m.line, comment_start);
-    const int comment_length = std::max(0, m.L - comment_start + 1);
+    const std::string comment_text = text::mid(m.line, comment_start);
+    const std::string comment = prefix + comment_text;
+    // The comment text without its prefix, trailing blanks not counted.
+    const int comment_length = std::min(std::max(0, m.L - comment_start + 1),
+                                        static_cast<int>(text::rtrim(comment_text).size()));
     p.packets.StatusTag = "Pos:";
     int slot = find_posit(p, m.key);
     if (slot < 0) slot = add_posit(p, m.key);
@@ -51,7 +55,8 @@ int code(char ch) { return static_cast<unsigned char>(ch); }
 bool decode_timestamped(Program& p, MonitoredPacket& m) {
     if (m.info(8) != '/' || (m.info(17) != '/' && m.info(17) != '_')) return false;
     // info(1) is the report kind, then the report time, "/" and the PositionText.
-    p.packets.WorkRecord = text::pad(record_start(p, m) + text::mid(m.line, m.c + 1), kWorkRecordWidth);
+    p.packets.WorkRecord =
+        text::pad(record_start(p, m) + text::mid(m.line, m.c + 1), kWorkRecordWidth);
     const std::string prefix = text::cols(m.line, m.c + 1, m.c + 7) + "/";
     const bool course_and_speed = m.info(31) == '/';
     common_tail(p, m, prefix, m.c + (course_and_speed ? 36 : 28));
@@ -139,5 +144,9 @@ void store_position(Program& p, int slot) {
     if (moved && slot == p.tables.AlarmSlot) p.tables.AlarmActive = kTrue;
     stored = text::pad(work, kPositWidth);
     if (moved) track_append(p, stored);
-    if (p.core.ScreenName == "MAP") plot_station(p, slot);
+    if (p.core.ScreenName == "MAP") {
+        plot_station(p, slot);
+        hooks::auto_track(p, slot);
+        hooks::redraw_map_overlays(p);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "platform/posix/serial_device.h"
+#include "platform/sim_serial_port.h"
 
 namespace {
 
@@ -26,10 +27,12 @@ std::unique_ptr<SerialPort> make_tcp_port(std::string_view where) {
 
 }  // namespace
 
-std::unique_ptr<SerialPort> make_serial_port(std::string_view backend) {
+std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* clock) {
     const std::string name = text::trim(backend);
     if (name.empty() || text::upper(name) == "NONE") return std::make_unique<NoSerialPort>();
     if (starts_with_word(name, "tcp:")) return make_tcp_port(std::string_view(name).substr(4));
-    // sim:FILE (the simulated TNC) gets its branch here, before the device fallback.
+    if (starts_with_word(name, "sim:")) {
+        return make_sim_backend(std::string_view(name).substr(4), clock);
+    }
     return std::make_unique<TermiosSerialPort>(name);
 }

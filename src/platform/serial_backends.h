@@ -4,13 +4,16 @@
 //   /dev/ttyUSB0 (any other text)  a termios serial device at that path
 //   tcp:HOST:PORT                  a TCP connection to a network TNC
 //   none, or empty                 no device: open fails with 53
+//   sim:FILE, sim:gen[,OPTIONS]    the simulated TNC (platform/sim_serial_port.h),
+//                                  timed by the clock given
 
 #include <memory>
 #include <string_view>
 
 #include "platform/serial_port.h"
 
-std::unique_ptr<SerialPort> make_serial_port(std::string_view backend);
+class Clock;
+std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* clock = nullptr);
 
 // The port behind "none": never open, opening it gives 53.
 class NoSerialPort : public SerialPort {

@@ -7,6 +7,7 @@
 
 namespace {
 // Entries 1 to 75 in order; "" is a blank entry.
+// clang-format off
 constexpr std::array<std::string_view, 75> kEntries = {
     "ON  SCREEN  HEL", "use up/dn arrow", "to cycle throug",
     " A All Beacons", "^A Append file", "@A Add Obj/stn", " B Beacon Text", "^B Bearing(DF)",
@@ -35,6 +36,7 @@ constexpr std::array<std::string_view, 75> kEntries = {
     "HOME map to cur", "END map to cfig", "+- selects next", "shftF1 MYA=WIDE", "shftF2 SPM on",
     "shftF4 BeepsOFF",
 };
+// clang-format on
 }  // namespace
 
 void fill_quick_ref(Program& p) {

@@ -9,8 +9,7 @@ namespace {
 // Block letters on a baseline at y = 140, 120 pixels high. Each outline runs
 // back to its first point; the O goes round its inside after the outside.
 const std::vector<OutlineLetter> kLetters = {
-    {" 009 050 020",
-     " 170 020, 170 045, 125 045, 125 140, 095 140, 095 045, 050 045, 050 020"},
+    {" 009 050 020", " 170 020, 170 045, 125 045, 125 140, 095 140, 095 045, 050 045, 050 020"},
     {" 013 190 020",
      " 290 020, 290 045, 220 045, 220 068, 270 068, 270 092, 220 092, 220 115, 290 115,"
      " 290 140, 190 140, 190 020"},
@@ -82,7 +81,8 @@ void draw_title_screen(Program& p) {
     // 2.-3. the subtitle and the rights line in their frames
     d.box(17, px(176 * k), 624, px(230 * k), 12);
     print_at(d, 14, 8, 14, "T R A C K I N G   E V E R Y   K N O W N   O B J E C T");
-    print_at(d, 11, 5, 11, "Free for amateur radio use.  Given as it is, with no warranty of any kind.");
+    print_at(d, 11, 5, 11,
+             "Free for amateur radio use.  Given as it is, with no warranty of any kind.");
     d.box(17, px(140 * k), 624, px(154 * k), 11);
     // 4. the version
     print_at(d, 16, 12, 15, "HAM Radio Version " + p.core.Version);

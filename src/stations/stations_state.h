@@ -25,8 +25,9 @@ auto& slot_of(Table& table, int index) {
 }
 
 struct StationTables {
-    std::array<std::string, kMaxLatest + 2> LatestList;     // slots 0..61, slot 0 is this station
-    std::array<std::string, kMaxLatest + 2> LatestHeaders;  // the header of each station's last packet
+    std::array<std::string, kMaxLatest + 2> LatestList;  // slots 0..61, slot 0 is this station
+    std::array<std::string, kMaxLatest + 2>
+        LatestHeaders;  // the header of each station's last packet
     // HourlyCounts[h][0] is the clock hour column h stands for; [h][s] counts slot s.
     std::array<std::array<std::int16_t, kMaxLatest + 1>, kHourColumns> HourlyCounts{};
     int LatestCount = 0;
@@ -51,10 +52,4 @@ struct StationTables {
     int AlarmSlot = -1;
     int TrackedSlot = -1;
     float AlarmActive = 0;
-
-    // Paging of the list screens: first and last slot shown.
-    int ListFirst = 0;
-    int ListLast = 0;
-    int PositsFirst = 0;
-    int PositsLast = 0;
 };

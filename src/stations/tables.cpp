@@ -11,16 +11,20 @@ namespace {
 
 constexpr std::string_view kNoPosition = "@******/0000.00N/00000.00W/000/000";
 
+// Columns 1-9 compared as blank-padded text (every packet searches the tables).
 bool same_station(std::string_view record, std::string_view key) {
-    return text::pad(text::left(record, 9), 9) == text::pad(text::left(key, 9), 9);
+    for (int column = 1; column <= 9; ++column) {
+        if (text::at(record, column) != text::at(key, column)) return false;
+    }
+    return true;
 }
 
 // --- LatestList slots, with their headers and hourly counts ---
 
-void copy_latest(StationTables& t, int to, int from) {
-    slot_of(t.LatestList, to) = slot_of(t.LatestList, from);
-    slot_of(t.LatestHeaders, to) =
-        slot_of(t.LatestHeaders, from);
+// The slot `from` is left to be overwritten or unused.
+void move_latest(StationTables& t, int to, int from) {
+    slot_of(t.LatestList, to) = std::move(slot_of(t.LatestList, from));
+    slot_of(t.LatestHeaders, to) = std::move(slot_of(t.LatestHeaders, from));
     for (auto& column : t.HourlyCounts) {
         slot_of(column, to) = slot_of(column, from);
     }
@@ -35,14 +39,14 @@ void swap_latest(StationTables& t, int i, int j) {
 
 // Slots first+1..last move down one slot; slot `first` is overwritten.
 void close_latest_gap(StationTables& t, int first, int last) {
-    for (int s = first; s < last; ++s) copy_latest(t, s, s + 1);
+    for (int s = first; s < last; ++s) move_latest(t, s, s + 1);
 }
 
 // --- PositList slots, with their marks, schedules and the slot references ---
 
-void copy_posit(StationTables& t, int to, int from) {
+void move_posit(StationTables& t, int to, int from) {
     const auto a = static_cast<std::size_t>(to), b = static_cast<std::size_t>(from);
-    t.PositList[a] = t.PositList[b];
+    t.PositList[a] = std::move(t.PositList[b]);
     t.PositMarks[a] = t.PositMarks[b];
     t.PositNextSend[a] = t.PositNextSend[b];
     t.PositPeriod[a] = t.PositPeriod[b];
@@ -88,6 +92,16 @@ void follow_drop(Program& p, int dropped) {
     if (hooked == dropped) p.selection.Hooked = 0;
 }
 
+// The first slot 0..count whose record is the key's station, or -1.
+template <class Table>
+int find_in(const Table& table, int count, std::string_view key) {
+    const int last = std::min(count, static_cast<int>(table.size()) - 1);
+    for (int s = 0; s <= last; ++s) {
+        if (same_station(slot_of(table, s), key)) return s;
+    }
+    return -1;
+}
+
 std::string heard_column(std::string_view record) { return text::cols(record, 11, 16); }
 
 }  // namespace
@@ -95,19 +109,11 @@ std::string heard_column(std::string_view record) { return text::cols(record, 11
 std::string station_key(std::string_view name) { return text::pad(name, 9) + " "; }
 
 int find_latest(const Program& p, std::string_view key) {
-    const int last = std::min(p.tables.LatestCount, kMaxLatest + 1);
-    for (int s = 0; s <= last; ++s) {
-        if (same_station(slot_of(p.tables.LatestList, s), key)) return s;
-    }
-    return -1;
+    return find_in(p.tables.LatestList, p.tables.LatestCount, key);
 }
 
 int find_posit(const Program& p, std::string_view key) {
-    const int last = std::min(p.tables.PositCount, kMaxPosits + 1);
-    for (int s = 0; s <= last; ++s) {
-        if (same_station(slot_of(p.tables.PositList, s), key)) return s;
-    }
-    return -1;
+    return find_in(p.tables.PositList, p.tables.PositCount, key);
 }
 
 int add_latest(Program& p, std::string_view key) {
@@ -120,12 +126,12 @@ int add_latest(Program& p, std::string_view key) {
     }
     const int slot = t.LatestCount;
     const auto s = static_cast<std::size_t>(slot);
-    t.LatestList[s] = text::pad(station_key(text::left(key, 9)) + p.core.HeardTime + " NEW",
-                                kLatestWidth);
+    t.LatestList[s] =
+        text::pad(station_key(text::left(key, 9)) + p.core.HeardTime + " NEW", kLatestWidth);
     t.LatestHeaders[s] = text::blanks(kHeaderWidth);
     // A new station starts counting from nothing, whatever the slot held before.
-    for (int h = 0; h < kHourColumns; ++h) {
-        if (slot > 0) slot_of(t.HourlyCounts, h)[s] = 0;
+    if (slot > 0) {
+        for (auto& column : t.HourlyCounts) column[s] = 0;
     }
     return slot;
 }
@@ -136,7 +142,7 @@ int add_posit(Program& p, std::string_view key) {
     ++t.PositCount;
     if (t.PositCount >= kMaxPosits) {
         t.PositCount = kMaxPosits - 1;
-        for (int s = 1; s < kMaxPosits; ++s) copy_posit(t, s, s + 1);
+        for (int s = 1; s < kMaxPosits; ++s) move_posit(t, s, s + 1);
         follow_drop(p, 1);
     }
     const auto s = static_cast<std::size_t>(t.PositCount);
@@ -188,8 +194,7 @@ void order_lists(Program& p) {
     screen.print("Ordering LATEST list with latest last.");
     for (int i = 1; i <= t.LatestCount; ++i) {
         for (int j = i + 1; j <= t.LatestCount; ++j) {
-            if (heard_column(slot_of(t.LatestList, j)) <
-                heard_column(slot_of(t.LatestList, i))) {
+            if (heard_column(slot_of(t.LatestList, j)) < heard_column(slot_of(t.LatestList, i))) {
                 swap_latest(t, i, j);
             }
         }
@@ -197,8 +202,7 @@ void order_lists(Program& p) {
     screen.print("Now ordering POSITS list with latest last.");
     for (int i = 1; i <= t.PositCount; ++i) {
         for (int j = i + 1; j <= t.PositCount; ++j) {
-            if (heard_column(slot_of(t.PositList, j)) <
-                heard_column(slot_of(t.PositList, i))) {
+            if (heard_column(slot_of(t.PositList, j)) < heard_column(slot_of(t.PositList, i))) {
                 swap_posit(t, i, j);
                 follow_swap_all(p, i, j);
             }
@@ -221,7 +225,7 @@ void kill_old_beacons(Program& p) {
             ++i;
         }
     }
-    t.ListFirst = 0;  // the LATEST list opens on its first page
+    p.keys.ListFirst = 0;  // the LATEST list opens on its first page
 }
 
 void clear_lists(Program& p) {
@@ -247,7 +251,7 @@ void clear_lists(Program& p) {
     }
     t.LogPosition = 0;
     t.HourColumn = 0;
-    t.ListFirst = 0;
+    p.keys.ListFirst = 0;
 }
 
 void hour_rollover(Program& p) {

@@ -29,8 +29,9 @@ TEST(ErrorTrap, EachKnownCodeShowsItsWordAndSaysWhatToDo) {
         h.core().CurrentFileName = "\\CFIG313.TKO";
         EXPECT_EQ(error_trap(h.program(), c.code), c.action);
         EXPECT_EQ(h.core().LastErrorCode, c.code);
-        EXPECT_EQ(h.row_text(1, 60, 80), std::string(c.row1_from_60) +
-                                             std::string(21 - std::string(c.row1_from_60).size(), ' '));
+        EXPECT_EQ(h.row_text(1, 60, 80),
+                  std::string(c.row1_from_60) +
+                      std::string(21 - std::string(c.row1_from_60).size(), ' '));
         ASSERT_EQ(h.tones().size(), c.tones ? 2u : 0u);
         if (c.tones) {
             EXPECT_EQ(h.tones()[0].frequency, 800.0f);
@@ -44,7 +45,8 @@ TEST(ErrorTrap, EachKnownCodeShowsItsWordAndSaysWhatToDo) {
 TEST(ErrorTrap, PathNotFoundShowsTheWholeWarning) {
     Harness h;
     error_trap(h.program(), 76);
-    EXPECT_EQ(h.row_text(1, 60, 80) + h.row_text(2, 1, 16), "ERROR! Check your TEKO SUBDIRECTORIES");
+    EXPECT_EQ(h.row_text(1, 60, 80) + h.row_text(2, 1, 16),
+              "ERROR! Check your TEKO SUBDIRECTORIES");
 }
 
 TEST(ErrorTrap, QuietSilencesTheTones) {
@@ -68,7 +70,12 @@ TEST(ErrorTrap, OverflowWhileGpsOnSensorPortIsRetriedSilently) {
 TEST(ErrorTrap, RetriedOperationGivesUpAfterItsTries) {
     Harness h;
     int calls = 0;
-    EXPECT_EQ(with_error_trap(h.program(), [&] { ++calls; return 57; }), 57);
+    EXPECT_EQ(with_error_trap(h.program(),
+                              [&] {
+                                  ++calls;
+                                  return 57;
+                              }),
+              57);
     EXPECT_EQ(calls, 3);
     calls = 0;
     EXPECT_EQ(with_error_trap(h.program(), [&] { return ++calls < 2 ? 69 : 0; }), 0);
@@ -97,8 +104,9 @@ TEST(ErrorTrap, UnknownErrorDumpsAndEndsAfterEnter) {
         EXPECT_NE(s.find("TEKO error number = " + std::to_string(code) + ".  Here are Variables:"),
                   std::string::npos)
             << s;
-        for (const char* label : {"\nLM,PM:", "\na,I,J,K:", "\nX,Y,X1,Y1", "\nA$ N0CALL>TEKO:last line",
-                                  "\nOOOPS!  Sorry, Found a bug!.  Hit RETURN to return to DOS"})
+        for (const char* label :
+             {"\nLM,PM:", "\na,I,J,K:", "\nX,Y,X1,Y1", "\nA$ N0CALL>TEKO:last line",
+              "\nOOOPS!  Sorry, Found a bug!.  Hit RETURN to return to DOS"})
             EXPECT_NE(s.find(label), std::string::npos) << label << "\n" << s;
         if (code == 2) {
             EXPECT_EQ(h.row_text(1, 60, 71), "SYNTAX-error");

@@ -93,15 +93,31 @@ TEST(Loop, TickFiresAtOnceAfterMidnight) {
     EXPECT_EQ(h.core().HeardTime, "230000");
 }
 
+TEST(Loop, IntakeRunsOnceMoreThanNineBytesWait) {
+    Harness h;
+    h.settings().TncPresent = kTrue;
+    h.settings().TncPort = "COM1:";
+    h.settings().TncBaud = "9600";
+    h.start_up();
+    ASSERT_TRUE(h.com1.is_open());
+    h.tnc_sends("N0CALL>TE");  // nine bytes
+    EXPECT_FALSE(h.pass());
+    EXPECT_EQ(h.com1.bytes_waiting(), 9);
+    h.tnc_sends("KO:hello\r\n");
+    EXPECT_TRUE(h.pass()) << "bytes were taken: the loop must not idle";
+    EXPECT_EQ(h.com1.bytes_waiting(), 0);
+    EXPECT_FALSE(h.pass());
+}
+
 TEST(Loop, IdlesWhenAPassFindsNothingToRead) {
     Harness h;
     int idles = 0;
-    Platform with_idle{h.display, h.keyboard, h.com1, h.com2, h.clock, h.speaker, *h.files,
-                       [&](int ms) {
-                           EXPECT_EQ(ms, 10);
-                           h.clock.sleep(0.01f);
-                           if (++idles == 3) throw ProgramEnded{0, "test"};
-                       }};
+    Platform with_idle{
+        h.display, h.keyboard, h.com1, h.com2, h.clock, h.speaker, *h.files, [&](int ms) {
+            EXPECT_EQ(ms, 10);
+            h.clock.sleep(0.01f);
+            if (++idles == 3) throw ProgramEnded{0, "test"};
+        }};
     Program p(with_idle);
     EXPECT_THROW(run_loop(p), ProgramEnded);
     EXPECT_EQ(idles, 3);

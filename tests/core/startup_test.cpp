@@ -2,27 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include "core/error_trap.h"
 #include "core/text.h"
 #include "support/harness.h"
 
 namespace {
+
+constexpr const char* kOwn = "N0CALL    220905 z220905/3900.00N/07630.00W-Test station";
+
+// A configuration with no TNC and no sensor, to change field by field.
+Settings plain() {
+    Settings s;
+    s.TncPort = "NONE";
+    s.TncBaud = "9600";
+    s.SensorPort = "NONE";
+    s.SensorBaud = "4800";
+    s.MapCenterLat = 39;
+    s.MapCenterLon = 76.5f;
+    s.MapRange = 64;
+    return s;
+}
 
 TEST(Startup, ConfigurationFileFromTheCommandLine) {
     struct Case {
         const char* command_line;
         const char* file;
     } cases[] = {
-        {"", "\\CFIG313.TKO"},
-        {"/XYZ", "\\CFIG313.XYZ"},
-        {"something /GPS", "\\CFIG313.GPS"},
-        {"/HF/WX", "\\CFIG313.HF/"},
-        {"/AB", "\\CFIG313.AB"},
-        {"no switch here", "\\CFIG313.TKO"},
+        {"", "\\CFIG313.TKO"},       {"/XYZ", "\\CFIG313.XYZ"}, {"something /GPS", "\\CFIG313.GPS"},
+        {"/HF/WX", "\\CFIG313.HF/"}, {"/AB", "\\CFIG313.AB"},   {"no switch here", "\\CFIG313.TKO"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(config_file_name(c.command_line), c.file) << '"' << c.command_line << '"';
     Harness h;
+    h.arrange(plain(), kOwn);
     h.start_up("/XYZ");
+    EXPECT_EQ(h.core().OwnKey, "N0CALL") << "read from the file the switch named";
     EXPECT_EQ(h.core().ConfigFileName, "\\CFIG313.XYZ");
 }
 
@@ -37,7 +51,13 @@ TEST(Startup, GraphicsModeFallsBackToCga) {
     } cases[] = {
         {"EGA", {}, DisplayMode::Ega, "EGA", 1, 1, 175, false},
         {"no EGA", {true, false}, DisplayMode::Cga16, "CGA", 0.5714286f, 0.5f, 100, false},
-        {"no EGA, no 16 colours", {true, true}, DisplayMode::Cga2, "CGA", 0.5714286f, 0.5f, 100,
+        {"no EGA, no 16 colours",
+         {true, true},
+         DisplayMode::Cga2,
+         "CGA",
+         0.5714286f,
+         0.5f,
+         100,
          true},
     };
     for (const Case& c : cases) {
@@ -57,8 +77,9 @@ TEST(Startup, GraphicsModeFallsBackToCga) {
 
 TEST(Startup, WithoutATncThePortIsNeverOpenedOrRead) {
     Harness h;
-    h.settings().TncPort = "COM1:";
-    h.settings().TncBaud = "9600";
+    Settings s = plain();
+    s.TncPort = "COM1:";
+    h.arrange(s, kOwn);
     h.com1.receive("N0CALL>TEKO:held back until the port opens\r\n");
     h.start_up();
     EXPECT_FALSE(h.com1.is_open());
@@ -72,10 +93,12 @@ TEST(Startup, WithoutATncThePortIsNeverOpenedOrRead) {
 
 TEST(Startup, AnUnknownTncPortIsReportedAndTheTncLeftOut) {
     Harness h;
-    h.settings().TncPresent = kTrue;
-    h.settings().TncPort = "COM7:";
-    h.settings().TncBaud = "9600";
+    Settings s = plain();
+    s.TncPresent = kTrue;
+    s.TncPort = "COM7:";
+    h.arrange(s, kOwn);
     h.start_up();
+    EXPECT_EQ(h.row_text(1, 60, 72), "COM7:-BadName");
     EXPECT_FALSE(h.com1.is_open());
     EXPECT_FALSE(h.com2.is_open());
     EXPECT_EQ(h.settings().TncPresent, kFalse);
@@ -84,26 +107,60 @@ TEST(Startup, AnUnknownTncPortIsReportedAndTheTncLeftOut) {
 
 TEST(Startup, SensorPortOpensForAnyDeviceAndSatNavForcesItsSpeed) {
     Harness h;
-    h.settings().SensorPort = "COM2:";
-    h.settings().SensorBaud = "4800";
-    h.settings().SatNavReceiver = kTrue;
+    Settings s = plain();
+    s.SensorPort = "COM2:";
+    s.SatNavReceiver = kTrue;
+    h.arrange(s, kOwn);
     h.start_up();
     ASSERT_TRUE(h.com2.is_open());
     EXPECT_EQ(h.com2.params(), "600,N,8,1,CS0,DS0,CD0");
     EXPECT_EQ(h.com2.buffer_size(), 1024);
 }
 
+TEST(Startup, MissingConfigurationIsNamedAndTheQuestionsFollow) {
+    HarnessOptions new_user;
+    new_user.first_run = true;
+    Harness h(new_user);
+    h.start_up("/ABC");
+    EXPECT_TRUE(h.heard_tone(800) && h.heard_tone(400)) << "the error tones for the missing file";
+    EXPECT_EQ(h.core().LastErrorCode, 0) << "cleared before the first-run questions";
+    EXPECT_NE(h.settings().MyCall, "") << "the questions set the call";
+    EXPECT_TRUE(h.screen_contains("** MAP is defaulted to")) << "the new user's notice\n"
+                                                               << h.screen();
+}
+
+TEST(Startup, ConfiguredStationEndsWithTheStatusLine) {
+    Harness h;
+    h.start_up();
+    EXPECT_FALSE(h.screen_contains("** MAP is defaulted to"));
+    EXPECT_NE(h.row(24).find("RELAY"), std::string::npos) << h.screen();
+}
+
+TEST(Startup, CannotRunWithoutTheMapList) {
+    HarnessOptions no_list;
+    no_list.no_map_list = true;
+    Harness h(no_list);
+    try {
+        h.start_up();
+        ADD_FAILURE() << "start-up went on without the map list";
+    } catch (const ProgramEnded& e) {
+        EXPECT_NE(e.exit_status, 0);
+        EXPECT_EQ(e.reason, "Can't run without MAPLIST.tko file!");
+    }
+    EXPECT_TRUE(h.screen_contains("Can't run without MAPLIST.tko file!"));
+    EXPECT_FALSE(h.com1.is_open());
+}
+
 TEST(Startup, OwnRecordsAndProgramWideValues) {
     Harness h;
     h.clock.set(2026, 12, 22, 9 * 3600 + 5 * 60);
-    h.settings().MyCall = "N0CALL   ";
-    h.settings().MapCenterLat = 39.0f;
-    h.settings().MapCenterLon = 76.5f;
-    h.settings().MapRange = 64;
+    h.arrange(plain(), kOwn);
     h.start_up();
     const Program& p = h.program();
     EXPECT_EQ(text::rtrim(p.tables.LatestList[0]), "N0CALL    220905 z220905/TEKO 4.00 on line.");
     EXPECT_EQ(p.tables.LatestList[0].size(), 120u);
+    EXPECT_EQ(p.core.OwnKey, "N0CALL");
+    EXPECT_EQ(p.core.LastOwnReport, "z220905/3900.00N/07630.00W-Test station");
     EXPECT_EQ(p.map.View.StartLat, 39.0f);
     EXPECT_EQ(p.map.View.StartLon, 76.5f);
     EXPECT_EQ(p.map.View.StartRange, 64);

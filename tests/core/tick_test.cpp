@@ -7,11 +7,17 @@
 
 namespace {
 
-// A station set up with a TNC on COM1 and transmitting on.
+// A station configured with a TNC on COM1.
 void with_tnc(Harness& h) {
-    h.settings().TncPresent = kTrue;
-    h.settings().TncPort = "COM1:";
-    h.settings().TncBaud = "9600";
+    Settings s;
+    s.TncPresent = kTrue;
+    s.TncPort = "COM1:";
+    s.TncBaud = "9600";
+    s.SensorPort = "NONE";
+    s.MapCenterLat = 39;
+    s.MapCenterLon = 76.5f;
+    s.MapRange = 64;
+    h.arrange(s, "N0CALL    221200 z221200/3900.00N/07630.00W-Test station");
 }
 
 TEST(Tick, StampsTheTimeFirstAndAlarmWaitsAfter) {

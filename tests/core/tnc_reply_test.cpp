@@ -7,7 +7,7 @@
 namespace {
 
 class TncReply : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         h.settings().TncPresent = kTrue;
         h.settings().TncPort = "COM1:";

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "platform/font.h"
 #include "platform/headless.h"
+#include "platform/posix/signals.h"
 
 namespace {
 
@@ -386,4 +388,13 @@ TEST(FontFiles, ReadsPsf2WithUnicodeTable) {
     EXPECT_EQ(font.pc_glyph(248)[0], 0x18);
     EXPECT_EQ(font.pc_glyph('A')[1], 0x42);
     EXPECT_EQ(font.pc_glyph('B')[0], 0);  // only in a sequence: not a glyph of its own
+}
+
+TEST(Screenshot, SignalOnlyRaisesARequestTakenOnce) {
+    ASSERT_TRUE(install_screenshot_signal());
+    EXPECT_FALSE(take_screenshot_request());
+    std::raise(SIGUSR1);
+    std::raise(SIGUSR1);  // two before the loop looks: one screenshot
+    EXPECT_TRUE(take_screenshot_request());
+    EXPECT_FALSE(take_screenshot_request());
 }

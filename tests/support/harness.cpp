@@ -10,7 +10,7 @@
 namespace {
 // A headless screen that can refuse modes, to exercise the fallbacks.
 class TestPresenter : public Presenter {
-public:
+  public:
     explicit TestPresenter(HarnessOptions o) : options_(o) {}
     bool supports(DisplayMode m) const override {
         if (m == DisplayMode::Ega) return !options_.refuse_ega;
@@ -20,7 +20,7 @@ public:
     void present(const Display&) override {}
     bool headless() const override { return true; }
 
-private:
+  private:
     HarnessOptions options_;
 };
 }  // namespace
@@ -37,13 +37,15 @@ Harness::Harness(HarnessOptions options)
 Harness::~Harness() = default;
 
 void Harness::start_up(std::string_view command_line) {
+    if (!options_.no_map_list && !files->exists(program_->core.MapListFileName))
+        write_file(program_->core.MapListFileName, "39\r\n76.5\r\n64\r\n0\r\n* BEGIN *\r\n");
     const std::string config = config_file_name(command_line);
     if (!options_.first_run && !files->exists(config)) {
         // The configuration file keeps the call in the own record.
         std::string& own = program_->tables.PositList[0];
         if (text::trim(own).empty())
             own = text::pad(program_->settings.MyCall, 9) + " 000000 z000000/0000.00N/00000.00W/";
-        write_configuration(*program_, config);
+        ::write_configuration(*program_, config);
     }
     // The program cannot start without a map list: an empty one unless the test put its own.
     if (!files->exists(program_->core.MapListFileName))
@@ -61,9 +63,7 @@ void Harness::run_for(float seconds, float step) {
     }
 }
 
-FakeSerialPort& Harness::tnc() {
-    return program_->settings.TncPort == "COM2:" ? com2 : com1;
-}
+FakeSerialPort& Harness::tnc() { return program_->settings.TncPort == "COM2:" ? com2 : com1; }
 
 void Harness::hear(std::string_view monitor_line) {
     tnc().receive(monitor_line);
@@ -101,6 +101,11 @@ bool Harness::heard_tone(float frequency) const {
     for (const auto& t : speaker.tones)
         if (t.frequency == frequency) return true;
     return false;
+}
+
+void Harness::arrange(const Settings& s, std::string_view own_record) {
+    program_->settings = s;
+    program_->tables.PositList[0] = text::pad(own_record, kPositWidth);
 }
 
 void Harness::write_file(std::string_view name, std::string_view contents) {

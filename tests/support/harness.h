@@ -25,10 +25,13 @@ struct HarnessOptions {
     // first-run questions. Otherwise start_up first saves the settings the
     // test arranged as the configuration file, and the program reads them back.
     bool first_run = false;
+    // Leave out the map list start_up otherwise provides when the test has
+    // none: a list with no maps, centred at 39N 76.5W, range 64.
+    bool no_map_list = false;
 };
 
 class Harness {
-public:
+  public:
     explicit Harness(HarnessOptions options = {});
     ~Harness();
 
@@ -91,12 +94,16 @@ public:
     bool heard_tone(float frequency) const;
     void clear_tones() { speaker.tones.clear(); }
 
+    // Sets the settings and the own record the configuration file will hold
+    // (start_up saves them as the file, unless HarnessOptions::first_run).
+    void arrange(const Settings& s, std::string_view own_record);
+
     // --- files, by the program's own names ("\CFIG313.TKO", "MAPS\USA") ---
     void write_file(std::string_view name, std::string_view contents);
     std::string read_file(std::string_view name);
     bool file_exists(std::string_view name) { return files->exists(name); }
 
-private:
+  private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Program> program_;
     HarnessOptions options_;

@@ -1,0 +1,92 @@
+// Packet intake on a realistic mix of monitored lines: beacons new and
+// repeated, the three position forms, objects, messages to this station and
+// to others, and lines that are rejected. Reports lines per second.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "packets/intake.h"
+#include "support/harness.h"
+
+namespace {
+
+std::vector<std::string> monitored_mix() {
+    std::vector<std::string> lines;
+    for (int n = 0; n < 90; ++n) {
+        const std::string call = "K" + text::zero_pad(n, 2) + (n % 3 == 0 ? "ABC-9" : "XY");
+        const std::string minutes = text::zero_pad(n % 60, 2);
+        switch (n % 9) {
+            case 0:
+                lines.push_back(call + ">BEACON,RELAY*,WIDE:Net tonight at 8 on 146.52");
+                break;
+            case 1:
+                lines.push_back(call + ">TEKO,W1XX-1*,WIDE2:@2212" + minutes + "/49" + minutes +
+                                ".50N/072" + minutes + ".75W>088/036/Mobile on I-95");
+                break;
+            case 2:
+                lines.push_back(call + ">TEKO,RELAY*:!40" + minutes + ".25N/074" + minutes +
+                                ".10W-Home QTH, ICOM 706");
+                break;
+            case 3:
+                lines.push_back(call + ">TEKO:[FN" + text::zero_pad(n % 100, 2) + "xa]Grid rept");
+                break;
+            case 4:
+                lines.push_back(call + ">TEKO,RELAY*:HAMFST" + text::zero_pad(n, 2) + " *2212" +
+                                minutes + "/4903.50N/07201.75W/Hamfest here");
+                break;
+            case 5:
+                lines.push_back(call + ">TEKO,RELAY*:N0TKO    :See you at the net{" +
+                                std::to_string(n % 10));
+                break;
+            case 6:
+                lines.push_back(call + ">TEKO:W1XYZ    :QSL via the bureau{3");
+                break;
+            case 7:
+                lines.push_back(call + ">GPSLK,WIDE2-2:>not for us");
+                break;
+            default:
+                lines.push_back("cmd:" + call + ">BEACON:Net tonight at 8 on 146.52");
+                break;
+        }
+    }
+    lines.push_back("AB>BEACON:too short a call");
+    lines.push_back("N3ABC>BEACON:ab");
+    return lines;
+}
+
+void BM_PacketIntake(benchmark::State& state) {
+    Harness h;
+    Program& p = h.program();
+    h.settings().MyCall = "N0TKO    ";
+    h.settings().TncPort = "COM1:";
+    h.settings().TncPresent = kTrue;
+    h.com1.open("9600,N,8,1,CS0,DS0,CD0", 2048);
+    p.core.OwnKey = "N0TKO";
+    p.core.HeardTime = "221200";
+    p.tables.LatestList[0] = text::pad("N0TKO     221200 z221200/TEKO 4.00 on line.", 120);
+    p.tables.PositList[0] = text::pad("N0TKO     221200 z221200/4000.00N/07500.00W/", 80);
+
+    const std::vector<std::string> lines = monitored_mix();
+    std::size_t next = 0;
+    std::int64_t heard = 0;
+    for (auto _ : state) {
+        // One burst: as many lines as the TNC port's buffer holds.
+        std::size_t bytes = 0;
+        while (bytes + lines[next].size() + 2 < 2048) {
+            h.hear(lines[next]);
+            bytes += lines[next].size() + 2;
+            next = (next + 1) % lines.size();
+            ++heard;
+        }
+        packet_intake(p);
+        h.com1.take_written();
+    }
+    state.SetItemsProcessed(heard);
+    state.counters["lines_per_second"] =
+        benchmark::Counter(static_cast<double>(heard), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PacketIntake);
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// A station on fake services for the fuzzers: a fresh Program for every
+// input, its TNC on COM1:. The screen is shared between inputs (it is large
+// and nothing in it is carried into the next Program).
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/program.h"
+#include "platform/memory_file_system.h"
+
+struct FuzzStation {
+    FuzzStation();
+
+    FakeClock clock;
+    FakeKeyboard keyboard;
+    FakeSerialPort com1;
+    FakeSerialPort com2;
+    FakeSpeaker speaker;
+    MemoryFileSystem files;
+    Platform platform;
+    Program program;
+
+    // Settings from the bits of one byte, so that an input chooses them.
+    void choose_settings(std::uint8_t bits);
+    // Tables one short of full in every direction, so that overflows happen.
+    void fill_tables();
+};
+
+// Splits an input into a settings byte and the rest.
+struct FuzzInput {
+    std::uint8_t settings = 0;
+    std::string_view bytes;
+};
+FuzzInput split_input(const std::uint8_t* data, std::size_t size);

@@ -1,0 +1,80 @@
+#include "core/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool parse_seconds(const std::string& s, float& out) {
+    float v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < 0) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+    CommandLine c;
+    auto fail = [&c](std::string why) {
+        if (c.Error.empty()) c.Error = std::move(why);
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) return fail(a + " needs a value");
+            into = args[++i];
+        };
+        if (a == "--data") {
+            value(c.DataDir);
+        } else if (a == "--com1") {
+            value(c.Com1);
+        } else if (a == "--com2") {
+            value(c.Com2);
+        } else if (a == "--screenshot") {
+            value(c.Screenshot);
+        } else if (a == "--after") {
+            std::string s;
+            value(s);
+            if (!s.empty() && !parse_seconds(s, c.After)) fail("--after needs a number of seconds");
+        } else if (a == "--headless") {
+            c.Headless = true;
+        } else if (a == "--cga") {
+            c.Cga = true;
+        } else if (a == "--demo") {
+            c.Demo = true;
+        } else if (a == "--help" || a == "-h") {
+            c.Help = true;
+        } else if (!a.empty() && a[0] == '/') {
+            if (!c.Switches.empty()) c.Switches += ' ';
+            c.Switches += a;
+        } else {
+            fail("unknown argument: " + a);
+        }
+    }
+    return c;
+}
+
+std::string usage_text() {
+    return "Usage: teko [/XXX] [options]\n"
+           "A station program for packet radio position reports: listens to a TNC,\n"
+           "keeps the stations heard, shows them on maps and lists, exchanges messages\n"
+           "and beacons this station's position.\n"
+           "\n"
+           "  /XXX               use the configuration file \\CFIG313.XXX (default .TKO)\n"
+           "  --data DIR         the data directory: configuration, MAPLIST.tko, MAPS,\n"
+           "                     BAKS, HSTS, LOGS (default: the current directory)\n"
+           "  --com1 BACKEND     what COM1: is: a device (/dev/ttyUSB0), tcp:HOST:PORT,\n"
+           "                     or none (the default: nothing is connected)\n"
+           "  --com2 BACKEND     the same for COM2:\n"
+           "  --headless         run without a window (and without sound)\n"
+           "  --screenshot FILE  write the screen to FILE (PNG) and FILE's .txt, then exit\n"
+           "  --after SECONDS    take that screenshot after SECONDS of running (default 0)\n"
+           "  --cga              start in the 640x200 mode instead of 640x350\n"
+           "  --demo             run on the demonstration data shipped with the program\n"
+           "  --help             show this text\n"
+           "\n"
+           "While running, SIGUSR1 or the Print Screen key saves a screenshot into the\n"
+           "data directory. Leave the program with Q.\n";
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The program's command line: the "/XXX" configuration switch and our own
+// long options.
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    std::string Switches;    // the DOS-style part ("/GPS"), handed to start-up
+    std::string DataDir;     // --data DIR; empty means the current directory
+    std::string Com1;        // --com1 BACKEND
+    std::string Com2;        // --com2 BACKEND
+    bool Headless = false;   // --headless
+    std::string Screenshot;  // --screenshot FILE
+    float After = 0;         // --after SECONDS
+    bool Cga = false;        // --cga
+    bool Demo = false;       // --demo
+    bool Help = false;       // --help
+    std::string Error;       // what was wrong with the command line, when anything was
+};
+
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The text --help prints.
+std::string usage_text();

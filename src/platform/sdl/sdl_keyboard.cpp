@@ -1,0 +1,81 @@
+#include "platform/sdl/sdl_keyboard.h"
+
+#include <algorithm>
+
+#include "platform/sdl/key_map.h"
+
+SdlKeyboard::SdlKeyboard(std::shared_ptr<SdlScreen> screen) : screen_(std::move(screen)) {
+    SDL_StartTextInput();
+}
+
+void SdlKeyboard::push(std::string key) {
+    if (keys_.size() < kMaxQueued) keys_.push_back(std::move(key));
+}
+
+void SdlKeyboard::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN: {
+            suppress_text_ = false;
+            if (e.key.keysym.sym == SDLK_PRINTSCREEN) {
+                if (on_print_screen_) on_print_screen_();
+                return;
+            }
+            std::string key = pc_key_for(e.key.keysym.sym, e.key.keysym.mod);
+            if (key.empty()) return;
+            push(std::move(key));
+            suppress_text_ = true;  // the text this press may also send is already a key
+            return;
+        }
+        case SDL_TEXTINPUT:
+            if (suppress_text_) {
+                suppress_text_ = false;
+                return;
+            }
+            for (char c : pc_text_for(e.text.text)) push(std::string(1, c));
+            return;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                if (screen_) screen_->repaint();
+            } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                closed_ = true;
+            }
+            return;
+        case SDL_QUIT:
+            closed_ = true;
+            return;
+        default:
+            return;
+    }
+}
+
+void SdlKeyboard::drain_events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+}
+
+std::string SdlKeyboard::inkey() {
+    drain_events();
+    if (screen_) screen_->refresh();
+    if (keys_.empty()) return {};
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+void SdlKeyboard::wait(int max_ms) {
+    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(max_ms, 0));
+    for (;;) {
+        drain_events();
+        if (screen_) screen_->refresh();
+        if (!keys_.empty() || closed_) return;
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= deadline) return;
+        int timeout = static_cast<int>(deadline - now);
+        const int due = screen_ ? screen_->ms_until_due() : -1;
+        if (due >= 0) timeout = std::min(timeout, std::max(due, 1));
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, timeout)) handle(e);
+    }
+}

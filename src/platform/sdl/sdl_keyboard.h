@@ -1,0 +1,39 @@
+#pragma once
+// The keyboard of the window: key presses and text input become PC keys,
+// queued until the program polls for them. Waiting for keys keeps the
+// window painted; closing the window closes the keyboard.
+
+#include <SDL.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/sdl/sdl_screen.h"
+
+class SdlKeyboard : public Keyboard {
+public:
+    explicit SdlKeyboard(std::shared_ptr<SdlScreen> screen);
+    std::string inkey() override;
+    void wait(int max_ms) override;
+    bool closed() const override { return closed_; }
+    void set_print_screen_handler(std::function<void()> handler) override {
+        on_print_screen_ = std::move(handler);
+    }
+
+    // Takes one SDL event (public so that a test can feed events in).
+    void handle(const SDL_Event& event);
+
+private:
+    void push(std::string key);
+    void drain_events();
+
+    static constexpr std::size_t kMaxQueued = 64;  // a held key cannot pile up without end
+    std::shared_ptr<SdlScreen> screen_;
+    std::deque<std::string> keys_;
+    std::function<void()> on_print_screen_;
+    bool suppress_text_ = false;
+    bool closed_ = false;
+};

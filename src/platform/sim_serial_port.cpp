@@ -1,0 +1,142 @@
+#include "platform/sim_serial_port.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/text.h"
+#include "platform/sim/capture.h"
+#include "platform/sim/traffic_generator.h"
+
+SimSerialPort::SimSerialPort(std::unique_ptr<sim::TncSimulator> tnc, TimeSource now,
+                             const std::string& log_path)
+    : tnc_(std::move(tnc)), now_(std::move(now)) {
+    if (!log_path.empty()) log_.open(log_path, std::ios::out | std::ios::trunc | std::ios::binary);
+}
+
+int SimSerialPort::open(std::string_view /*params*/, int receive_buffer) {
+    // What the TNC printed while nobody listened is lost, as on a real line.
+    tnc_->to_station(now_());
+    rx_.reset(receive_buffer);
+    open_ = true;
+    return 0;
+}
+
+void SimSerialPort::pump() {
+    if (open_) rx_.push(tnc_->to_station(now_()));
+}
+
+int SimSerialPort::bytes_waiting() {
+    pump();
+    return open_ ? rx_.size() : 0;
+}
+
+std::string SimSerialPort::read(int n) { return open_ ? rx_.take(n) : std::string(); }
+
+int SimSerialPort::write(std::string_view bytes) {
+    if (!open_) return 57;
+    tnc_->from_station(bytes, now_());
+    if (log_.is_open()) {
+        log_ << sim::printable_bytes(bytes);
+        log_.flush();
+    }
+    return 0;
+}
+
+int SimSerialPort::take_error() { return rx_.take_overflow() ? 69 : 0; }
+
+SimSerialPort::TimeSource steady_seconds(Clock& clock) {
+    struct State {
+        double last = -1;
+        double offset = 0;
+    };
+    auto state = std::make_shared<State>();
+    return [&clock, state] {
+        const double s = clock.seconds();
+        if (state->last >= 0 && s < state->last - 43200) state->offset += 86400;
+        state->last = s;
+        return s + state->offset;
+    };
+}
+
+namespace {
+
+bool number_value(std::string_view text, double& out) {
+    const std::string s(text);
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size();
+}
+
+}  // namespace
+
+std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view spec,
+                                                    SimSerialPort::TimeSource now,
+                                                    std::string& error) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= spec.size()) {
+        const auto comma = std::min(spec.find(',', start), spec.size());
+        items.push_back(text::trim(spec.substr(start, comma - start)));
+        start = comma + 1;
+    }
+    if (items.empty() || items.front().empty()) {
+        error = "sim: needs a capture file or \"gen\" (sim:FILE or sim:gen)";
+        return nullptr;
+    }
+    sim::TncOptions tnc;
+    sim::GeneratorOptions gen;
+    bool loop = true;
+    std::string log;
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const std::string& item = items[i];
+        const auto eq = item.find('=');
+        const std::string key = text::upper(item.substr(0, eq));
+        const std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
+        double x = 0;
+        if (key == "ONCE" && eq == std::string::npos) {
+            loop = false;
+        } else if (key == "LOG" && !value.empty()) {
+            log = value;
+        } else if (key == "CALL" && !value.empty()) {
+            gen.operator_call = text::upper(value);
+        } else if (eq != std::string::npos && number_value(value, x)) {
+            if (key == "SPEED" && x > 0) {
+                tnc.speed = x;
+            } else if (key == "SEED" && x >= 0) {
+                gen.seed = static_cast<std::uint64_t>(x);
+            } else if (key == "STATIONS" && x >= 1) {
+                gen.stations = static_cast<int>(x);
+            } else if (key == "RATE" && x > 0) {
+                gen.rate = x;
+            } else if (key == "LAT") {
+                gen.center_lat = x;
+            } else if (key == "LON") {
+                gen.center_lon = x;
+            } else {
+                error = "sim: bad option \"" + item + "\"";
+                return nullptr;
+            }
+        } else {
+            error = "sim: bad option \"" + item + "\"";
+            return nullptr;
+        }
+    }
+    std::unique_ptr<sim::TrafficSource> source;
+    if (items.front() == "gen") {
+        source = std::make_unique<sim::TrafficGenerator>(gen);
+    } else {
+        std::vector<sim::CaptureEntry> entries;
+        if (!sim::load_capture_file(items.front(), entries, error)) return nullptr;
+        source = std::make_unique<sim::CaptureSource>(std::move(entries), loop);
+    }
+    return std::make_unique<SimSerialPort>(
+        std::make_unique<sim::TncSimulator>(std::move(source), tnc), std::move(now), log);
+}
+
+std::unique_ptr<SerialPort> make_sim_backend(std::string_view spec, Clock* clock) {
+    if (!clock) return std::make_unique<BrokenSimPort>("sim: the simulated TNC needs the clock");
+    std::string error;
+    auto port = make_sim_serial_port(spec, steady_seconds(*clock), error);
+    if (!port) return std::make_unique<BrokenSimPort>(error);
+    return port;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The simulated TNC behind a serial port, in-process ("--com1 sim:FILE"). The
+// port only moves bytes between the program and the simulator; time comes
+// from the clock function given, never from a clock of its own.
+//
+// Backend text after "sim:" (items separated by commas):
+//   FILE               a capture file to replay (see platform/sim/capture.h)
+//   gen                the traffic generator instead of a capture
+//   speed=X            traffic runs X times faster than the clock (default 1)
+//   once               play a capture once (it repeats by default)
+//   log=FILE           everything the program writes to the TNC, readable
+//   seed=N stations=N rate=N lat=D lon=D call=CALL   generator settings
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "platform/sim/tnc_simulator.h"
+
+class SimSerialPort : public SerialPort {
+public:
+    using TimeSource = std::function<double()>;
+    // log_path empty: no log.
+    SimSerialPort(std::unique_ptr<sim::TncSimulator> tnc, TimeSource now,
+                  const std::string& log_path = {});
+
+    int open(std::string_view params, int receive_buffer) override;
+    void close() override { open_ = false; }
+    bool is_open() const override { return open_; }
+    int bytes_waiting() override;
+    std::string read(int n) override;
+    int write(std::string_view bytes) override;
+    int take_error() override;
+
+    sim::TncSimulator& tnc() { return *tnc_; }
+
+private:
+    void pump();
+
+    std::unique_ptr<sim::TncSimulator> tnc_;
+    TimeSource now_;
+    std::ofstream log_;
+    bool open_ = false;
+    ReceiveBuffer rx_;
+};
+
+// The port of a "sim:" backend that could not be made: opening it fails
+// with 53 and says why.
+class BrokenSimPort : public SerialPort {
+public:
+    explicit BrokenSimPort(std::string why) : why_(std::move(why)) {}
+    int open(std::string_view, int) override { return 53; }
+    void close() override {}
+    bool is_open() const override { return false; }
+    int bytes_waiting() override { return 0; }
+    std::string read(int) override { return {}; }
+    int write(std::string_view) override { return 57; }
+    int take_error() override { return 0; }
+    std::string error_detail() const override { return why_; }
+
+private:
+    std::string why_;
+};
+
+// A time source that keeps rising across midnight, from a clock whose
+// seconds restart at 0 every day.
+SimSerialPort::TimeSource steady_seconds(Clock& clock);
+
+// Builds the port for the text after "sim:"; nullptr with `error` set when
+// the text or the capture file is not usable.
+std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view spec,
+                                                    SimSerialPort::TimeSource now,
+                                                    std::string& error);
+// The same for the serial backend chooser: a port that cannot be opened
+// (and says why) instead of nullptr. The simulator's time is the clock's.
+std::unique_ptr<SerialPort> make_sim_backend(std::string_view spec, Clock* clock);

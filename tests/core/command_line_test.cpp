@@ -1,0 +1,40 @@
+#include "core/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, OptionsAndTheConfigurationSwitch) {
+    const CommandLine c = parse_command_line(
+        {"/GPS", "--data", "/tmp/d", "--com1", "tcp:localhost:8001", "--com2", "/dev/ttyUSB1",
+         "--headless", "--screenshot", "s.png", "--after", "2.5", "--cga", "--demo"});
+    EXPECT_EQ(c.Error, "");
+    EXPECT_EQ(c.Switches, "/GPS");
+    EXPECT_EQ(c.DataDir, "/tmp/d");
+    EXPECT_EQ(c.Com1, "tcp:localhost:8001");
+    EXPECT_EQ(c.Com2, "/dev/ttyUSB1");
+    EXPECT_TRUE(c.Headless);
+    EXPECT_EQ(c.Screenshot, "s.png");
+    EXPECT_EQ(c.After, 2.5f);
+    EXPECT_TRUE(c.Cga);
+    EXPECT_TRUE(c.Demo);
+    EXPECT_FALSE(c.Help);
+}
+
+TEST(CommandLine, MistakesAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--data"}, "--data needs a value"},
+        {{"--after", "soon"}, "--after needs a number of seconds"},
+        {{"--after", "-1"}, "--after needs a number of seconds"},
+        {{"config.tko"}, "unknown argument: config.tko"},
+        {{"--frobnicate"}, "unknown argument: --frobnicate"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse_command_line(c.args).Error, c.error) << c.error;
+    EXPECT_TRUE(parse_command_line({"--help"}).Help);
+    EXPECT_NE(usage_text().find("/XXX"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The configuration file: its 26 lines, reading them back, short and missing
+// files, writing through a temporary file, and the Alt-C command.
+#include "core/configuration.h"
+
+#include <gtest/gtest.h>
+
+#include "core/keyboard_dispatch.h"
+#include "core/text.h"
+#include "support/harness.h"
+
+namespace {
+
+const char* const kName = "\\CFIG313.TKO";
+
+void arrange_station(Program& p) {
+    p.tables.PositList[0] =
+        text::pad("W7ABC     221530 z221530/4736.00N/12219.50W-Home QTH", kPositWidth);
+    Settings& s = p.settings;
+    s.TncPort = "COM1:";
+    s.TncPresent = kTrue;
+    s.TncBaud = "9600";
+    s.MapCenterLat = 47.5f;
+    s.MapCenterLon = 122.25f;
+    s.MapRange = 64;
+    s.SpareText = "spare";
+    s.ViaPath = "WIDE1-1,WIDE2-2";
+    s.ConfigReserved = "kept";
+    s.GpsOnSensorPort = kTrue;
+    s.SensorPort = "COM2:";
+    s.SensorBaud = "4800";
+    s.SensorSendPeriod = 300;
+    s.UtcOffset = -8;
+}
+
+std::string file_of(std::initializer_list<const char*> lines) {
+    std::string out;
+    for (const char* l : lines) out += std::string(l) + "\r\n";
+    return out;
+}
+
+TEST(Configuration, WritesTwentySixLinesInPrintedForm) {
+    Harness h;
+    arrange_station(h.program());
+    ASSERT_TRUE(write_configuration(h.program(), kName));
+    EXPECT_EQ(h.fs().get(kName), file_of({"W7ABC     221530 z221530/4736.00N/12219.50W-Home QTH",
+                                          "COM1:",
+                                          "TNC",
+                                          " 0 ",
+                                          "-1 ",
+                                          "9600",
+                                          " 0 ",
+                                          " 47.5 ",
+                                          " 122.25 ",
+                                          " 64 ",
+                                          "spare",
+                                          "WIDE1-1,WIDE2-2",
+                                          "kept",
+                                          " 0 ",
+                                          "-1 ",
+                                          "COM2:",
+                                          " 0 ",
+                                          "4800",
+                                          " 0 ",
+                                          " 0 ",
+                                          " 0 ",
+                                          " 30 ",
+                                          " 300 ",
+                                          " 0 ",
+                                          "-8 ",
+                                          " 0 "}));
+    EXPECT_FALSE(h.file_exists("\\CFIG313.TKO.NEW"))
+        << "the temporary file took the real one's place";
+}
+
+TEST(Configuration, SavedFileReadsBackToTheSameSettings) {
+    Harness writer;
+    arrange_station(writer.program());
+    Settings& w = writer.settings();
+    w.MapCenterLat = 47.60621f;  // seven significant digits survive the printed form
+    w.MapCenterLon = -122.3321f;
+    w.HfBand = w.TncIsAea = w.RainGauge = w.Quiet = kTrue;
+    w.SensorPollPeriod = 2.5f;
+    ASSERT_TRUE(write_configuration(writer.program(), kName));
+
+    Harness reader;
+    reader.fs().put(kName, writer.fs().get(kName));
+    reader.core().HeardTime = "231200";
+    read_configuration(reader.program(), kName);
+    EXPECT_EQ(reader.core().LastErrorCode, 0);
+    EXPECT_EQ(configuration_lines(reader.program())[0],
+              "W7ABC     231200 z221530/4736.00N/12219.50W-Home QTH")
+        << "the heard time of this run goes into columns 11-16";
+    EXPECT_EQ(reader.settings().MyCall, "W7ABC    ");
+    EXPECT_EQ(reader.settings().ViaPath, "WIDE1-1,WIDE2-2");
+    EXPECT_EQ(reader.settings().MapCenterLat, 47.60621f);
+    EXPECT_EQ(reader.settings().MapCenterLon, -122.3321f);
+    const auto written = configuration_lines(writer.program());
+    const auto read = configuration_lines(reader.program());
+    for (int line = 2; line <= kConfigLines; ++line) {
+        EXPECT_EQ(read[static_cast<std::size_t>(line - 1)],
+                  written[static_cast<std::size_t>(line - 1)])
+            << "line " << line;
+    }
+}
+
+TEST(Configuration, TextFieldsEndAtTheFirstCommaWholeLinesDoNot) {
+    Harness h;
+    h.fs().put(kName, file_of({"K7XYZ", " \"COM2:\"", "TNC", "0",      "-1",  "4800",
+                               "0",     "45",         "120", "500",    "a,b", "WIDE,GATE,ECHO",
+                               "",      "0",          "0",   "CO,M2:", "0",   "",
+                               "0",     "0",          "0",   "30",     "600", "0",
+                               "0",     "0"}));
+    read_configuration(h.program(), kName);
+    const Settings& s = h.settings();
+    EXPECT_EQ(s.TncPort, "COM2:") << "leading blank skipped, quotes removed";
+    EXPECT_EQ(s.SpareText, "a") << "the rest of the line does not spill into the next field";
+    EXPECT_EQ(s.ViaPath, "WIDE,GATE,ECHO");
+    EXPECT_EQ(s.SensorPort, "CO") << "a comma ends a text field";
+    EXPECT_EQ(s.MapCenterLat, 45);
+    EXPECT_EQ(s.MapRange, 500);
+}
+
+TEST(Configuration, MissingFileIsReportedByName) {
+    Harness h;
+    read_configuration(h.program(), "\\CFIG313.XYZ");
+    EXPECT_EQ(h.core().LastErrorCode, 53);
+    EXPECT_EQ(h.row_text(1, 60, 80), "\\CFIG313.XYZ-NotFound");
+}
+
+TEST(Configuration, ShortFileKeepsWhatItRead) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        std::string call;
+        float range;
+    };
+    const Case cases[] = {
+        {"empty file", "", "", 0},
+        {"ten lines",
+         file_of({"K7XYZ     000000 z000000/", "COM2:", "TNC", "0", "-1", "1200", "0", "45", "120",
+                  "500"}),
+         "K7XYZ    ", 500},
+        {"no line end on the last line",
+         "K7XYZ\r\nCOM2:\r\nTNC\r\n0\r\n-1\r\n1200\r\n0\r\n45\r\n120\r\n500", "K7XYZ    ", 500},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.fs().put(kName, c.contents);
+        read_configuration(h.program(), kName);
+        EXPECT_EQ(h.core().LastErrorCode, 62) << c.name;
+        EXPECT_EQ(h.settings().MyCall, c.call) << c.name;
+        EXPECT_EQ(h.settings().MapRange, c.range) << c.name;
+        EXPECT_EQ(h.settings().ViaPath, "RELAY") << c.name << ": unread fields keep their value";
+    }
+}
+
+TEST(Configuration, OverlongLinesAreCut) {
+    Harness h;
+    std::vector<std::string> lines(kConfigLines, "0");
+    lines[0] = std::string(5000, 'A');
+    lines[11] = std::string(100000, 'W');
+    std::string contents;
+    for (const auto& l : lines) contents += l + "\r\n";
+    h.fs().put(kName, contents);
+    read_configuration(h.program(), kName);
+    EXPECT_EQ(h.core().LastErrorCode, 0);
+    EXPECT_EQ(h.program().tables.PositList[0].size(), 80u);
+    EXPECT_EQ(h.settings().ViaPath.size(), 255u);
+}
+
+TEST(Configuration, FailedWriteLeavesTheOldFileIntact) {
+    Harness h;
+    const std::string old = file_of({"OLD"});
+    h.fs().put(kName, old);
+    arrange_station(h.program());
+    h.fs().fail_writes_after(100);  // the disk fills up a few lines in
+    EXPECT_FALSE(write_configuration(h.program(), kName));
+    EXPECT_EQ(h.fs().get(kName), old);
+    EXPECT_FALSE(h.file_exists("\\CFIG313.TKO.NEW")) << "the unfinished copy is removed";
+    EXPECT_EQ(h.core().LastErrorCode, 57);
+    EXPECT_NE(h.row(1).find("I/O-glitch"), std::string::npos) << "the trap says so";
+
+    h.fs().fail_writes_after(-1);  // room again: the next save goes through
+    EXPECT_TRUE(write_configuration(h.program(), kName));
+    EXPECT_NE(h.fs().get(kName), old);
+}
+
+// Alt-C, then S and the extension answer, through the dispatcher.
+void alt_c(Harness& h, std::string_view keys) {
+    h.press(scan::alt_letter('C'));
+    h.type(keys);
+    poll_keyboard(h.program());
+}
+
+TEST(Configuration, AltCSavesUnderTheChosenExtension) {
+    struct Case {
+        std::string in_use;
+        std::string keys;
+        std::string file;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {kName, "S\r", "\\CFIG313.TKO", "\\CFIG313.TKO"},
+        {kName, "s/GPS\r", "\\CFIG313.GPS", "\\CFIG313.GPS"},
+        {kName, "SWXYZ\r", "\\CFIG313.WXY", "\\CFIG313.WXY"},
+        {kName, "SHF\r", "\\CFIG313.HF", "\\CFIG313.HF "},  // padded to three
+        {"\\CFIG313.XYZ", "S\r", "\\CFIG313.TKO", "\\CFIG313.TKO"},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        arrange_station(h.program());
+        h.core().ConfigFileName = c.in_use;
+        alt_c(h, c.keys);
+        std::string expected;
+        for (const auto& l : configuration_lines(h.program())) expected += l + "\r\n";
+        EXPECT_EQ(h.fs().get(c.file), expected) << c.keys;
+        EXPECT_NE(h.row(23).find("Saving Configuration to " + c.shown + "...  DONE!"),
+                  std::string::npos)
+            << c.keys << ": " << h.row(23);
+        EXPECT_EQ(h.core().ScreenName, "MAP");
+    }
+}
+
+TEST(Configuration, AltCDeletesTheFileInUse) {
+    Harness h;
+    h.core().ConfigFileName = "\\CFIG313.GPS";
+    h.fs().put("\\CFIG313.GPS", "x\r\n");
+    h.fs().put(kName, "y\r\n");
+    h.settings().MyCall = "W7ABC    ";
+    alt_c(h, "d");
+    EXPECT_FALSE(h.file_exists("\\CFIG313.GPS"));
+    EXPECT_TRUE(h.file_exists(kName));
+    EXPECT_EQ(h.settings().MyCall, "");
+    EXPECT_EQ(text::rtrim(h.row(23)),
+              " \\CFIG313.GPS has been deleted.  Quit and RESTART program to reconfigure.");
+}
+
+TEST(Configuration, AltCWithoutAnAnswerDoesNothing) {
+    struct Case {
+        const char* name;
+        std::string keys;
+    };
+    const Case cases[] = {{"Return", "\r"}, {"another key", "X"}, {"timeout", ""}};
+    for (const Case& c : cases) {
+        Harness h;
+        h.keyboard.set_closes_when_empty(false);  // an operator who is simply away
+        const float start = h.now();
+        alt_c(h, c.keys);
+        EXPECT_FALSE(h.file_exists(kName)) << c.name;
+        EXPECT_EQ(h.settings().DfDisplay, kTrue) << c.name << ": the X went to the prompt";
+        EXPECT_EQ(h.row(23), std::string(80, ' ')) << c.name;
+        if (c.keys.empty()) {
+            EXPECT_GE(h.now() - start, 15.0f) << c.name;
+        }
+    }
+}
+
+TEST(Configuration, NewUserIsAskedOnceAndTheSavedFileIsReadAtTheNextStart) {
+    HarnessOptions new_user;
+    new_user.first_run = true;
+    Harness first(new_user);
+    first.type("k7new\r");  // call
+    first.type("n\r");      // no TNC
+    first.type("-7\r");     // UTC offset
+    first.type("\r");       // no sensor
+    first.start_up();
+    EXPECT_EQ(first.settings().MyCall, "K7NEW    ");
+    EXPECT_FALSE(first.file_exists(kName)) << "nothing is saved until the operator asks";
+
+    first.press(scan::alt_letter('C'));
+    first.type("S\r");
+    first.run_for(0.2f);
+    ASSERT_TRUE(first.file_exists(kName));
+
+    Harness second(new_user);  // no arranged file: only what the first run saved
+    second.fs().put(kName, first.fs().get(kName));
+    second.start_up();
+    EXPECT_EQ(second.keyboard.pending(), 0u);
+    EXPECT_EQ(second.settings().MyCall, "K7NEW    ");
+    EXPECT_EQ(second.settings().TncPort, "NONE");
+    EXPECT_EQ(second.settings().UtcOffset, -7);
+    EXPECT_FALSE(second.screen_contains("CALLSIGN")) << "no first-run questions the second time";
+    EXPECT_FALSE(second.screen_contains("-NotFound"));
+}
+
+TEST(Configuration, CommandShellRunsTheAnswerOnATextScreen) {
+    const char* const commands[] = {"dir", ""};  // "" starts an interactive shell
+    for (const char* command : commands) {
+        Harness h;
+        h.press(scan::alt_letter('D'));
+        h.type(std::string(command) + "\r");
+        poll_keyboard(h.program());
+        ASSERT_EQ(h.fs().shell_commands.size(), 1u) << command;
+        EXPECT_EQ(h.fs().shell_commands[0], command);
+        EXPECT_FALSE(h.display.in_text_screen()) << command << ": back to the graphics screen";
+    }
+}
+
+}  // namespace

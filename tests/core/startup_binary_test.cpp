@@ -1,0 +1,95 @@
+// Runs the real teko binary headless and checks the screenshot it writes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) return {};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::ifstream in(file, std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+struct PngSize {
+    std::uint32_t width = 0, height = 0;
+};
+
+// Width and height from the IHDR chunk that every PNG starts with.
+PngSize png_size(const fs::path& file) {
+    const std::string bytes = slurp(file);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return {};
+    auto be32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+class TekoBinary : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("teko_binary_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // A copy of the shipped data, so that nothing the run writes lands in the source tree.
+        fs::copy(fs::path(TEKO_SOURCE_DIR) / "data", dir / "data", fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int run(const std::string& options) {
+        const std::string cmd = "cd '" + dir.string() + "' && '" + TEKO_BINARY_DIR +
+                                "/teko' --headless --data data " + options + " > out.txt 2>&1";
+        return std::system(cmd.c_str());
+    }
+    std::string output() { return slurp(dir / "out.txt"); }
+
+    fs::path dir;
+};
+
+TEST_F(TekoBinary, HeadlessScreenshotIsTheEgaScreen) {
+    if (!fs::exists(dir / "data" / "MAPLIST.tko")) GTEST_SKIP() << "no map list in data/ yet";
+    ASSERT_EQ(run("--screenshot title.png --after 0"), 0) << output();
+    const PngSize size = png_size(dir / "title.png");
+    EXPECT_EQ(size.width, 640u);
+    EXPECT_EQ(size.height, 350u);
+    EXPECT_FALSE(slurp(dir / "title.txt").empty());
+}
+
+TEST_F(TekoBinary, CgaOptionTakesTheFallbackMode) {
+    if (!fs::exists(dir / "data" / "MAPLIST.tko")) GTEST_SKIP() << "no map list in data/ yet";
+    ASSERT_EQ(run("--cga --screenshot title.png --after 0"), 0) << output();
+    const PngSize size = png_size(dir / "title.png");
+    EXPECT_EQ(size.width, 640u);
+    EXPECT_EQ(size.height, 200u);
+    EXPECT_TRUE(fs::exists(dir / "title.txt"));
+}
+
+TEST_F(TekoBinary, WithoutTheMapListTheProgramEnds) {
+    fs::remove(dir / "data" / "MAPLIST.tko");
+    EXPECT_NE(run("--screenshot title.png --after 5"), 0);
+    EXPECT_NE(output().find("Can't run without MAPLIST.tko file!"), std::string::npos) << output();
+}
+
+TEST_F(TekoBinary, BadOptionIsRefusedAndHelpIsShown) {
+    EXPECT_NE(run("--no-such-option"), 0);
+    EXPECT_NE(output().find("unknown argument: --no-such-option"), std::string::npos) << output();
+    EXPECT_EQ(run("--help"), 0);
+    EXPECT_NE(output().find("--screenshot FILE"), std::string::npos) << output();
+}
+
+}  // namespace

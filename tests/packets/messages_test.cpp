@@ -1,0 +1,103 @@
+// Messages heard: acknowledged, kept, counted as duplicates, refused when full.
+#include "packets/intake_fixture.h"
+
+namespace {
+
+using Messages = IntakeTest;
+
+constexpr const char* kMessage = "N3ABC>TEKO,RELAY*:N0TKO    :Hello there{7";
+
+TEST_F(Messages, AMessageForThisStationIsAcknowledgedWithItsNumber) {
+    EXPECT_EQ(hear(kMessage), "Msg:");
+    EXPECT_EQ(h.com1.take_written(), "N3ABC    :ack7\r");
+    EXPECT_EQ(p.messaging.InCount, 1);
+    EXPECT_EQ(p.messaging.InMessages[1], "N3ABC    :Hello there{7");
+    ASSERT_EQ(h.speaker.tones.size(), 1u);
+    EXPECT_EQ(h.speaker.tones[0].frequency, 1000);
+    EXPECT_EQ(p.tables.LogPosition, 1);
+    EXPECT_EQ(text::rtrim(p.tables.AllBeaconList[1]), "N3ABC     :Hello ther");
+    EXPECT_EQ(latest_of("N3ABC"), "N3ABC     221200 NEW") << "a message is no beacon";
+}
+
+TEST_F(Messages, AddresseesAreReadUpToTheirFirstBlank) {
+    struct Case {
+        const char* line;
+        const char* written;
+    } cases[] = {
+        {"N3ABC>TEKO:N0TKO    :no number", "N3ABC    :ack\r"},
+        {"N3ABC>TEKO:n0tko    :lower case{3", "N3ABC    :ack3\r"},
+        {"N3ABC>TEKO:N0TKO-1  :another station{3", ""},
+        {"N3ABC>TEKO:N0TKOXXXX:nine characters{3", ""},
+        {"N3ABC>TEKO:W1XYZ    :somebody else{3", ""},
+    };
+    for (const auto& c : cases) {
+        TestStation s;
+        s.hear(c.line);
+        EXPECT_EQ(s.h.com1.take_written(), c.written) << c.line;
+        EXPECT_EQ(s.p.packets.StatusTag, "Msg:") << c.line;
+    }
+}
+
+TEST_F(Messages, ADuplicateIsAcknowledgedAgainAndCounted) {
+    hear(kMessage);
+    h.com1.take_written();
+    const std::string tag = hear("N3ABC>TEKO,WIDE*:N0TKO    :Hello there{7");
+    EXPECT_EQ(tag, "DUPE[1] N3ABC>TEKO,WIDE*:N0TKO    :Hello there{7");
+    EXPECT_EQ(h.com1.take_written(), "N3ABC    :ack7\r");
+    EXPECT_EQ(p.messaging.InCount, 1);
+    EXPECT_EQ(p.messaging.InDupes[1], 1);
+    EXPECT_EQ(h.speaker.tones.size(), 1u) << "only a new message sounds";
+    EXPECT_EQ(p.tables.LogPosition, 1);
+}
+
+TEST_F(Messages, TheFifthDuplicateWarnsAboutTheAckRoute) {
+    hear(kMessage);
+    for (int copy = 1; copy <= 4; ++copy) hear(kMessage);
+    EXPECT_EQ(text::left(h.row(24), 12), std::string(12, ' '));
+    EXPECT_EQ(p.messaging.InDupes[1], 4);
+    hear(kMessage);
+    EXPECT_EQ(h.row(24),
+              "Your ACKS to N3ABC    may not be routed correctly.  Check your outgoing VIA path");
+    ASSERT_EQ(h.speaker.tones.size(), 3u);
+    EXPECT_EQ(h.speaker.tones[1].frequency, 500);
+    EXPECT_EQ(h.speaker.tones[2].frequency, 500);
+    EXPECT_EQ(text::left(h.row(25), 8), "DUPE[5] ");
+}
+
+TEST_F(Messages, AFullWindowRejects) {
+    p.messaging.OutCount = 2;
+    p.messaging.InCount = 20;
+    hear(kMessage);
+    EXPECT_EQ(h.com1.take_written(), "N3ABC    :rej7\r");
+    EXPECT_EQ(p.messaging.InCount, 20);
+    EXPECT_EQ(h.speaker.tones.size(), 1u);
+    p.messaging.OutCount = 1;
+    hear(kMessage);
+    EXPECT_EQ(h.com1.take_written(), "N3ABC    :ack7\r");
+    EXPECT_EQ(p.messaging.InCount, 21);
+}
+
+TEST_F(Messages, NothingIsSentWhileTransmittingIsOff) {
+    h.settings().TransmitEnabled = kFalse;
+    hear(kMessage);
+    EXPECT_EQ(h.com1.take_written(), "");
+    EXPECT_EQ(p.messaging.InCount, 1);
+}
+
+TEST_F(Messages, AcksAreNotKeptAsMessages) {
+    hear("N3ABC>TEKO:N0TKO    :ack3");
+    hear("N3ABC>TEKO:N0TKO    :REJ4");
+    EXPECT_EQ(p.messaging.InCount, 0);
+    EXPECT_EQ(h.com1.take_written(), "");
+}
+
+TEST_F(Messages, AQueryAddressedHereIsAnsweredWithinTenSeconds) {
+    h.clock.set(2026, 12, 22, 2000);
+    p.transmit.BeaconNextSend = p.transmit.ReportNextSend = 9000;
+    hear("N3ABC>TEKO:N0TKO    :?TEKO?{2");
+    EXPECT_EQ(p.transmit.BeaconNextSend, 2010);
+    EXPECT_EQ(p.transmit.ReportNextSend, 2010);
+    EXPECT_EQ(h.com1.take_written(), "N3ABC    :ack2\r");
+}
+
+}  // namespace

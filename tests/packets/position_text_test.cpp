@@ -1,0 +1,72 @@
+// The fixed-width position text and its conversions to and from degrees.
+#include "packets/position_text.h"
+
+#include <gtest/gtest.h>
+
+#include "core/text.h"
+
+namespace {
+
+TEST(PositionText, DegreesToText) {
+    struct Case {
+        const char* name;
+        float lat, lon;
+        const char* latitude;
+        const char* longitude;
+    } cases[] = {
+        {"half a degree south and east", -0.5f, -0.5f, "0030   S", "00030   E"},
+        {"minutes cut, not rounded", 89.99f, 123.99f, "8959.39N", "12359.39W"},
+        {"fewer decimals padded with blanks", 40.125f, 75.25f, "4007.5 N", "07515   W"},
+        {"exactly on the degree", 40.0f, 75.0f, "4000.00N", "07500.00W"},
+        {"a whole negative degree is not 60 minutes", -1.0f, -2.0f, "0100.00S", "00200.00E"},
+        {"below a tenth of a minute", 10.0009f, 20.0001f, "1000.05N", "02000.00W"},
+        {"below one minute", 10.0078125f, 5.00390625f, "1000.46N", "00500.23W"},
+        {"below ten minutes", 49.0625f, 72.03125f, "4903.75N", "07201.87W"},
+    };
+    for (const auto& c : cases) {
+        const PositionTexts t = position_to_text(c.lat, c.lon);
+        EXPECT_EQ(t.latitude, c.latitude) << c.name;
+        EXPECT_EQ(t.longitude, c.longitude) << c.name;
+    }
+}
+
+TEST(PositionText, TextToDegrees) {
+    const std::string head = "N3ABC     221200 @221234/";
+    struct Case {
+        const char* name;
+        const char* position;
+        float lat, lon;
+    } cases[] = {
+        {"north and west", "4903.50N/07201.75W>", 49.058333f, 72.029167f},
+        {"south and east, any case", "3330.00s/15100.00e>", -33.5f, -151.0f},
+        {"blanked digits read as absent", "4011   N/07528   WG", 40.183333f, 75.466667f},
+        {"a latitude neither N nor S reads as north", "4903.50X/07201.75W>", 49.058333f,
+         72.029167f},
+        {"digits that are no number read as 0", "ab03.50N/xyz01.75W>", 0.058333f, 0.029167f},
+    };
+    for (const auto& c : cases) {
+        const GeoPosition g = text_to_position(head + c.position);
+        EXPECT_NEAR(g.latitude, c.lat, 1e-5) << c.name;
+        EXPECT_NEAR(g.longitude, c.lon, 1e-5) << c.name;
+    }
+    const GeoPosition none = text_to_position("short");
+    EXPECT_EQ(none.latitude, 0.0f);
+    EXPECT_EQ(none.longitude, 0.0f);
+}
+
+TEST(PositionText, TextComesBackFromItsDegrees) {
+    for (const char* position :
+         {"4903.50N/07201.75W", "0030.25S/00030.75E", "6159.99N/17959.99W"}) {
+        const std::string record = std::string("N3ABC     221200 @221234/") + position;
+        const GeoPosition g = text_to_position(record);
+        const PositionTexts t = position_to_text(g.latitude, g.longitude);
+        // Cutting the minutes may lose the last hundredth, never more.
+        const GeoPosition back =
+            text_to_position("N3ABC     221200 @221234/" + t.latitude + "/" + t.longitude);
+        // (plus the float's own resolution near 180 degrees)
+        EXPECT_NEAR(back.latitude, g.latitude, 0.01f / 60 + 2e-5) << position;
+        EXPECT_NEAR(back.longitude, g.longitude, 0.01f / 60 + 2e-5) << position;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The real window under an X server: a key typed into it comes out of the
+// window's keyboard, and the window shows the framebuffer.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "platform/display.h"
+#include "platform/sdl/sdl_devices.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_screen.h"
+#include "platform/sdl/sdl_speaker.h"
+
+namespace {
+
+bool have(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::string s;
+    std::getline(in, s);
+    return s;
+}
+
+// An X server for the test when none is given: Xvfb on a display number it
+// picks itself, stopped again at the end.
+class XServer {
+public:
+    XServer() {
+        const char* given = std::getenv("DISPLAY");
+        if (given && *given) {
+            ok_ = true;
+            return;
+        }
+        if (!have("Xvfb")) return;
+        std::random_device rd;
+        dir_ = std::filesystem::temp_directory_path() / ("teko_xvfb_" + std::to_string(rd()));
+        std::filesystem::create_directories(dir_);
+        const std::string cmd = "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'" +
+                                (dir_ / "display").string() + "' >/dev/null 2>&1 & echo $! >'" +
+                                (dir_ / "pid").string() + "'";
+        if (std::system(cmd.c_str()) != 0) return;
+        pid_ = read_file(dir_ / "pid");
+        for (int i = 0; i < 200 && number_.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            number_ = read_file(dir_ / "display");
+        }
+        if (number_.empty()) return;
+        setenv("DISPLAY", (":" + number_).c_str(), 1);
+        ok_ = true;
+    }
+    ~XServer() {
+        if (!pid_.empty() && pid_.find_first_not_of("0123456789") == std::string::npos)
+            std::system(("kill " + pid_ + " 2>/dev/null").c_str());
+        if (!number_.empty()) unsetenv("DISPLAY");
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    bool ok() const { return ok_; }
+    bool started() const { return !pid_.empty(); }
+
+private:
+    std::filesystem::path dir_;
+    std::string pid_, number_;
+    bool ok_ = false;
+};
+
+std::string show(const std::string& key) {
+    std::string out;
+    for (unsigned char c : key) out += (out.empty() ? "" : " ") + std::to_string(c);
+    return "[" + out + "]";
+}
+
+}  // namespace
+
+TEST(SdlWindow, PictureKeepsFourToThreeInWholeMultiples) {
+    struct Case {
+        int w, h;
+        ScreenRect expect;
+    } cases[] = {
+        {640, 480, {0, 0, 640, 480}},     {1280, 960, {0, 0, 1280, 960}},
+        {1920, 1080, {320, 60, 1280, 960}}, {1000, 480, {180, 0, 640, 480}},
+        {1300, 970, {10, 5, 1280, 960}},  {400, 300, {0, 0, 400, 300}},
+        {320, 1000, {0, 380, 320, 240}},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect r = fit_picture(c.w, c.h);
+        EXPECT_EQ(r.x, c.expect.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.expect.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.w, c.expect.w) << c.w << "x" << c.h;
+        EXPECT_EQ(r.h, c.expect.h) << c.w << "x" << c.h;
+    }
+}
+
+TEST(SdlWindow, TypedKeysComeOutOfTheKeyboard) {
+    if (!have("Xvfb") && !std::getenv("DISPLAY")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    XServer x;
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto devices = open_sdl_devices("teko-window-test");
+    ASSERT_TRUE(devices.has_value()) << SDL_GetError();
+    Keyboard& keyboard = *devices->keyboard;
+    Display display(std::move(devices->presenter));
+    display.color(14, 1);
+    display.print("waiting for keys");
+    display.present();
+
+    // Real X key events: focus the window, then type.
+    std::thread typist([] {
+        std::system(
+            "xdotool search --sync --name '^teko-window-test$' windowfocus --sync "
+            "sleep 0.3 key --delay 60 a shift+b F1 ctrl+x KP_Up Return >/dev/null 2>&1");
+    });
+    const std::vector<std::string> expect = {"a",       "B",    extended_key(59),
+                                             "\x18",    extended_key(72), "\r"};
+    std::vector<std::string> got;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (got.size() < expect.size() && std::chrono::steady_clock::now() < give_up) {
+        keyboard.wait(100);
+        for (std::string k = keyboard.inkey(); !k.empty(); k = keyboard.inkey()) got.push_back(k);
+    }
+    typist.join();
+    ASSERT_EQ(got.size(), expect.size());
+    for (std::size_t i = 0; i < expect.size(); ++i) EXPECT_EQ(show(got[i]), show(expect[i])) << i;
+
+    // Closing the window closes the keyboard.
+    EXPECT_FALSE(keyboard.closed());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    keyboard.wait(200);
+    EXPECT_TRUE(keyboard.closed());
+}
+
+TEST(SdlWindow, ShowsTheFramebufferAtFourToThree) {
+    if (!have("Xvfb") && !std::getenv("DISPLAY")) GTEST_SKIP() << "Xvfb is not installed";
+    XServer x;
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    std::shared_ptr<SdlScreen> screen = SdlScreen::open("teko-picture-test");
+    ASSERT_TRUE(screen) << SDL_GetError();
+    Display display(std::make_unique<SdlPresenter>(screen));
+    display.fill_box(0, 0, 319, 349, 4);      // left half red
+    display.fill_box(320, 340, 639, 349, 9);  // a blue strip along the bottom right
+    display.present();
+    std::vector<std::uint32_t> rgb;
+    int w = 0, h = 0;
+    ASSERT_TRUE(screen->read_window(rgb, w, h));
+    const ScreenRect r = fit_picture(w, h);
+    ASSERT_EQ(r.w * 3, r.h * 4) << w << "x" << h;
+    auto at = [&](double fx, double fy) {  // a point of the picture, as fractions
+        const int px = r.x + static_cast<int>(fx * r.w), py = r.y + static_cast<int>(fy * r.h);
+        return rgb[static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
+                   static_cast<std::size_t>(px)];
+    };
+    EXPECT_EQ(at(0.25, 0.5), 0xAA0000u);
+    EXPECT_EQ(at(0.75, 0.5), 0x000000u);
+    EXPECT_EQ(at(0.75, 0.99), 0x5555FFu);  // the last 10 of 350 rows fill the picture's bottom
+    EXPECT_EQ(at(0.75, 0.96), 0x000000u);
+
+    display.set_mode(DisplayMode::Cga16);  // 200 rows fill the same picture
+    display.fill_box(0, 190, 639, 199, 14);
+    ASSERT_TRUE(screen->read_window(rgb, w, h));
+    EXPECT_EQ(at(0.5, 0.97), 0xFFFF55u);
+    EXPECT_EQ(at(0.5, 0.93), 0x000000u);
+}
+
+TEST(SdlWindow, PrintScreenCallsItsHandlerInsteadOfGivingAKey) {
+    SdlKeyboard keyboard(nullptr);
+    int shots = 0;
+    keyboard.set_print_screen_handler([&shots] { ++shots; });
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_PRINTSCREEN;
+    keyboard.handle(e);
+    EXPECT_EQ(shots, 1);
+    // A key the map turns into a PC key swallows the text input that follows it.
+    e.key.keysym.sym = SDLK_KP_8;
+    e.key.keysym.mod = KMOD_NUM;
+    keyboard.handle(e);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "8");
+    keyboard.handle(text);
+    e.key.keysym.sym = SDLK_a;  // a plain letter waits for its text
+    e.key.keysym.mod = KMOD_NONE;
+    keyboard.handle(e);
+    std::snprintf(text.text.text, sizeof text.text.text, "a");
+    keyboard.handle(text);
+    EXPECT_EQ(keyboard.inkey(), "8");
+    EXPECT_EQ(keyboard.inkey(), "a");
+    EXPECT_EQ(keyboard.inkey(), "");
+}
+
+TEST(SdlSpeakerTest, PlaysQueuedTonesInTheBackground) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto speaker = open_sdl_speaker();
+    auto* sdl = dynamic_cast<SdlSpeaker*>(speaker.get());
+    if (!sdl) GTEST_SKIP() << "no audio device opens here";
+    sdl->tone(800.0f, 1.0f);
+    sdl->tone(0.0f, 1.0f);  // a rest
+    sdl->tone(1200.0f, -3.0f);  // no time: not queued
+    EXPECT_LE(sdl->queued(), 2u);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sdl->queued() > 0 && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(sdl->queued(), 0u);
+}

@@ -1,0 +1,55 @@
+#include "platform/sim/capture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sim::CaptureEntry;
+
+TEST(Capture, ParsesTimedLinesAndSkipsComments) {
+    std::vector<CaptureEntry> e;
+    std::string error;
+    ASSERT_TRUE(sim::parse_capture("# header\n\n0.5\tA>B:one\r\n2\tA>B:two\tstill two\n1\tA>B:late\n",
+                                   e, error))
+        << error;
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].time, 0.5);
+    EXPECT_EQ(e[1].text, "A>B:two\tstill two");
+    EXPECT_EQ(e[2].time, 2) << "a time going back is taken as the one before";
+    EXPECT_EQ(sim::capture_line(12.25, "A>B:x"), "12.2\tA>B:x");
+    for (const char* bad : {"1 A>B:no tab\n", "x\tA>B:x\n", "-1\tA>B:x\n", "inf\tA>B:x\n"}) {
+        EXPECT_FALSE(sim::parse_capture(bad, e, error)) << bad;
+        EXPECT_EQ(error, "line 1: expected SECONDS<TAB>TEXT") << bad;
+        EXPECT_TRUE(e.empty());
+    }
+}
+
+TEST(Capture, RepeatsAfterAPauseUnlessPlayedOnce) {
+    const std::vector<CaptureEntry> e = {{1, "A>B:one"}, {3, "A>B:two"}};
+    sim::CaptureSource once(e, false), loop(e, true);
+    EXPECT_EQ(once.next_due(0.5), std::nullopt);
+    EXPECT_EQ(once.next_due(5).value(), "A>B:one");
+    EXPECT_EQ(once.next_due(5).value(), "A>B:two");
+    EXPECT_EQ(once.next_time(), sim::kNever);
+    loop.next_due(5);
+    loop.next_due(5);
+    EXPECT_EQ(loop.next_time(), 13);  // the last line, a 10-second pause, then again
+    EXPECT_EQ(loop.next_due(13.5), std::nullopt);
+    EXPECT_EQ(loop.next_due(14).value(), "A>B:one");
+}
+
+TEST(Capture, StationsHeardInTheCaptureAcknowledgeTheOperator) {
+    sim::CaptureSource src({{1, "W3ABC>TEKO,RELAY*:>here"}, {100, "W3ABC>TEKO:>later"}});
+    src.next_due(1);
+    const sim::Frame to_heard{"N0CALL", "TEKO", {"RELAY"}, "W3ABC    :Hi{4"};
+    const sim::Frame to_unknown{"N0CALL", "TEKO", {"RELAY"}, "K3ZZZ    :Hi{5"};
+    const sim::Frame unnumbered{"N0CALL", "TEKO", {"RELAY"}, "W3ABC    :Hi"};
+    src.station_sent(to_heard, 10);
+    src.station_sent(to_unknown, 10);
+    src.station_sent(unnumbered, 10);
+    EXPECT_EQ(src.next_time(), 14);
+    EXPECT_EQ(src.next_due(14).value(), "W3ABC>TEKO:N0CALL   :ack4");
+    EXPECT_EQ(src.next_time(), 100);
+}
+
+}  // namespace

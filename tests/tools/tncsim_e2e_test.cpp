@@ -1,0 +1,114 @@
+// End to end: the real teko binary with its TNC port on teko-tnc-sim over a
+// pseudo-terminal, through the termios backend. Generated traffic runs for a
+// few simulated minutes (accelerated); then the screen's text shadow must
+// show the stations heard, and the simulator's log what the station wrote.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/sim/traffic_generator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTeko = std::string(TEKO_BINARY_DIR) + "/teko";
+const std::string kSim = std::string(TEKO_BINARY_DIR) + "/tools/tncsim/teko-tnc-sim";
+const fs::path kData = fs::path(TEKO_SOURCE_DIR) / "data";
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string run_output(const std::string& command) {
+    std::string out;
+    if (FILE* f = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, f)) out += buf;
+        pclose(f);
+    }
+    return out;
+}
+
+class TncSimEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kTeko) || !fs::exists(kSim)) GTEST_SKIP() << "binaries not built";
+        if (run_output(kTeko + " --help").find("--com1") == std::string::npos) {
+            GTEST_SKIP() << "this teko has no --com1 option yet";
+        }
+        dir_ = fs::temp_directory_path() /
+               ("teko_e2e_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        fs::remove_all(dir_);
+        for (const char* d : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(dir_ / d);
+        // The demonstration configuration: N0CALL near 39N 76.5W, its TNC on COM1:.
+        fs::copy_file(kData / "demo" / "CFIG313.TKO", dir_ / "CFIG313.TKO");
+        // The bundled maps, or the map tests' small set where there are none.
+        const fs::path maps = fs::exists(kData / "MAPLIST.tko")
+                                  ? kData
+                                  : fs::path(TEKO_SOURCE_DIR) / "tests" / "map" / "fixtures";
+        fs::create_symlink(maps / "MAPLIST.tko", dir_ / "MAPLIST.tko");
+        fs::create_directory_symlink(maps / "MAPS", dir_ / "MAPS");
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    fs::path dir_;
+};
+
+TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheScreenAndTheStationReachesTheTnc) {
+    constexpr int kAfter = 12;   // seconds the station runs
+    constexpr int kSpeed = 20;   // so about four minutes of traffic
+    sim::GeneratorOptions o;
+    o.seed = 4;
+    o.stations = 30;
+    o.rate = 60;
+    const std::string log = (dir_ / "tnc.log").string();
+    const std::string sim_command = kSim + " --generator --seed 4 --stations 30 --rate 60 --speed " +
+                                    std::to_string(kSpeed) + " --log '" + log + "' --duration " +
+                                    std::to_string(kAfter + 4);
+    FILE* simulator = popen(sim_command.c_str(), "r");
+    ASSERT_NE(simulator, nullptr);
+    char path[256] = {};
+    ASSERT_NE(std::fgets(path, sizeof path, simulator), nullptr) << "the simulator names its terminal";
+    std::string pty(path);
+    while (!pty.empty() && (pty.back() == '\n' || pty.back() == '\r')) pty.pop_back();
+    ASSERT_EQ(pty.rfind("/dev/pts/", 0), 0u) << pty;
+
+    const std::string shot = (dir_ / "shot.png").string();
+    const std::string station = "timeout 60 " + kTeko + " --data '" + dir_.string() + "' --com1 " +
+                                pty + " --headless --screenshot '" + shot + "' --after " +
+                                std::to_string(kAfter) + " > '" + (dir_ / "teko.out").string() +
+                                "' 2>&1";
+    const int status = std::system(station.c_str());
+    pclose(simulator);
+    ASSERT_EQ(status, 0) << slurp(dir_ / "teko.out");
+
+    // The stations the generator placed on the channel in those minutes.
+    sim::TrafficGenerator gen(o);
+    std::set<std::string> placed;
+    for (auto p = gen.next_packet(); p.time < kAfter * kSpeed; p = gen.next_packet()) {
+        if (p.has_position) placed.insert(p.name);
+    }
+    const std::string screen = slurp(dir_ / "shot.txt");
+    ASSERT_FALSE(screen.empty()) << "no text shadow of the screenshot";
+    int on_screen = 0;
+    for (const auto& name : placed) on_screen += screen.find(name) != std::string::npos;
+    EXPECT_GE(on_screen, 3) << screen;
+
+    // What the station wrote arrived at the simulator: its start-up queries at least.
+    const std::string written = slurp(log);
+    EXPECT_NE(written.find("?TEKO?\n"), std::string::npos) << written;
+}
+
+}  // namespace

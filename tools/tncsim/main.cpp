@@ -1,0 +1,174 @@
+// teko-tnc-sim: a simulated TNC on a pseudo-terminal. It prints the path of
+// the terminal on the standard output; open that path as the TNC's serial
+// port (teko --com1 /dev/pts/N). Traffic comes from a capture file or the
+// traffic generator; what the station writes can be logged.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "platform/posix/pseudo_terminal.h"
+#include "platform/sim/capture.h"
+#include "platform/sim/tnc_simulator.h"
+#include "platform/sim/traffic_generator.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: teko-tnc-sim (--capture FILE | --generator) [options]\n"
+    "A simulated TNC on a pseudo-terminal; prints the terminal's path.\n"
+    "\n"
+    "  --capture FILE    replay a capture file (SECONDS<TAB>monitor line), repeating it\n"
+    "  --once            play the capture only once\n"
+    "  --generator       generated traffic; with --seed N --stations N --rate N\n"
+    "                    --lat D --lon D (degrees north and west) --call CALL\n"
+    "  --speed X         traffic runs X times faster than real time (default 1)\n"
+    "  --log FILE        write everything the station sends to FILE\n"
+    "  --link PATH       also make PATH a symbolic link to the terminal\n"
+    "  --duration S      stop after S seconds (default: run until interrupted)\n";
+
+volatile std::sig_atomic_t g_stop = 0;
+void on_signal(int) { g_stop = 1; }
+
+bool number(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text && *end == '\0';
+}
+
+int usage_error(const std::string& what) {
+    std::fprintf(stderr, "teko-tnc-sim: %s\n%s", what.c_str(), kUsage);
+    return 2;
+}
+
+// Bytes the terminal could not take yet are kept up to this much.
+constexpr std::size_t kMaxUnsent = 16384;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string capture, log_path, link;
+    bool generator = false, once = false;
+    double duration = 0;
+    sim::TncOptions tnc_options;
+    sim::GeneratorOptions gen;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--generator") {
+            generator = true;
+            continue;
+        }
+        if (arg == "--once") {
+            once = true;
+            continue;
+        }
+        if (i + 1 >= argc) return usage_error(arg + " needs a value");
+        const char* value = argv[++i];
+        double x = 0;
+        if (arg == "--capture") {
+            capture = value;
+        } else if (arg == "--log") {
+            log_path = value;
+        } else if (arg == "--link") {
+            link = value;
+        } else if (arg == "--call") {
+            gen.operator_call = value;
+        } else if (!number(value, x)) {
+            return usage_error(arg + ": not a number: " + value);
+        } else if (arg == "--speed" && x > 0 && x <= 10000) {
+            tnc_options.speed = x;
+        } else if (arg == "--duration" && x > 0) {
+            duration = x;
+        } else if (arg == "--seed" && x >= 0) {
+            gen.seed = static_cast<std::uint64_t>(x);
+        } else if (arg == "--stations" && x >= 1 && x <= 1000) {
+            gen.stations = static_cast<int>(x);
+        } else if (arg == "--rate" && x > 0 && x <= 100000) {
+            gen.rate = x;
+        } else if (arg == "--lat" && x >= -80 && x <= 80) {
+            gen.center_lat = x;
+        } else if (arg == "--lon" && x >= -180 && x <= 180) {
+            gen.center_lon = x;
+        } else {
+            return usage_error(arg + " " + value + ": not accepted");
+        }
+    }
+    if (generator == !capture.empty()) return usage_error("give either --capture FILE or --generator");
+
+    std::unique_ptr<sim::TrafficSource> source;
+    if (generator) {
+        source = std::make_unique<sim::TrafficGenerator>(gen);
+    } else {
+        std::vector<sim::CaptureEntry> entries;
+        std::string error;
+        if (!sim::load_capture_file(capture, entries, error)) {
+            std::fprintf(stderr, "teko-tnc-sim: %s\n", error.c_str());
+            return 1;
+        }
+        source = std::make_unique<sim::CaptureSource>(std::move(entries), !once);
+    }
+    std::ofstream log;
+    if (!log_path.empty()) {
+        log.open(log_path, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!log) {
+            std::fprintf(stderr, "teko-tnc-sim: %s: cannot write\n", log_path.c_str());
+            return 1;
+        }
+    }
+    PseudoTerminal pty;
+    if (const std::string error = pty.open(); !error.empty()) {
+        std::fprintf(stderr, "teko-tnc-sim: %s\n", error.c_str());
+        return 1;
+    }
+    if (!link.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_symlink(link, ec)) std::filesystem::remove(link, ec);
+        std::filesystem::create_symlink(pty.slave_path(), link, ec);
+        if (ec) {
+            std::fprintf(stderr, "teko-tnc-sim: %s: %s\n", link.c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::printf("%s\n", pty.slave_path().c_str());
+    std::fflush(stdout);
+
+    sim::TncSimulator tnc(std::move(source), tnc_options);
+    const auto start = std::chrono::steady_clock::now();
+    auto now = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::string unsent;
+    while (!g_stop && (duration <= 0 || now() < duration)) {
+        const double until = tnc.seconds_until_output(now());
+        const int timeout = static_cast<int>(std::ceil(std::min(until, 1.0) * 1000));
+        pty.wait(timeout, !unsent.empty());
+        if (const std::string in = pty.read_available(); !in.empty()) {
+            tnc.from_station(in, now());
+            if (log) log << sim::printable_bytes(in) << std::flush;
+        }
+        unsent += tnc.to_station(now());
+        if (unsent.size() > kMaxUnsent) unsent.erase(0, unsent.size() - kMaxUnsent);
+        unsent.erase(0, pty.write_some(unsent));
+    }
+    if (!link.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_symlink(link, ec)) std::filesystem::remove(link, ec);
+    }
+    return 0;
+}
