@@ -71,7 +71,7 @@ void draw_grid_lines(Program& p) {
     }
 }
 
-void draw_grid_squares(Program& p) {
+void show_grid_squares(Program& p) {
     draw_grid_lines(p);
     Display& d = p.io.display;
     d.locate(4, 1);

@@ -11,6 +11,6 @@ std::string grid_locator(float lat, float lon);
 void draw_grid_lines(Program& p);
 // Key G (after the tracked station is shown): grid lines and the cursor's locator in a box under
 // the status box.
-void draw_grid_squares(Program& p);
+void show_grid_squares(Program& p);
 // Ctrl-R.
 void draw_range_rings(Program& p);

@@ -58,12 +58,17 @@ void draw_map_borders(Program& p) {
     d.box(0, static_cast<int>(23 * rh), 639, static_cast<int>(25 * rh - 1), 14);
 }
 
-void halve_border_threshold(Program& p) {
+void toggle_map_borders(Program& p) {
+    p.map.MapBordersShown = flag(!is_set(p.map.MapBordersShown));
+    draw_map_borders(p);
+}
+
+void show_smaller_map_borders(Program& p) {
     p.map.BorderThreshold /= 2;
     draw_map_borders(p);
 }
 
-void double_border_threshold(Program& p) {
+void show_larger_map_borders(Program& p) {
     p.map.BorderThreshold *= 2;
     draw_map_for_view(p);
 }

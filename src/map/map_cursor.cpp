@@ -49,7 +49,7 @@ void update_cursor(Program& p) {
     const PositionTexts t = position_to_text(p.selection.CursorLat, p.selection.CursorLon);
     v.CursorText = "/" + t.latitude + "/" + t.longitude;
     if (seconds_since_key(p) > 0.1f) {
-        if (!is_set(p.keys.HelpScroll)) print_status_box(p);
+        if (!is_set(p.map.HelpScroll)) print_status_box(p);
         v.StatusPending = false;
     } else {
         v.StatusPending = true;
@@ -95,7 +95,7 @@ void scroll_quick_reference(Program& p, int by) {
 }  // namespace
 
 void cursor_up(Program& p) {
-    if (is_set(p.keys.HelpScroll)) {
+    if (is_set(p.map.HelpScroll)) {
         scroll_quick_reference(p, -3);
         return;
     }
@@ -103,7 +103,7 @@ void cursor_up(Program& p) {
 }
 
 void cursor_down(Program& p) {
-    if (is_set(p.keys.HelpScroll)) {
+    if (is_set(p.map.HelpScroll)) {
         scroll_quick_reference(p, 3);
         return;
     }
@@ -111,9 +111,9 @@ void cursor_down(Program& p) {
 }
 
 void show_quick_reference(Program& p) {
-    p.keys.HelpScroll = kTrue;
+    p.map.HelpScroll = kTrue;
     p.map.QuickRefFirst = 1;
     print_quick_reference(p);
 }
 
-void end_quick_reference(Program& p) { p.keys.HelpScroll = kFalse; }
+void end_quick_reference(Program& p) { p.map.HelpScroll = kFalse; }

@@ -202,7 +202,7 @@ bool map_colour_shown(const FeatureToggles& f, int colour) {
 }
 
 int map_drawn_colour(const Program& p, int colour) {
-    const bool dark = is_set(p.map.features.Dim) || is_set(p.keys.MapBordersShown);
+    const bool dark = is_set(p.map.features.Dim) || is_set(p.map.MapBordersShown);
     return dark && colour > 8 ? colour - 8 : colour;
 }
 

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "core/error_trap.h"
 #include "core/text.h"
 #include "map/map_text.h"
 
@@ -46,14 +45,13 @@ void add_entry(Program& p, std::string_view line) {
     m.Range = nums.size() > 2 ? text::val(nums[2]) : 0;
 }
 
-[[noreturn]] void refuse_to_run(Program& p) {
+void refuse_to_run(Program& p) {
     Display& d = p.io.display;
-    const std::string says = "Can't run without " + p.core.MapListFileName + " file!";
     d.cls();
-    d.print(says);
+    d.print("Can't run without " + p.core.MapListFileName + " file!");
     d.present();
     p.core.LastErrorCode = fserr::FileNotFound;
-    throw ProgramEnded{1, says};
+    p.map.MapListMissing = true;
 }
 
 void warn_too_many(Program& p) {
@@ -71,8 +69,11 @@ void warn_too_many(Program& p) {
 void read_map_list(Program& p) {
     FileSystem& fs = p.io.files;
     p.map.MapCount = 0;
-    if (fs.open(p.core.MapListFileName, OpenMode::Input, kListChannel) != fserr::None)
+    p.map.MapListMissing = false;
+    if (fs.open(p.core.MapListFileName, OpenMode::Input, kListChannel) != fserr::None) {
         refuse_to_run(p);
+        return;
+    }
     std::string line;
     float head[3] = {0, 0, 64};
     for (float& h : head) {

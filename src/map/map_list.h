@@ -5,8 +5,8 @@
 
 // Reads MapListFileName: sets the centre, the power-of-two range and the list
 // default view, and fills MapList. Without the file it clears the screen,
-// prints "Can't run without ... file!", sets LastErrorCode to 53 and ends the
-// program (ProgramEnded).
+// prints "Can't run without ... file!", sets LastErrorCode to 53 and
+// MapListMissing, and start-up ends the program.
 void read_map_list(Program& p);
 
 // Picks the most detailed listed map that covers the view (the last one that

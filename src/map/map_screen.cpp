@@ -135,15 +135,17 @@ void redraw_current_map(Program& p) {
     update_cursor(p);
     plot_all_stations(p);  // 13
     // 14, the hook circle, is left to station selection.
-    if (is_set(p.core.OwnPositionUnset)) show_placement_hint(p);  // 15
+    if (is_set(p.settings.OwnPositionUnset)) show_placement_hint(p);  // 15
     if (is_set(p.map.JustMode)) show_just_banner(p);              // 16
-    if (is_set(p.keys.MapBordersShown)) draw_map_borders(p);      // 17
+    if (is_set(p.map.MapBordersShown)) draw_map_borders(p);      // 17
     p.messaging.MessageWindowShown = kFalse;                      // 18
     say_load_notice(p);
     d.present();
 }
 
-void draw_map_for_view(Program& p) {
+void draw_map_for_view(Program& p) { draw_map(p); }
+
+void draw_map(Program& p) {
     if (p.map.MapCount > 0)
         choose_map(p);  // 1
     else {

@@ -5,6 +5,8 @@
 
 // The full redraw: choose the map for the centre and range, load it when it
 // is not in a slot, and draw it with the stations over it.
+void draw_map(Program& p);
+// Start-up and a new satellite fix: the same full redraw for the view now set.
 void draw_map_for_view(Program& p);
 // The same without choosing a map (the map under the current one, Alt-U).
 void redraw_current_map(Program& p);

@@ -83,17 +83,20 @@ struct MapState {
 
     std::array<MapListEntry, 121> MapList;  // entries 1..MapCount
     int MapCount = 0;
+    bool MapListMissing = false;  // start-up cannot go on without the list
 
     std::array<MapSlot, kMapSlots> Slots;
     int NextSlot = 0;
     std::string LoadNotice;  // a map file cut at the slot's limits, said once after the redraw
 
     FeatureToggles features;
+    float MapBordersShown = 0;  // the outlines of the listed maps are drawn over the map (Alt-M)
     float BorderThreshold = 256;
 
     float JustMode = 0;
     std::string JustSymbol;  // empty until J chooses one
-    int QuickRefFirst = 1;   // first entry of the F1 window (shown while HelpScroll is on)
+    float HelpScroll = 0;    // the F1 window is shown over the status box; Up and Down scroll it
+    int QuickRefFirst = 1;   // its first entry
 
     std::uint16_t LastLinePattern = 0;  // of the last bearing or dead-reckoning line
 };

@@ -55,8 +55,15 @@ TEST_F(MapFiles, MapListGivesTheDefaultViewAndTheMapsAfterTheBeginLine) {
 
 TEST_F(MapFiles, MissingMapListStopsTheProgramWithItsName) {
     h.fs().remove("MAPLIST.tko");
-    EXPECT_THROW(read_map_list(p), ProgramEnded);
+    read_map_list(p);
+    EXPECT_TRUE(p.map.MapListMissing);
     EXPECT_EQ(p.core.LastErrorCode, 53);
+    EXPECT_EQ(text::rtrim(h.row(1)), "Can't run without MAPLIST.tko file!");
+}
+
+TEST(MapStartUpWithoutList, EndsTheProgram) {
+    Harness h(HarnessOptions{.no_map_list = true});
+    EXPECT_THROW(h.start_up(), ProgramEnded);
     EXPECT_EQ(text::rtrim(h.row(1)), "Can't run without MAPLIST.tko file!");
 }
 

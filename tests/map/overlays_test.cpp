@@ -74,7 +74,7 @@ TEST_F(Overlays, RoadWaterAndBorderClassesAndTheDimRule) {
                 << c.name << ", pen colour " << colours[k];
     }
     p.map.features = FeatureToggles{};
-    p.keys.MapBordersShown = kTrue;  // borders over the map darken it too
+    p.map.MapBordersShown = kTrue;  // borders over the map darken it too
     draw_map_for_view(p);
     EXPECT_EQ(line_colour(3, 100), 4);
 }
@@ -139,7 +139,7 @@ TEST_F(Overlays, LocatorsOfTheCursor) {
 
     view(39.25f, 76.5f, 64);
     draw_map_for_view(p);
-    draw_grid_squares(p);
+    show_grid_squares(p);
     EXPECT_EQ(text::rtrim(h.row(4)), " Grid-SQ FM19sg");
     EXPECT_EQ(px(126, 56), 10);
 }
@@ -209,10 +209,10 @@ TEST_F(Overlays, MapBordersAndTheirThreshold) {
     // SMALL (range 20) is under the threshold: no outline.
     const float ws = 20 * 78.125f / 60 / 400 * 640 * std::cos(39 / 57.296f);
     EXPECT_NE(px(pixel(320 + ws), 175), 15);
-    for (int i = 0; i < 10; ++i) halve_border_threshold(p);
+    for (int i = 0; i < 10; ++i) show_smaller_map_borders(p);
     EXPECT_FLOAT_EQ(p.map.BorderThreshold, 0.25f);
     EXPECT_EQ(px(pixel(320 + ws), 175), 10);  // now outlined, in the colour of ranges above 16
-    double_border_threshold(p);
+    show_larger_map_borders(p);
     EXPECT_FLOAT_EQ(p.map.BorderThreshold, 0.5f);
 }
 
@@ -252,7 +252,7 @@ TEST_F(Overlays, FeatureMenuTogglesAndItsFollowUps) {
 }
 
 TEST_F(Overlays, PlacementHintAndDefaultMapNotice) {
-    p.core.OwnPositionUnset = kTrue;
+    p.settings.OwnPositionUnset = kTrue;
     view(39, 77, 64);
     draw_map_for_view(p);
     EXPECT_EQ(h.row(3).substr(50, 29), "Move cursor to your  QTH with");

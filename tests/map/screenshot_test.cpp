@@ -42,7 +42,7 @@ void render(bool small_screen, const std::string& png) {
         p.tables.PositList[static_cast<std::size_t>(slot++)] = maptest::record(s);
     p.tables.PositCount = slot - 1;
     draw_map_for_view(p);
-    draw_grid_squares(p);
+    show_grid_squares(p);
     draw_range_rings(p);
     EXPECT_TRUE(h.display.screenshot(std::string(TEKO_BINARY_DIR) + "/" + png));
 }

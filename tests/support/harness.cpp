@@ -47,9 +47,6 @@ void Harness::start_up(std::string_view command_line) {
             own = text::pad(program_->settings.MyCall, 9) + " 000000 z000000/0000.00N/00000.00W/";
         ::write_configuration(*program_, config);
     }
-    // The program cannot start without a map list: an empty one unless the test put its own.
-    if (!files->exists(program_->core.MapListFileName))
-        files->put(program_->core.MapListFileName, "0\n0\n64\n0\n* BEGIN *\n");
     ::start_up(*program_, command_line);
 }
 
