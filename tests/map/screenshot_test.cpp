@@ -2,6 +2,10 @@
 // a person can look at what the operator sees (map_screen.png).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "map/grid.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"
@@ -13,16 +17,35 @@ namespace {
 
 using maptest::fixture;
 
-void render(bool small_screen, const std::string& png) {
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The small test map set, or the maps that ship in data/.
+void put_maps(Harness& h, bool bundled) {
+    if (!bundled) {
+        h.fs().put("MAPLIST.tko", fixture("MAPLIST.tko"));
+        for (const char* m : {"REGION", "STATE", "CITY"})
+            h.fs().put(std::string("MAPS\\") + m, fixture(std::string("MAPS/") + m));
+        return;
+    }
+    const std::filesystem::path data = std::filesystem::path(TEKO_SOURCE_DIR) / "data";
+    h.fs().put("MAPLIST.tko", contents(data / "MAPLIST.tko"));
+    for (const auto& f : std::filesystem::directory_iterator(data / "MAPS"))
+        h.fs().put("MAPS\\" + f.path().filename().string(), contents(f.path()));
+}
+
+void render(bool small_screen, bool bundled, const std::string& png) {
     Harness h;
     Program& p = h.program();
     if (small_screen) {
         h.display.set_mode(DisplayMode::Cga16);
         p.map.Geometry = geometry_for_mode(DisplayMode::Cga16);
     }
-    h.fs().put("MAPLIST.tko", fixture("MAPLIST.tko"));
-    for (const char* m : {"REGION", "STATE", "CITY"})
-        h.fs().put(std::string("MAPS\\") + m, fixture(std::string("MAPS/") + m));
+    put_maps(h, bundled);
     read_map_list(p);
     p.settings.MapCenterLat = 39.0f;
     p.settings.MapCenterLon = 76.7f;
@@ -48,8 +71,10 @@ void render(bool small_screen, const std::string& png) {
 }
 
 TEST(MapPicture, MapWithStationsRendersToAPicture) {
-    render(false, "map_screen.png");
-    render(true, "map_screen_640x200.png");
+    render(false, false, "map_screen.png");
+    render(true, false, "map_screen_640x200.png");
+    if (std::filesystem::exists(std::filesystem::path(TEKO_SOURCE_DIR) / "data" / "MAPLIST.tko"))
+        render(false, true, "map_screen_bundled.png");
 }
 
 }  // namespace
