@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -13,25 +11,15 @@
 #include <vector>
 
 #include "core/text.h"
+#include "map_test_support.h"
 #include "support/harness.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kData = fs::path(TEKO_SOURCE_DIR) / "data";
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The demonstration configuration with only the centre and range changed
 // (lines 8, 9 and 10), numbers written as the station writes them.
 std::string configuration_at(float lat, float lon, float range) {
-    std::istringstream in(contents(kData / "CFIG313.TKO"));
+    std::istringstream in(maptest::source_file("data/CFIG313.TKO"));
     std::string line, out;
     for (int n = 1; std::getline(in, line); ++n) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -109,9 +97,7 @@ TEST(BundledViews, EachViewGetsACoveringMapWithLinesAndNames) {
     for (const View& v : kViews) {
         SCOPED_TRACE(v.name);
         Harness h;
-        h.fs().put("MAPLIST.tko", contents(kData / "MAPLIST.tko"));
-        for (const auto& f : fs::directory_iterator(kData / "MAPS"))
-            h.fs().put("MAPS\\" + f.path().filename().string(), contents(f.path()));
+        maptest::put_bundled_maps(h.fs());
         h.fs().put("\\CFIG313.TKO", configuration_at(v.lat, v.lon, v.range));
         h.start_up();
         h.run_for(2);
