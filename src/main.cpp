@@ -159,9 +159,16 @@ Devices open_devices(const CommandLine& cl) {
 }
 
 int run(const CommandLine& cl) {
+    // The demonstration has a data directory of its own inside the shipped
+    // data (it shares the maps) and, unless told otherwise, COM1: on the
+    // simulated TNC replaying the recorded demonstration traffic.
+    const fs::path demo = fs::path(demo_data_dir()) / "demo";
     const std::string data_dir = !cl.DataDir.empty() ? cl.DataDir
-                                 : cl.Demo           ? demo_data_dir()
+                                 : cl.Demo           ? demo.string()
                                                      : std::string(".");
+    const std::string com1_backend = cl.Demo && cl.Com1.empty()
+                                         ? "sim:" + (demo / "traffic.cap").string()
+                                         : cl.Com1;
     std::error_code ec;
     if (!fs::is_directory(data_dir, ec)) {
         std::fprintf(stderr, "teko: the data directory %s does not exist\n", data_dir.c_str());
@@ -179,8 +186,8 @@ int run(const CommandLine& cl) {
     if (!install_screenshot_signal())
         std::fprintf(stderr, "teko: SIGUSR1 screenshots are not available\n");
 
-    std::unique_ptr<SerialPort> com1 = make_serial_port(cl.Com1);
-    std::unique_ptr<SerialPort> com2 = make_serial_port(cl.Com2);
+    std::unique_ptr<SerialPort> com1 = make_serial_port(com1_backend, clock.get());
+    std::unique_ptr<SerialPort> com2 = make_serial_port(cl.Com2, clock.get());
     std::unique_ptr<FileSystem> files = make_disk_file_system(data_dir);
 
     // Between passes that found nothing to read: sleep until a port has bytes

@@ -69,14 +69,14 @@ bool number_value(std::string_view text, double& out) {
 
 }  // namespace
 
-std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view spec,
+std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view text_after_sim,
                                                     SimSerialPort::TimeSource now,
                                                     std::string& error) {
     std::vector<std::string> items;
     std::size_t start = 0;
-    while (start <= spec.size()) {
-        const auto comma = std::min(spec.find(',', start), spec.size());
-        items.push_back(text::trim(spec.substr(start, comma - start)));
+    while (start <= text_after_sim.size()) {
+        const auto comma = std::min(text_after_sim.find(',', start), text_after_sim.size());
+        items.push_back(text::trim(text_after_sim.substr(start, comma - start)));
         start = comma + 1;
     }
     if (items.empty() || items.front().empty()) {
@@ -133,10 +133,10 @@ std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view spec,
         std::make_unique<sim::TncSimulator>(std::move(source), tnc), std::move(now), log);
 }
 
-std::unique_ptr<SerialPort> make_sim_backend(std::string_view spec, Clock* clock) {
+std::unique_ptr<SerialPort> make_sim_backend(std::string_view text_after_sim, Clock* clock) {
     if (!clock) return std::make_unique<BrokenSimPort>("sim: the simulated TNC needs the clock");
     std::string error;
-    auto port = make_sim_serial_port(spec, steady_seconds(*clock), error);
+    auto port = make_sim_serial_port(text_after_sim, steady_seconds(*clock), error);
     if (!port) return std::make_unique<BrokenSimPort>(error);
     return port;
 }

@@ -22,7 +22,7 @@
 #include "platform/sim/tnc_simulator.h"
 
 class SimSerialPort : public SerialPort {
-public:
+  public:
     using TimeSource = std::function<double()>;
     // log_path empty: no log.
     SimSerialPort(std::unique_ptr<sim::TncSimulator> tnc, TimeSource now,
@@ -38,7 +38,7 @@ public:
 
     sim::TncSimulator& tnc() { return *tnc_; }
 
-private:
+  private:
     void pump();
 
     std::unique_ptr<sim::TncSimulator> tnc_;
@@ -51,7 +51,7 @@ private:
 // The port of a "sim:" backend that could not be made: opening it fails
 // with 53 and says why.
 class BrokenSimPort : public SerialPort {
-public:
+  public:
     explicit BrokenSimPort(std::string why) : why_(std::move(why)) {}
     int open(std::string_view, int) override { return 53; }
     void close() override {}
@@ -62,7 +62,7 @@ public:
     int take_error() override { return 0; }
     std::string error_detail() const override { return why_; }
 
-private:
+  private:
     std::string why_;
 };
 
@@ -72,9 +72,9 @@ SimSerialPort::TimeSource steady_seconds(Clock& clock);
 
 // Builds the port for the text after "sim:"; nullptr with `error` set when
 // the text or the capture file is not usable.
-std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view spec,
+std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view text_after_sim,
                                                     SimSerialPort::TimeSource now,
                                                     std::string& error);
 // The same for the serial backend chooser: a port that cannot be opened
 // (and says why) instead of nullptr. The simulator's time is the clock's.
-std::unique_ptr<SerialPort> make_sim_backend(std::string_view spec, Clock* clock);
+std::unique_ptr<SerialPort> make_sim_backend(std::string_view text_after_sim, Clock* clock);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/sim/capture.h"
 #include "platform/sim/traffic_generator.h"
 
 namespace {
@@ -41,7 +42,7 @@ std::string run_output(const std::string& command) {
 }
 
 class TncSimEndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!fs::exists(kTeko) || !fs::exists(kSim)) GTEST_SKIP() << "binaries not built";
         if (run_output(kTeko + " --help").find("--com1") == std::string::npos) {
@@ -67,20 +68,21 @@ protected:
 };
 
 TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheScreenAndTheStationReachesTheTnc) {
-    constexpr int kAfter = 12;   // seconds the station runs
-    constexpr int kSpeed = 20;   // so about four minutes of traffic
+    constexpr int kAfter = 12;  // seconds the station runs
+    constexpr int kSpeed = 20;  // so about four minutes of traffic
     sim::GeneratorOptions o;
     o.seed = 4;
     o.stations = 30;
     o.rate = 60;
     const std::string log = (dir_ / "tnc.log").string();
-    const std::string sim_command = kSim + " --generator --seed 4 --stations 30 --rate 60 --speed " +
-                                    std::to_string(kSpeed) + " --log '" + log + "' --duration " +
-                                    std::to_string(kAfter + 4);
+    const std::string sim_command =
+        kSim + " --generator --seed 4 --stations 30 --rate 60 --speed " + std::to_string(kSpeed) +
+        " --log '" + log + "' --duration " + std::to_string(kAfter + 4);
     FILE* simulator = popen(sim_command.c_str(), "r");
     ASSERT_NE(simulator, nullptr);
     char path[256] = {};
-    ASSERT_NE(std::fgets(path, sizeof path, simulator), nullptr) << "the simulator names its terminal";
+    ASSERT_NE(std::fgets(path, sizeof path, simulator), nullptr)
+        << "the simulator names its terminal";
     std::string pty(path);
     while (!pty.empty() && (pty.back() == '\n' || pty.back() == '\r')) pty.pop_back();
     ASSERT_EQ(pty.rfind("/dev/pts/", 0), 0u) << pty;
@@ -109,6 +111,32 @@ TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheScreenAndTheStationReachesTheTn
     // What the station wrote arrived at the simulator: its start-up queries at least.
     const std::string written = slurp(log);
     EXPECT_NE(written.find("?TEKO?\n"), std::string::npos) << written;
+}
+
+// The embedded default: --demo starts on the demonstration configuration with
+// the simulated TNC in the program, replaying the recorded traffic (here
+// faster, and logged).
+TEST_F(TncSimEndToEnd, TheDemoRunsOnTheRecordedTraffic) {
+    const std::string capture = (kData / "demo" / "traffic.cap").string();
+    const std::string log = (dir_ / "demo.log").string();
+    const std::string shot = (dir_ / "demo.png").string();
+    const std::string station = "timeout 60 " + kTeko + " --demo --com1 'sim:" + capture +
+                                ",speed=30,log=" + log + "' --headless --screenshot '" + shot +
+                                "' --after 4 > '" + (dir_ / "teko.out").string() + "' 2>&1";
+    ASSERT_EQ(std::system(station.c_str()), 0) << slurp(dir_ / "teko.out");
+    const std::string screen = slurp(dir_ / "demo.txt");
+    std::vector<sim::CaptureEntry> entries;
+    std::string error;
+    ASSERT_TRUE(sim::load_capture_file(capture, entries, error)) << error;
+    std::set<std::string> heard;
+    for (const auto& e : entries) {
+        if (e.time > 60) break;
+        if (const auto f = sim::parse_monitor_line(e.text)) heard.insert(f->source);
+    }
+    int on_screen = 0;
+    for (const auto& call : heard) on_screen += screen.find(call) != std::string::npos;
+    EXPECT_GE(on_screen, 3) << screen;
+    EXPECT_NE(slurp(log).find("?TEKO?\n"), std::string::npos) << slurp(log);
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
             return usage_error(arg + " " + value + ": not accepted");
         }
     }
-    if (generator == !capture.empty()) return usage_error("give either --capture FILE or --generator");
+    if (generator == !capture.empty())
+        return usage_error("give either --capture FILE or --generator");
 
     std::unique_ptr<sim::TrafficSource> source;
     if (generator) {

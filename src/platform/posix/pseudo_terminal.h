@@ -8,7 +8,7 @@
 #include <string_view>
 
 class PseudoTerminal {
-public:
+  public:
     PseudoTerminal() = default;
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
@@ -28,7 +28,7 @@ public:
     // Writes what the slave side can take now; returns the bytes taken.
     std::size_t write_some(std::string_view bytes);
 
-private:
+  private:
     int master_ = -1;
     int slave_ = -1;
     std::string slave_path_;

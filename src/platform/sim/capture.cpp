@@ -116,7 +116,8 @@ std::optional<std::string> CaptureSource::next_due(double t) {
     const std::string& text = entries_[next_++].text;
     if (const auto frame = parse_monitor_line(text)) {
         const std::string call = text::upper(frame->source);
-        if (heard_.size() < kMaxHeard && std::find(heard_.begin(), heard_.end(), call) == heard_.end()) {
+        if (heard_.size() < kMaxHeard &&
+            std::find(heard_.begin(), heard_.end(), call) == heard_.end()) {
             heard_.push_back(call);
         }
     }

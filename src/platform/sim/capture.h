@@ -38,20 +38,20 @@ bool load_capture_file(const std::string& path, std::vector<CaptureEntry>& entri
 // plays the part of the stations it has heard: a message the station sends
 // to one of them, ending in "{" and a number, is acknowledged a few seconds later.
 class CaptureSource : public TrafficSource {
-public:
+  public:
     explicit CaptureSource(std::vector<CaptureEntry> entries, bool loop = false);
     double next_time() const override;
     std::optional<std::string> next_due(double t) override;
     void station_sent(const Frame& frame, double t) override;
 
-private:
+  private:
     double entry_time(std::size_t index) const;
 
     std::vector<CaptureEntry> entries_;
     bool loop_;
     std::size_t next_ = 0;
-    double offset_ = 0;  // added to entry times on the current pass
-    std::vector<std::string> heard_;  // sources played so far (bounded)
+    double offset_ = 0;                  // added to entry times on the current pass
+    std::vector<std::string> heard_;     // sources played so far (bounded)
     std::vector<CaptureEntry> replies_;  // acknowledgements waiting, by time
 };
 

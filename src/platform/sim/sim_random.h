@@ -1,5 +1,5 @@
 #pragma once
-// The generator's random numbers: a small, fully specified generator so that
+// The generator's random numbers: a small generator defined here in full so that
 // the same seed gives the same traffic on every machine and library.
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 namespace sim {
 
 class SimRandom {
-public:
+  public:
     explicit SimRandom(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next() {
         // splitmix64
@@ -20,10 +20,12 @@ public:
     double uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
     double uniform(double lo, double hi) { return lo + (hi - lo) * uniform(); }
     // Uniform integer in [0, n).
-    int below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    int below(int n) {
+        return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n));
+    }
     bool chance(double p) { return uniform() < p; }
 
-private:
+  private:
     std::uint64_t state_;
 };
 

@@ -118,11 +118,11 @@ TncSimulator::TncSimulator(std::unique_ptr<TrafficSource> source, TncOptions opt
     options_.speed = std::clamp(options_.speed, 0.001, 10000.0);
     command_mode_ = options_.start_in_command_mode;
     // The factory settings of a TNC that was left in converse mode.
-    values_ = {{"MYCALL", "NOCALL"}, {"MYALIAS", ""},     {"MONITOR", "ON"},  {"ECHO", "ON"},
-               {"FLOW", "ON"},       {"PACLEN", "128"},   {"MSTAMP", "OFF"},  {"MRPT", "ON"},
-               {"HEADERLN", "OFF"},  {"DIGIPEAT", "ON"},  {"BTEXT", ""},      {"BKONDEL", "ON"},
-               {"SCREENLN", "80"},   {"LFADD", "OFF"},    {"AUTOLF", "ON"},   {"MCOM", "OFF"},
-               {"MAXFRAME", "4"},    {"AX25L2V2", "ON"},  {"TXDELAY", "30"}};
+    values_ = {{"MYCALL", "NOCALL"}, {"MYALIAS", ""},    {"MONITOR", "ON"}, {"ECHO", "ON"},
+               {"FLOW", "ON"},       {"PACLEN", "128"},  {"MSTAMP", "OFF"}, {"MRPT", "ON"},
+               {"HEADERLN", "OFF"},  {"DIGIPEAT", "ON"}, {"BTEXT", ""},     {"BKONDEL", "ON"},
+               {"SCREENLN", "80"},   {"LFADD", "OFF"},   {"AUTOLF", "ON"},  {"MCOM", "OFF"},
+               {"MAXFRAME", "4"},    {"AX25L2V2", "ON"}, {"TXDELAY", "30"}};
 }
 
 double TncSimulator::traffic_time(double now) {
@@ -320,8 +320,8 @@ std::string TncSimulator::unproto_text() const {
 void TncSimulator::print_monitored(std::string_view line) {
     std::string text(line);
     if (const auto f = parse_monitor_line(line)) {
-        const std::string header = monitor_line({f->source, f->destination, f->path, ""},
-                                                flag("MRPT"));
+        const std::string header =
+            monitor_line({f->source, f->destination, f->path, ""}, flag("MRPT"));
         text = header + (flag("HEADERLN") ? "\r\n" : "") + f->info;
     }
     // The screen-length limiter breaks long lines, as it would on a terminal.

@@ -34,7 +34,7 @@ struct TncOptions {
 };
 
 class TncSimulator {
-public:
+  public:
     explicit TncSimulator(std::unique_ptr<TrafficSource> source = nullptr, TncOptions options = {});
 
     // Bytes the station wrote, at time `now` on the TNC's clock.
@@ -54,7 +54,7 @@ public:
     // Monitored lines dropped because the station did not read them in time.
     std::size_t dropped_lines() const { return dropped_; }
 
-private:
+  private:
     struct Unproto {
         std::string destination = "CQ";
         std::vector<std::string> path;

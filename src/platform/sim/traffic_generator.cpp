@@ -18,26 +18,34 @@ constexpr double kMphPerKnot = 1.15078;
 constexpr std::size_t kMaxPending = 32;  // messages to the operator awaiting an ack
 constexpr int kMaxTries = 4;
 
-constexpr std::array<const char*, 10> kPrefixes{"W3", "K3",  "N3",  "KB3", "KC3",
+constexpr std::array<const char*, 10> kPrefixes{"W3",  "K3",  "N3",  "KB3", "KC3",
                                                 "WA3", "AB3", "KA3", "W4",  "N4"};
-constexpr std::array<const char*, 8> kFixedComments{
-    "Home station, 147.03 monitored", "QTH near the river",   "Club station",
-    "Emergency coordinator",          "Listening on 146.52", "Packet node and BBS",
-    "Mike in the woods",              "ARES net member"};
-constexpr std::array<const char*, 6> kMobileComments{
-    "Mobile on I-95", "Commuting",          "Truck, 146.52",
-    "Heading home",   "Net control mobile", "Public service event"};
+constexpr std::array<const char*, 8> kFixedComments{"Home station, 147.03 monitored",
+                                                    "QTH near the river",
+                                                    "Club station",
+                                                    "Emergency coordinator",
+                                                    "Listening on 146.52",
+                                                    "Packet node and BBS",
+                                                    "Mike in the woods",
+                                                    "ARES net member"};
+constexpr std::array<const char*, 6> kMobileComments{"Mobile on I-95",     "Commuting",
+                                                     "Truck, 146.52",      "Heading home",
+                                                     "Net control mobile", "Public service event"};
 constexpr std::array<const char*, 8> kStatusTexts{
     "Net tonight 2000 local on 147.03",    "Monitoring 145.79 and 146.52",
     "Will be at the hamfest Saturday",     "Digipeater test, please report",
     "QRV for the marathon Sunday",         "Weather net at 1900",
     "New antenna up, 5/8 wave at 40 feet", "Anyone heard the fox yet?"};
-constexpr std::array<const char*, 8> kMessageTexts{
-    "Are you going to the hamfest?",  "QSL, 73",          "Net starts at 8pm",
-    "Can you relay to the EOC?",      "Testing new path", "See you on 147.03",
-    "Got your beacon loud and clear", "Where is the fox hiding?"};
-constexpr std::array<const char*, 4> kReplyTexts{"Roger, thanks", "QSL, 73 de mobile",
-                                                 "Copy that", "Will do"};
+constexpr std::array<const char*, 8> kMessageTexts{"Are you going to the hamfest?",
+                                                   "QSL, 73",
+                                                   "Net starts at 8pm",
+                                                   "Can you relay to the EOC?",
+                                                   "Testing new path",
+                                                   "See you on 147.03",
+                                                   "Got your beacon loud and clear",
+                                                   "Where is the fox hiding?"};
+constexpr std::array<const char*, 4> kReplyTexts{"Roger, thanks", "QSL, 73 de mobile", "Copy that",
+                                                 "Will do"};
 struct ObjectKind {
     const char* name;
     char symbol;
@@ -85,10 +93,10 @@ TrafficGenerator::TrafficGenerator(GeneratorOptions options)
 
 void TrafficGenerator::make_stations() {
     static constexpr std::array<Role, 20> kPattern{
-        Role::Fixed, Role::Mobile, Role::Weather, Role::Mobile,  Role::Gga,
-        Role::Fixed, Role::Df,     Role::Mobile,  Role::Grid6,   Role::Rmc,
-        Role::Fixed, Role::Gll,    Role::Mobile,  Role::Grid4,   Role::Df,
-        Role::GgaBody, Role::Weather, Role::Fixed, Role::Mobile, Role::Df};
+        Role::Fixed,   Role::Mobile,  Role::Weather, Role::Mobile, Role::Gga,
+        Role::Fixed,   Role::Df,      Role::Mobile,  Role::Grid6,  Role::Rmc,
+        Role::Fixed,   Role::Gll,     Role::Mobile,  Role::Grid4,  Role::Df,
+        Role::GgaBody, Role::Weather, Role::Fixed,   Role::Mobile, Role::Df};
     const int n = options_.stations;
     const int digi_count = n >= 6 ? 2 : (n >= 3 ? 1 : 0);
     std::vector<std::string> bases;
@@ -106,8 +114,11 @@ void TrafficGenerator::make_stations() {
     };
     const double lat0 = options_.center_lat;
     const double miles_per_lon = kMilesPerDegree * std::cos(lat0 * kPi / 180);
+    // Nobody sits on top of the operator, who is usually at the centre.
     auto place = [&](double r, double& lat, double& lon) {
-        const double d = r * std::sqrt(rng_.uniform()), a = rng_.uniform(0, 2 * kPi);
+        const double inner = std::min(3.0, r / 4);
+        const double d = inner + (r - inner) * std::sqrt(rng_.uniform());
+        const double a = rng_.uniform(0, 2 * kPi);
         lat = lat0 + d * std::sin(a) / kMilesPerDegree;
         lon = options_.center_lon - d * std::cos(a) / miles_per_lon;
     };
@@ -280,8 +291,7 @@ std::optional<GeneratedPacket> TrafficGenerator::pop_due(double t) {
 
 std::string TrafficGenerator::header(int s, std::string_view destination) const {
     const Station& st = stations_[static_cast<std::size_t>(s)];
-    return st.call + ">" + std::string(destination) + (st.path.empty() ? "" : "," + st.path) +
-           ":";
+    return st.call + ">" + std::string(destination) + (st.path.empty() ? "" : "," + st.path) + ":";
 }
 
 std::string TrafficGenerator::stamp(char kind, double t) const {
@@ -367,8 +377,8 @@ GeneratedPacket TrafficGenerator::report(int s, double t) {
             const int wind = whole(8 + 6 * std::sin(hours * 1.7 + s));
             const int temp = whole(45 + 12 * std::sin((hours - 9) * kPi / 12));
             p.line = header(s, "TEKO") + time + pos + forms::three(wind_dir) + "/" +
-                     forms::three(wind) + "/T" + forms::three(temp) + "/R" + forms::three(0) +
-                     "/" + st.comment;
+                     forms::three(wind) + "/T" + forms::three(temp) + "/R" + forms::three(0) + "/" +
+                     st.comment;
             break;
         }
         case Role::Df: {
@@ -430,9 +440,8 @@ std::optional<std::string> through_second_digi(const std::string& line) {
         return std::nullopt;
     }
     const std::string path = line.substr(comma, colon - comma);
-    std::string more = path.size() >= 5 && path.substr(path.size() - 5) == ",WIDE"
-                           ? path + "*"
-                           : path + ",WIDE*";
+    std::string more =
+        path.size() >= 5 && path.substr(path.size() - 5) == ",WIDE" ? path + "*" : path + ",WIDE*";
     return line.substr(0, comma) + more + line.substr(colon);
 }
 
@@ -450,13 +459,13 @@ void TrafficGenerator::follow_ups(const GeneratedPacket& p, int s) {
         v.name = st.call;
         v.line = header(s, "TEKO") +
                  forms::nmea_sentence("GPVTG," + fixed1(course % 360) + ",T," +
-                                      fixed1(std::fmod(course + 349, 360)) + ",M," +
-                                      fixed1(knots) + ",N," + fixed1(knots * 1.852) + ",K");
+                                      fixed1(std::fmod(course + 349, 360)) + ",M," + fixed1(knots) +
+                                      ",N," + fixed1(knots * 1.852) + ",K");
         prepare(std::move(v));
         return;
     }
-    const bool nmea = p.kind == PacketKind::Gga || p.kind == PacketKind::GgaBody ||
-                      p.kind == PacketKind::Rmc;
+    const bool nmea =
+        p.kind == PacketKind::Gga || p.kind == PacketKind::GgaBody || p.kind == PacketKind::Rmc;
     if (nmea || !rng_.chance(0.08)) return;
     if (auto again = through_second_digi(p.line)) {
         GeneratedPacket d = p;
@@ -640,8 +649,8 @@ void TrafficGenerator::station_sent(const Frame& frame, double t) {
         return;
     }
     if (!m->number.empty()) {
-        GeneratedPacket ack = message_packet(to, station_call_, "ack" + m->number, "",
-                                             t + rng_.uniform(3, 8));
+        GeneratedPacket ack =
+            message_packet(to, station_call_, "ack" + m->number, "", t + rng_.uniform(3, 8));
         ack.kind = PacketKind::Ack;
         prepare(std::move(ack));
     }

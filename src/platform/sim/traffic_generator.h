@@ -21,16 +21,16 @@ namespace sim {
 
 struct GeneratorOptions {
     std::uint64_t seed = 1;
-    int stations = 20;                 // simulated stations heard on the channel
-    double rate = 6;                   // packets per minute, on average
-    double center_lat = 39.0;          // degrees north
-    double center_lon = 76.5;          // degrees west
-    double radius_miles = 25;          // stations live within this distance
+    int stations = 20;                     // simulated stations heard on the channel
+    double rate = 6;                       // packets per minute, on average
+    double center_lat = 39.0;              // degrees north
+    double center_lon = 76.5;              // degrees west
+    double radius_miles = 25;              // stations live within this distance
     std::string operator_call = "N0CALL";  // the station under test
-    int day = 22;                      // day of the month at traffic time 0 (UTC)
-    double start_seconds = 12 * 3600;  // UTC time of day at traffic time 0
-    double utc_offset = -5;            // hours, for the "@" (local time) reports
-    double malformed_share = 0.03;     // share of the extra traffic that is malformed
+    int day = 22;                          // day of the month at traffic time 0 (UTC)
+    double start_seconds = 12 * 3600;      // UTC time of day at traffic time 0
+    double utc_offset = -5;                // hours, for the "@" (local time) reports
+    double malformed_share = 0.03;         // share of the extra traffic that is malformed
 };
 
 // What a generated line means, so that tests can check the station's reading.
@@ -70,7 +70,7 @@ struct GeneratedPacket {
 };
 
 class TrafficGenerator : public TrafficSource {
-public:
+  public:
     explicit TrafficGenerator(GeneratorOptions options);
 
     double next_time() const override;
@@ -81,7 +81,7 @@ public:
     GeneratedPacket next_packet();
     const GeneratorOptions& options() const { return options_; }
 
-private:
+  private:
     enum class Role { Fixed, Mobile, Weather, Df, Grid6, Grid4, Gga, GgaBody, Rmc, Gll, Digi };
     struct Station {
         std::string call;
@@ -100,11 +100,11 @@ private:
     struct Event {
         double time = 0;
         std::uint64_t order = 0;
-        int station = -1;        // >= 0: the station's regular report
-        bool misc = false;       // the channel's other traffic
-        bool extra = false;      // a report in answer to a query (not rescheduled)
+        int station = -1;            // >= 0: the station's regular report
+        bool misc = false;           // the channel's other traffic
+        bool extra = false;          // a report in answer to a query (not rescheduled)
         std::uint64_t retry_id = 0;  // a message repeated until acknowledged
-        GeneratedPacket packet;  // otherwise: a prepared packet
+        GeneratedPacket packet;      // otherwise: a prepared packet
     };
     struct Later {
         bool operator()(const Event& a, const Event& b) const {

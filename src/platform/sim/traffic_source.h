@@ -14,7 +14,7 @@ namespace sim {
 inline constexpr double kNever = std::numeric_limits<double>::infinity();
 
 class TrafficSource {
-public:
+  public:
     virtual ~TrafficSource() = default;
     // Traffic time of the next line, or kNever when no more will come.
     virtual double next_time() const = 0;

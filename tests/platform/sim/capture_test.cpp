@@ -9,8 +9,8 @@ using sim::CaptureEntry;
 TEST(Capture, ParsesTimedLinesAndSkipsComments) {
     std::vector<CaptureEntry> e;
     std::string error;
-    ASSERT_TRUE(sim::parse_capture("# header\n\n0.5\tA>B:one\r\n2\tA>B:two\tstill two\n1\tA>B:late\n",
-                                   e, error))
+    ASSERT_TRUE(sim::parse_capture(
+        "# header\n\n0.5\tA>B:one\r\n2\tA>B:two\tstill two\n1\tA>B:late\n", e, error))
         << error;
     ASSERT_EQ(e.size(), 3u);
     EXPECT_EQ(e[0].time, 0.5);

@@ -18,7 +18,7 @@ namespace {
 using sim::PacketKind;
 
 class Station {
-public:
+  public:
     Station() {
         Settings& s = h.settings();
         s.MyCall = "N0CALL   ";
@@ -31,8 +31,7 @@ public:
         p.core.Day = 22;
         p.core.Hour = 12;
         p.tables.LatestList[0] = text::pad("N0CALL    221200 z221200/TEKO 4.00 on line.", 120);
-        p.tables.PositList[0] =
-            text::pad("N0CALL    221200 z221200/3900.00N/07630.00W-Demo", 80);
+        p.tables.PositList[0] = text::pad("N0CALL    221200 z221200/3900.00N/07630.00W-Demo", 80);
     }
     std::string hear(std::string_view line) {
         h.hear(line);

@@ -186,7 +186,10 @@ TEST(TncSimulator, PrintsMonitoredFramesInConverseModeOnly) {
 TEST(TncSimulator, MonitorOffLetsTheChannelGoByUnheard) {
     std::vector<sim::CaptureEntry> entries = {{1, "W3ABC>TEKO:>one"}, {2, "W3ABC>TEKO:>two"}};
     TncSimulator tnc(std::make_unique<sim::CaptureSource>(entries));
-    tnc.from_station("\x03" "E OFF\rMON OFF\rCONV\r", 0);
+    tnc.from_station(
+        "\x03"
+        "E OFF\rMON OFF\rCONV\r",
+        0);
     tnc.to_station(0);
     EXPECT_EQ(tnc.to_station(1.5), "");
     tnc.from_station("\x03MON ON\rK\r", 1.5);
@@ -202,14 +205,18 @@ TEST(TncSimulator, TheScreenLengthLimiterBreaksLongLinesUntilItIsOff) {
     const std::string first = tnc.to_station(1);
     EXPECT_EQ(first, ("W3ABC>TEKO:" + info).substr(0, 80) + "\r\n" +
                          ("W3ABC>TEKO:" + info).substr(80) + "\r\n");
-    tnc.from_station("\x03" "E OFF\rSCR 0\rK\r", 1);
+    tnc.from_station(
+        "\x03"
+        "E OFF\rSCR 0\rK\r",
+        1);
     tnc.to_station(1);
     EXPECT_EQ(tnc.to_station(2), "W3ABC>TEKO:" + info + "\r\n");
 }
 
 TEST(TncSimulator, AcceleratedTrafficAndABoundedOutput) {
     std::vector<sim::CaptureEntry> entries;
-    for (int i = 0; i < 1000; ++i) entries.push_back({i * 10.0, "W3ABC>TEKO:>" + std::string(60, 'a')});
+    for (int i = 0; i < 1000; ++i)
+        entries.push_back({i * 10.0, "W3ABC>TEKO:>" + std::string(60, 'a')});
     sim::TncOptions options;
     options.speed = 10;
     options.output_limit = 1000;

@@ -62,12 +62,13 @@ TEST(TrafficGenerator, SendsEveryFormOnTheChannel) {
         duplicate |= p.duplicate;
         if (p.kind != PacketKind::Malformed) sources.insert(p.line.substr(0, p.line.find('>')));
     }
-    for (auto k : {PacketKind::Fixed, PacketKind::FixedEmbedded, PacketKind::Mobile,
-                   PacketKind::Object, PacketKind::Weather, PacketKind::Df, PacketKind::Grid6,
-                   PacketKind::Grid4, PacketKind::Gga, PacketKind::GgaBody, PacketKind::Rmc,
-                   PacketKind::Gll, PacketKind::Vtg, PacketKind::Status, PacketKind::Id,
-                   PacketKind::Query, PacketKind::Message, PacketKind::Ack, PacketKind::Other,
-                   PacketKind::Malformed}) {
+    for (auto k : {PacketKind::Fixed,   PacketKind::FixedEmbedded, PacketKind::Mobile,
+                   PacketKind::Object,  PacketKind::Weather,       PacketKind::Df,
+                   PacketKind::Grid6,   PacketKind::Grid4,         PacketKind::Gga,
+                   PacketKind::GgaBody, PacketKind::Rmc,           PacketKind::Gll,
+                   PacketKind::Vtg,     PacketKind::Status,        PacketKind::Id,
+                   PacketKind::Query,   PacketKind::Message,       PacketKind::Ack,
+                   PacketKind::Other,   PacketKind::Malformed}) {
         EXPECT_GT(kinds[k], 0) << "kind " << static_cast<int>(k);
     }
     EXPECT_TRUE(duplicate);
@@ -126,8 +127,8 @@ std::vector<std::string> fields(std::string_view s) {
 
 // An NMEA position as the station cuts it: 7 characters of latitude, 8 of longitude.
 LatLon read_nmea(const std::vector<std::string>& f, std::size_t at) {
-    const std::string t = text::left(f[at], 7) + f[at + 1] + "/" + text::left(f[at + 2], 8) +
-                          f[at + 3] + "x";
+    const std::string t =
+        text::left(f[at], 7) + f[at + 1] + "/" + text::left(f[at + 2], 8) + f[at + 3] + "x";
     return read_position_text(t);
 }
 
