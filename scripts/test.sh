@@ -15,3 +15,7 @@ cmake -S . -B build-asan -DTEKO_WERROR=ON -DTEKO_SANITIZE=ON -DTEKO_BENCH=OFF -D
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j"$jobs")
+
+# A short, fixed fuzzing run of packet intake and the configuration reader
+# (clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer).
+bash fuzz/run.sh 20000

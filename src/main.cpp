@@ -17,6 +17,8 @@
 #include "platform/headless.h"
 #include "platform/posix/idle.h"
 #include "platform/posix/real_clock.h"
+#include "platform/posix/signals.h"
+#include "platform/sdl/sdl_devices.h"
 #include "platform/serial_backends.h"
 
 namespace {
@@ -54,7 +56,7 @@ class Watcher {
     void request_screenshot() { requested_ = true; }
 
     void check(const Keyboard& keys) {
-        if (requested_) {
+        if (requested_ || take_screenshot_request()) {
             requested_ = false;
             save_requested();
         }
@@ -133,6 +135,8 @@ struct Devices {
 // The window when there is a display to open it on; headless otherwise.
 Devices open_devices(const CommandLine& cl) {
     if (!cl.Headless) {
+        if (auto sdl = open_sdl_devices("TEKO"))
+            return {std::move(sdl->presenter), std::move(sdl->keyboard), std::move(sdl->speaker)};
         std::printf(
             "teko: no display to open a window on; running headless. To see the screen, use\n"
             "      --screenshot FILE --after SECONDS, or send SIGUSR1 for a screenshot in the\n"
@@ -140,7 +144,12 @@ Devices open_devices(const CommandLine& cl) {
         std::fflush(stdout);
     }
     // --headless is for servers and scripts: no sound card either.
-    std::unique_ptr<Speaker> speaker = std::make_unique<SilentSpeaker>();
+    // --headless is for servers and scripts: no sound card either.
+    std::unique_ptr<Speaker> speaker;
+    if (cl.Headless)
+        speaker = std::make_unique<SilentSpeaker>();
+    else
+        speaker = open_sdl_speaker();
     return {make_headless_presenter(), make_headless_keyboard(), std::move(speaker)};
 }
 
@@ -168,6 +177,8 @@ int run(const CommandLine& cl) {
     Watcher watcher(display, *clock, data_dir, cl.Screenshot, cl.After);
     WatchedKeyboard keyboard(*devices.keyboard, watcher);
     keyboard.set_print_screen_handler([&watcher] { watcher.request_screenshot(); });
+    if (!install_screenshot_signal())
+        std::fprintf(stderr, "teko: SIGUSR1 screenshots are not available\n");
 
     std::unique_ptr<SerialPort> com1 = make_serial_port(com1_backend, clock.get());
     std::unique_ptr<SerialPort> com2 = make_serial_port(cl.Com2, clock.get());

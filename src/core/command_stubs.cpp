@@ -23,10 +23,6 @@ void edit_via_path(Program&) {}
 void enter_beam_heading(Program&) {}
 void redraw_df_overlay(Program&) {}
 void enter_weather_by_hand(Program&) {}
-void map_features_menu(Program&) {}
-void swap_previous_map(Program&) {}
-void choose_just_symbols(Program&) {}
-void redraw_dead_reckoned(Program&) {}
 void hook_station_at_cursor(Program&) {}
 void clear_hook(Program&) {}
 void silence_alarm(Program&) {}

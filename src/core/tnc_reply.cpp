@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/error_trap.h"
+#include "core/wait.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ std::string read_tnc_reply(Program& p, float timeout) {
             pending.clear();
             break;
         }
-        p.io.clock.sleep(kPollStep);
+        pause_step(p, kPollStep);
     }
     line = strip_leading_controls(std::move(line));
     p.core.LastLine = line;

@@ -14,8 +14,13 @@ void wait_seconds(Program& p, float s) {
         if (now < start) start = now;  // midnight: time again from here
         const float left = s - (now - start);
         if (left <= 0) return;
-        clock.sleep(std::min(left, kStep));
+        pause_step(p, std::min(left, kStep));
     }
+}
+
+void pause_step(Program& p, float s) {
+    p.io.keyboard.wait(0);
+    p.io.clock.sleep(s);
 }
 
 float seconds_since(Program& p, float since) {

@@ -8,20 +8,26 @@ namespace {
 
 float int_of(float v) { return std::floor(v); }
 
-char letter(char base, float n) { return static_cast<char>(base + static_cast<int>(n)); }
+// The n-th letter or digit after base; a position that is no number, or lies
+// off the globe, gives the last one of the range rather than a wild character.
+char letter(char base, float n, int count) {
+    if (!(n >= 0)) n = 0;
+    if (n > static_cast<float>(count - 1)) n = static_cast<float>(count - 1);
+    return static_cast<char>(base + static_cast<int>(n));
+}
 
 }  // namespace
 
 std::string grid_locator(float lat, float lon) {
     const float east = 180 - lon;
     std::string g(6, ' ');
-    g[0] = letter('A', int_of(east / 20));
-    g[1] = letter('A', int_of((lat + 90) / 10));
-    g[2] = letter('0', int_of((east - 20 * int_of(east / 20)) / 2));
-    g[3] = letter('0', int_of(lat - 10 * int_of(lat / 10)));
+    g[0] = letter('A', int_of(east / 20), 18);
+    g[1] = letter('A', int_of((lat + 90) / 10), 18);
+    g[2] = letter('0', int_of((east - 20 * int_of(east / 20)) / 2), 10);
+    g[3] = letter('0', int_of(lat - 10 * int_of(lat / 10)), 10);
     const float m = east - 2 * int_of(east / 2);
-    g[4] = letter('a', int_of(12 * m));
-    g[5] = letter('a', int_of((lat - int_of(lat)) * 60 / 2.5f));
+    g[4] = letter('a', int_of(12 * m), 24);
+    g[5] = letter('a', int_of((lat - int_of(lat)) * 60 / 2.5f), 24);
     return g;
 }
 

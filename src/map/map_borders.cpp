@@ -70,5 +70,5 @@ void show_smaller_map_borders(Program& p) {
 
 void show_larger_map_borders(Program& p) {
     p.map.BorderThreshold *= 2;
-    draw_map(p);
+    draw_map_for_view(p);
 }

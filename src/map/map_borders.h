@@ -4,7 +4,8 @@
 #include "core/program.h"
 
 void draw_map_borders(Program& p);
-// Alt-M: toggle map borders, then draw the borders at once.
+// Alt-M: toggle map borders, then draw the borders at once (also when just
+// turned off; Space clears them).
 void toggle_map_borders(Program& p);
 // F3: halve the border threshold and draw the borders (no redraw).
 void show_smaller_map_borders(Program& p);

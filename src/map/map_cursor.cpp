@@ -4,36 +4,9 @@
 
 #include "core/text.h"
 #include "map/projection.h"
+#include "packets/position_text.h"
 
 namespace {
-
-// Degrees and the five-character minute text, as position reports write them.
-std::string minute_text(float m) {
-    std::string t = text::ltrim(text::str(m));
-    if (m < 1) t = "00" + t;
-    else if (m < 10) t = "0" + t;
-    return text::pad(t, 5);
-}
-
-std::string part_text(float x, int digits, char plus, char minus) {
-    const float d = std::floor(x);
-    float m;
-    float deg;
-    char hemi;
-    if (d >= 0) {
-        m = (x - d) * 60;
-        deg = d;
-        hemi = plus;
-    } else {
-        m = 60 * (d + 1 - x);
-        deg = -(d + 1);
-        hemi = minus;
-    }
-    const std::string dt = text::right(std::string(static_cast<std::size_t>(digits - 1), '0') +
-                                           std::to_string(static_cast<long>(deg)),
-                                       digits);
-    return dt + minute_text(m) + hemi;
-}
 
 void draw_status_frame(Program& p) {
     p.io.display.box(0, 0, 126, static_cast<int>(3 * p.map.Geometry.RowHeight), 12);
@@ -50,15 +23,11 @@ void move_cursor(Program& p, float dlat, float dlon) {
 
 }  // namespace
 
-void cursor_position_texts(float lat, float lon, std::string& lat_text, std::string& lon_text) {
-    lat_text = part_text(lat, 2, 'N', 'S');
-    lon_text = part_text(lon, 3, 'W', 'E');
-}
-
 void print_status_box(Program& p) {
     Display& d = p.io.display;
-    std::string lt, ln;
-    cursor_position_texts(p.selection.CursorLat, p.selection.CursorLon, lt, ln);
+    const PositionTexts t = position_to_text(p.selection.CursorLat, p.selection.CursorLon);
+    const std::string& lt = t.latitude;
+    const std::string& ln = t.longitude;
     d.locate(1, 1);
     d.print(" Rng" + text::right("  " + text::str(p.settings.MapRange), 4) + " Miles  ", false);
     d.locate(2, 1);
@@ -77,11 +46,10 @@ void update_cursor(Program& p) {
     v.CursorY = at.y;
     v.CursorDrawn = true;
     d.circle(pixel(at.x), pixel(at.y), 4, 14);
-    std::string lt, ln;
-    cursor_position_texts(p.selection.CursorLat, p.selection.CursorLon, lt, ln);
-    v.CursorText = "/" + lt + "/" + ln;
+    const PositionTexts t = position_to_text(p.selection.CursorLat, p.selection.CursorLon);
+    v.CursorText = "/" + t.latitude + "/" + t.longitude;
     if (seconds_since_key(p) > 0.1f) {
-        if (!p.map.QuickRefShown) print_status_box(p);
+        if (!is_set(p.map.HelpScroll)) print_status_box(p);
         v.StatusPending = false;
     } else {
         v.StatusPending = true;
@@ -89,7 +57,13 @@ void update_cursor(Program& p) {
 }
 
 void show_pending_status(Program& p) {
-    if (p.map.View.StatusPending && seconds_since_key(p) > 0.1f) update_cursor(p);
+    if (!p.map.View.StatusPending || seconds_since_key(p) <= 0.1f) return;
+    // A key that left the map since the last move: nothing to print over the new screen.
+    if (p.core.ScreenName != "MAP") {
+        p.map.View.StatusPending = false;
+        return;
+    }
+    update_cursor(p);
 }
 
 void cursor_right(Program& p) { move_cursor(p, 0, -5 / p.map.View.ey); }
@@ -121,7 +95,7 @@ void scroll_quick_reference(Program& p, int by) {
 }  // namespace
 
 void cursor_up(Program& p) {
-    if (p.map.QuickRefShown) {
+    if (is_set(p.map.HelpScroll)) {
         scroll_quick_reference(p, -3);
         return;
     }
@@ -129,7 +103,7 @@ void cursor_up(Program& p) {
 }
 
 void cursor_down(Program& p) {
-    if (p.map.QuickRefShown) {
+    if (is_set(p.map.HelpScroll)) {
         scroll_quick_reference(p, 3);
         return;
     }
@@ -137,9 +111,9 @@ void cursor_down(Program& p) {
 }
 
 void show_quick_reference(Program& p) {
-    p.map.QuickRefShown = true;
+    p.map.HelpScroll = kTrue;
     p.map.QuickRefFirst = 1;
     print_quick_reference(p);
 }
 
-void end_quick_reference(Program& p) { p.map.QuickRefShown = false; }
+void end_quick_reference(Program& p) { p.map.HelpScroll = kFalse; }

@@ -6,9 +6,6 @@
 
 #include "core/program.h"
 
-// Latitude text (8 characters) and longitude text (9 characters) of a position.
-void cursor_position_texts(float lat, float lon, std::string& lat_text, std::string& lon_text);
-
 // Moves the circle to the cursor position and prints the status box, or marks
 // it pending while keys come faster than every 0.1 seconds.
 void update_cursor(Program& p);

@@ -16,7 +16,7 @@ constexpr int kMapChannel = 4;
 
 // Items of a file read across line ends, as point records may span lines.
 class ItemReader {
-public:
+  public:
     ItemReader(FileSystem& fs, int channel) : fs_(fs), channel_(channel) {}
     bool line(std::string& out) {
         out.clear();
@@ -35,7 +35,7 @@ public:
     }
     void skip_rest_of_line() { pos_ = items_.size(); }
 
-private:
+  private:
     FileSystem& fs_;
     int channel_;
     std::vector<std::string> items_;
@@ -64,15 +64,22 @@ bool read_points(Program& p, ItemReader& in, MapSlot& slot, bool& cut) {
                 in.skip_rest_of_line();
                 return true;  // the labels follow
             }
+            cs.clear();
             in.next(cs);
             in.skip_rest_of_line();
-            if (slot.PointCount >= kMaxMapPoints) { cut = true; continue; }
+            if (slot.PointCount >= kMaxMapPoints) {
+                cut = true;
+                continue;
+            }
             ++slot.PointCount;
             slot.X[static_cast<std::size_t>(slot.PointCount)] = 0;
             slot.Y[static_cast<std::size_t>(slot.PointCount)] = to_int16(text::val(cs));
             continue;
         }
-        if (slot.PointCount >= kMaxMapPoints) { cut = true; continue; }
+        if (slot.PointCount >= kMaxMapPoints) {
+            cut = true;
+            continue;
+        }
         ++slot.PointCount;
         slot.X[static_cast<std::size_t>(slot.PointCount)] = to_int16(x);
         slot.Y[static_cast<std::size_t>(slot.PointCount)] = to_int16(y * p.map.Geometry.V);
@@ -84,7 +91,10 @@ void read_labels(ItemReader& in, MapSlot& slot, bool& cut) {
     std::string line, name, rest;
     while (in.line(line)) {
         if (text::trim(line).empty()) continue;
-        if (slot.LabelCount >= kMaxMapLabels) { cut = true; return; }
+        if (slot.LabelCount >= kMaxMapLabels) {
+            cut = true;
+            return;
+        }
         maptext::split_name(line, name, rest);
         auto nums = maptext::items(rest);
         MapLabel& l = slot.Labels[static_cast<std::size_t>(++slot.LabelCount)];
@@ -178,10 +188,16 @@ void select_map_slot(Program& p) {
 
 bool map_colour_shown(const FeatureToggles& f, int colour) {
     switch (colour) {
-        case 4: case 7: case 12: return is_set(f.Road);
-        case 11: return is_set(f.Water);
-        case 6: return is_set(f.Boarder);
-        default: return true;
+        case 4:
+        case 7:
+        case 12:
+            return is_set(f.Road);
+        case 11:
+            return is_set(f.Water);
+        case 6:
+            return is_set(f.Boarder);
+        default:
+            return true;
     }
 }
 
@@ -195,8 +211,8 @@ void compute_map_offsets(Program& p) {
     const MapSlot& slot = p.map.Slots[static_cast<std::size_t>(v.CurrentSlot)];
     v.MapScale = v.e / slot.UnitsPerDegree;
     v.MapOffsetX = v.cx * v.e * (p.settings.MapCenterLon - slot.OriginLon) + 320;
-    v.MapOffsetY = p.map.Geometry.V * v.e * (p.settings.MapCenterLat - slot.OriginLat) +
-                   p.map.Geometry.y0;
+    v.MapOffsetY =
+        p.map.Geometry.V * v.e * (p.settings.MapCenterLat - slot.OriginLat) + p.map.Geometry.y0;
 }
 
 void draw_map_vectors(Program& p) {

@@ -49,6 +49,7 @@ void refuse_to_run(Program& p) {
     Display& d = p.io.display;
     d.cls();
     d.print("Can't run without " + p.core.MapListFileName + " file!");
+    d.present();
     p.core.LastErrorCode = fserr::FileNotFound;
     p.map.MapListMissing = true;
 }

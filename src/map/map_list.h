@@ -6,7 +6,7 @@
 // Reads MapListFileName: sets the centre, the power-of-two range and the list
 // default view, and fills MapList. Without the file it clears the screen,
 // prints "Can't run without ... file!", sets LastErrorCode to 53 and
-// MapListMissing: start-up then ends the program.
+// MapListMissing, and start-up ends the program.
 void read_map_list(Program& p);
 
 // Picks the most detailed listed map that covers the view (the last one that

@@ -20,8 +20,7 @@ int row_pixel(const Program& p, float rows) {
 void print_redrawing(Program& p) {
     Display& d = p.io.display;
     const MapSlot& slot = p.map.Slots[static_cast<std::size_t>(p.map.View.CurrentSlot)];
-    const std::string& name =
-        p.map.MapList[static_cast<std::size_t>(p.map.View.CurrentMap)].Name;
+    const std::string& name = p.map.MapList[static_cast<std::size_t>(p.map.View.CurrentMap)].Name;
     d.locate(1, 1);
     d.print(" ReDrawing ");
     d.print(" " + text::pad(name.empty() ? slot.Name : name, 12), false);
@@ -115,36 +114,40 @@ void redraw_current_map(Program& p) {
     Display& d = p.io.display;
     MapView& v = p.map.View;
     Settings& s = p.settings;
-    if (p.map.MapCount > 0) select_map_slot(p);                       // 2
-    s.MapRange = std::clamp(s.MapRange, 0.125f, 8192.0f);               // 3
-    if (!(s.MapRange == s.MapRange)) s.MapRange = 64;
-    d.cls();                                                            // 4
+    if (p.map.MapCount > 0) select_map_slot(p);            // 2
+    if (!(s.MapRange == s.MapRange)) s.MapRange = 64;      // 3: a range that is no number
+    s.MapRange = std::clamp(s.MapRange, 0.125f, 8192.0f);
+    d.cls();  // 4
     v.CursorDrawn = false;
     compute_view_factors(p);
     compute_map_offsets(p);
-    print_redrawing(p);                                                 // 5
-    print_map_labels(p);                                                // 6
-    draw_map_vectors(p);                                                // 7
+    print_redrawing(p);   // 5
+    print_map_labels(p);  // 6
+    draw_map_vectors(p);  // 7
     MapSlot& slot = p.map.Slots[static_cast<std::size_t>(v.CurrentSlot)];
     ++slot.UseCount;
-    print_scale_bar(p);                                                 // 8
-    print_feature_status(p);                                            // 9
-    print_track_memory(p);                                              // 10
-    print_retrieval_note(p);                                            // 11
-    p.selection.CursorLat = s.MapCenterLat;                             // 12
+    print_scale_bar(p);                      // 8
+    print_feature_status(p);                 // 9
+    print_track_memory(p);                   // 10
+    print_retrieval_note(p);                 // 11
+    p.selection.CursorLat = s.MapCenterLat;  // 12
     p.selection.CursorLon = s.MapCenterLon;
     update_cursor(p);
-    plot_all_stations(p);                                               // 13
-    // 14: the hook circle belongs to station selection, which redraws it itself.
-    if (is_set(p.map.PlacementMode)) show_placement_hint(p);            // 15
-    if (is_set(p.map.JustMode)) show_just_banner(p);                    // 16
-    if (is_set(p.map.MapBordersShown)) draw_map_borders(p);             // 17
+    plot_all_stations(p);  // 13
+    // 14, the hook circle, is left to station selection.
+    if (is_set(p.settings.OwnPositionUnset)) show_placement_hint(p);  // 15
+    if (is_set(p.map.JustMode)) show_just_banner(p);              // 16
+    if (is_set(p.map.MapBordersShown)) draw_map_borders(p);      // 17
+    p.messaging.MessageWindowShown = kFalse;                      // 18
     say_load_notice(p);
     d.present();
 }
 
+void draw_map_for_view(Program& p) { draw_map(p); }
+
 void draw_map(Program& p) {
-    if (p.map.MapCount > 0) choose_map(p);                              // 1
+    if (p.map.MapCount > 0)
+        choose_map(p);  // 1
     else {
         p.core.ScreenName = "MAP";
         p.map.View.cosLat = std::cos(p.settings.MapCenterLat / 57.296f);
@@ -155,15 +158,24 @@ void draw_map(Program& p) {
 void recentre_on_cursor(Program& p) {
     p.settings.MapCenterLat = p.selection.CursorLat;
     p.settings.MapCenterLon = p.selection.CursorLon;
-    draw_map(p);
+    draw_map_for_view(p);
 }
 
-void draw_map_for_view(Program& p) {
-    draw_map(p);
-    MapView& v = p.map.View;
-    if (v.StartViewSaved) return;
-    v.StartViewSaved = true;
-    v.StartLat = p.settings.MapCenterLat;
-    v.StartLon = p.settings.MapCenterLon;
-    v.StartRange = p.settings.MapRange;
+namespace {
+void show_view(Program& p, float lat, float lon, float range) {
+    p.settings.MapCenterLat = lat;
+    p.settings.MapCenterLon = lon;
+    p.settings.MapRange = range;
+    draw_map_for_view(p);
+}
+}  // namespace
+
+void show_startup_view(Program& p) {
+    const MapView& v = p.map.View;
+    show_view(p, v.StartLat, v.StartLon, v.StartRange);
+}
+
+void show_list_default_view(Program& p) {
+    const MapView& v = p.map.View;
+    show_view(p, v.ListLat, v.ListLon, v.ListRange);
 }

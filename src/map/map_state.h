@@ -8,26 +8,26 @@
 
 // Screen constants fixed by the video mode at start-up.
 struct DisplayGeometry {
-    float x0 = 320;          // horizontal centre
-    float y0 = 175;          // vertical centre
-    float V = 1;             // vertical map factor (0.5 on 640x200)
-    float W = 1;             // text-row factor (0.5714286 on 640x200)
-    float RowHeight = 14;    // 14 x W
     std::string DisplayKind = "EGA";  // "CGA" on either 640x200 mode
-    bool TwoColour = false;  // only the 640x200 two-colour mode could be set
+    float x0 = 320;                   // horizontal centre
+    float y0 = 175;                   // vertical centre: 175, or 100 on CGA
+    float V = 1;                      // vertical map factor: 1, or 0.5 on CGA
+    float W = 1;                      // text-row factor k: 1, or 0.5714286 on CGA
+    float RowHeight = 14;             // 14 x W
+    bool TwoColour = false;           // only the 640x200 two-colour mode could be set
 };
 
 // The viewport and the cursor as last drawn. The centre and range themselves
 // are the settings MapCenterLat, MapCenterLon and MapRange.
 struct MapView {
-    float cosLat = 1;        // COS(MapCenterLat / 57.296), set when the map is chosen
-    float e = 10000.0f / 64; // pixels per degree of latitude before V
-    float cx = 1.3714286f;   // horizontal degree factor
-    float ey = 1;            // vertical pixels per degree; 1 until the first redraw
+    float cosLat = 1;         // COS(MapCenterLat / 57.296), set when the map is chosen
+    float e = 10000.0f / 64;  // pixels per degree of latitude before V
+    float cx = 1.3714286f;    // horizontal degree factor
+    float ey = 1;             // vertical pixels per degree; 1 until the first redraw
 
-    int CurrentMap = 1;      // MapList entry
-    int PreviousMap = 1;     // the candidate just before the current one in the last choice
-    int CurrentSlot = 0;     // map slot being drawn
+    int CurrentMap = 1;   // MapList entry
+    int PreviousMap = 1;  // the candidate just before the current one in the last choice
+    int CurrentSlot = 0;  // map slot being drawn
     // Per-redraw factors of the current slot: point k is at
     // (x(k) x MapScale x cx + MapOffsetX, y(k) x MapScale + MapOffsetY).
     float MapScale = 1, MapOffsetX = 320, MapOffsetY = 175;
@@ -37,16 +37,15 @@ struct MapView {
     std::string CursorText;  // "/" + latitude text + "/" + longitude text
     bool StatusPending = false;
 
-    bool StartViewSaved = false;
-    float StartLat = 0, StartLon = 0, StartRange = 64;
-    float ListLat = 0, ListLon = 0, ListRange = 64;  // first three lines of the map list
+    float StartLat = 0, StartLon = 0, StartRange = 0;  // the start-up view, for the End key
+    float ListLat = 0, ListLon = 0, ListRange = 64;    // first three lines of the map list
 };
 
 struct MapListEntry {
     std::string Name;  // 12 characters, blank padded
     float Lat = 0;
-    float Lon = 0;     // west positive
-    float Range = 0;   // half-size of the coverage in minutes of arc
+    float Lon = 0;    // west positive
+    float Range = 0;  // half-size of the coverage in minutes of arc
 };
 
 struct MapLabel {
@@ -91,14 +90,13 @@ struct MapState {
     std::string LoadNotice;  // a map file cut at the slot's limits, said once after the redraw
 
     FeatureToggles features;
-    float MapBordersShown = 0;
+    float MapBordersShown = 0;  // the outlines of the listed maps are drawn over the map (Alt-M)
     float BorderThreshold = 256;
 
     float JustMode = 0;
-    std::string JustSymbol;    // empty until J chooses one
-    bool QuickRefShown = false;  // F1 window over the status box
-    int QuickRefFirst = 1;
+    std::string JustSymbol;  // empty until J chooses one
+    float HelpScroll = 0;    // the F1 window is shown over the status box; Up and Down scroll it
+    int QuickRefFirst = 1;   // its first entry
 
     std::uint16_t LastLinePattern = 0;  // of the last bearing or dead-reckoning line
-    float PlacementMode = 0;   // first-run placement of this station on the map
 };

@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "map/projection.h"
 #include "map/symbols.h"
+#include "packets/position_text.h"
 
 namespace {
 
@@ -27,10 +28,9 @@ struct Entry {
 
 Entry read_entry(const std::string& rec) {
     Entry e;
-    e.lat = text::val(text::cols(rec, 26, 27)) + text::val(text::cols(rec, 28, 32)) / 60;
-    if (text::upper(std::string(1, text::at(rec, 33))) == "S") e.lat = -e.lat;
-    e.lon = text::val(text::cols(rec, 35, 37)) + text::val(text::cols(rec, 38, 42)) / 60;
-    if (text::upper(std::string(1, text::at(rec, 43))) == "E") e.lon = -e.lon;
+    const GeoPosition at = text_to_position(rec);
+    e.lat = at.latitude;
+    e.lon = at.longitude;
     e.symbol = text::at(rec, 34) == '_' ? ' ' : text::at(rec, 44);
     e.course = number_field(rec, 45, 47);
     e.speed = number_field(rec, 49, 51);
@@ -62,6 +62,11 @@ void df_bearing(Program& p, const std::string& rec, const Entry& e) {
     draw_movement_line(p, e.lat, e.lon, bearing, 4 * p.settings.MapRange, 14, pattern, e.symbol);
 }
 
+bool dead_reckons(const Program& p, const Entry& e) {
+    return is_set(p.settings.DeadReckoning) && e.speed != 0 && e.course != 0 && e.symbol != '_' &&
+           e.symbol != '\\';
+}
+
 void call_label(Program& p, const std::string& rec, const ScreenPoint& at, char symbol) {
     const float R = p.settings.MapRange, V = p.map.Geometry.V;
     if (!is_set(p.map.features.Call)) return;
@@ -80,8 +85,10 @@ float report_age(const Program& p, std::string_view stamp) {
     float then = hours_of(text::mid(stamp, 2, 6));
     if (!stamp.empty() && (stamp[0] == 'Z' || stamp[0] == 'z')) then += p.settings.UtcOffset;
     float age = now - then;
-    if (age < -0.1f) age += 744;
-    else if (age < 0) age = -age;
+    if (age < -0.1f)
+        age += 744;
+    else if (age < 0)
+        age = -age;
     return age > 48 ? 48 : age;
 }
 
@@ -96,6 +103,12 @@ int station_colour(const Program& p, const std::string& rec) {
     if (report_age(p, "@" + text::cols(rec, 11, 16)) > 2) c = 7;
     if (kind == '+') c = 14;
     return c;
+}
+
+float dead_reckoning_distance(const Program& p, const std::string& rec) {
+    const Entry e = read_entry(rec);
+    if (!dead_reckons(p, e)) return 0;
+    return std::fmin(e.speed * report_age(p, text::cols(rec, 18, 24)), 4 * p.settings.MapRange);
 }
 
 bool df_line_pattern(int nrq, std::uint16_t& pattern) {
@@ -126,13 +139,11 @@ void plot_station(Program& p, int slot) {
     if (slot < 0 || slot >= static_cast<int>(p.tables.PositList.size())) return;
     const std::string& rec = p.tables.PositList[static_cast<std::size_t>(slot)];
     Entry e = read_entry(rec);
-    if (e.lat == 0 && e.lon == 0) return;                               // 1
-    int colour = station_colour(p, rec);                                // 2
-    if (!visible(p, slot, e.symbol)) return;                            // 3
-    if (is_set(p.settings.DeadReckoning) && e.speed != 0 && e.course != 0 &&
-        e.symbol != '_' && e.symbol != '\\') {                          // 4
-        const float nm = std::fmin(e.speed * report_age(p, text::cols(rec, 18, 24)),
-                                   4 * p.settings.MapRange);
+    if (e.lat == 0 && e.lon == 0) return;     // 1
+    int colour = station_colour(p, rec);      // 2
+    if (!visible(p, slot, e.symbol)) return;  // 3
+    if (dead_reckons(p, e)) {                 // 4
+        const float nm = dead_reckoning_distance(p, rec);
         draw_movement_line(p, e.lat, e.lon, e.course, nm, 7, 0xFFFF, e.symbol);
         p.map.LastLinePattern = 0xFFFF;
         const float a = (90 - e.course) / 57.3f;
@@ -140,11 +151,11 @@ void plot_station(Program& p, int slot) {
         e.lon -= std::cos(a) * nm / (p.map.View.cosLat * 60);
         colour = 11;
     }
-    const ScreenPoint at = project(p, e.lat, e.lon);                    // 5
+    const ScreenPoint at = project(p, e.lat, e.lon);  // 5
     draw_symbol(p, e.symbol, at.x, at.y, colour);
-    course_vector(p, at, e);                                            // 6
-    df_bearing(p, rec, e);                                              // 7
-    call_label(p, rec, at, e.symbol);                                   // 8
+    course_vector(p, at, e);           // 6
+    df_bearing(p, rec, e);             // 7
+    call_label(p, rec, at, e.symbol);  // 8
 }
 
 void show_just_banner(Program& p) {

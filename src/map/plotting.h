@@ -15,6 +15,9 @@ void plot_station(Program& p, int slot);
 float report_age(const Program& p, std::string_view stamp);
 // The colour an entry is plotted in (before dead reckoning turns it cyan).
 int station_colour(const Program& p, const std::string& record);
+// How far dead reckoning moves an entry, nautical miles (speed x age of the
+// report stamp, at most 4 x R); 0 when it does not apply.
+float dead_reckoning_distance(const Program& p, const std::string& record);
 // A line from (lat, lon) along direction `degrees` for `nm` nautical miles
 // (at most 4 x R), then a radius-3 circle at the start.
 void draw_movement_line(Program& p, float lat, float lon, float degrees, float nm, int colour,

@@ -8,6 +8,7 @@ DisplayGeometry geometry_for_mode(DisplayMode mode) {
         g.W = 0.5714286f;
         g.RowHeight = 8;
         g.DisplayKind = "CGA";
+        g.TwoColour = mode == DisplayMode::Cga2;
     }
     return g;
 }
@@ -34,8 +35,7 @@ void compute_view_factors(Program& p) {
 
 namespace {
 // Liang-Barsky against the rectangle [lo, hi]; false when nothing is left.
-bool clip(float& x1, float& y1, float& x2, float& y2, float lox, float loy, float hix,
-          float hiy) {
+bool clip(float& x1, float& y1, float& x2, float& y2, float lox, float loy, float hix, float hiy) {
     const float dx = x2 - x1, dy = y2 - y1;
     float t0 = 0, t1 = 1;
     const float pv[4] = {-dx, dx, -dy, dy};
@@ -65,7 +65,8 @@ bool clip(float& x1, float& y1, float& x2, float& y2, float lox, float loy, floa
 
 void map_line(Display& d, float x1, float y1, float x2, float y2, int colour,
               std::uint16_t pattern) {
-    if (!(x1 == x1 && y1 == y1 && x2 == x2 && y2 == y2)) return;
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return;
     const float m = 64;
     const auto w = static_cast<float>(d.width()), h = static_cast<float>(d.height());
     const bool inside = x1 >= -m && x1 <= w + m && x2 >= -m && x2 <= w + m && y1 >= -m &&

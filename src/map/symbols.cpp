@@ -20,7 +20,9 @@ struct Pen {
     void fill_box(int x1, int y1, int x2, int y2, int colour = -1) const {
         d.fill_box(X + x1, Y + y1, X + x2, Y + y2, c(colour));
     }
-    void circle(int x, int y, int r, int colour = -1) const { d.circle(X + x, Y + y, r, c(colour)); }
+    void circle(int x, int y, int r, int colour = -1) const {
+        d.circle(X + x, Y + y, r, c(colour));
+    }
     void arc(int x, int y, int r, float a, float b, int colour = -1) const {
         d.circle(X + x, Y + y, r, c(colour), a, b);
     }
@@ -65,16 +67,24 @@ void fire(const Pen& p) {
 
 void weather_main(const Pen& p, char s) {
     switch (s) {
-        case '@': case 'H':
+        case '@':
+        case 'H':
             p.arc(-7, 0, 18, 0, 2.1f);
             p.arc(5, -4, 18, 4.2f, 6.2f);
             p.arc(5, 4, 18, 2.1f, 4.2f);
             return;
-        case '`': case 'p': case 'T': case '(': cloud(p); return;
-        case ':': fire(p); return;
+        case '`':
+        case 'p':
+        case 'T':
+        case '(':
+            cloud(p);
+            return;
+        case ':':
+            fire(p);
+            return;
         case 'w':
-            for (auto [x, y] : {std::pair{0, 0}, {-20, 0}, {20, 0}, {-10, 10}, {-30, 10},
-                                {10, 10}, {30, 10}})
+            for (auto [x, y] :
+                 {std::pair{0, 0}, {-20, 0}, {20, 0}, {-10, 10}, {-30, 10}, {10, 10}, {30, 10}})
                 p.arc(x, y, 10, 3.1f, 0);
             return;
         case '$':
@@ -83,22 +93,36 @@ void weather_main(const Pen& p, char s) {
             p.line(25, -20, 20, -15, 14);
             p.line(0, -27, 0, -20, 14);
             return;
-        case 'a': case 'g':
+        case 'a':
+        case 'g':
             p.line(-10, -20, 10, 20, 12);
             p.line(-10, -20, 10, -20, 12);
             p.line(10, -20, -4, -10, 12);
             p.fill(-5, -15, 12);
             return;
-        case '*': case 'e': star8(p, 0, 0); star8(p, 25, 0); star8(p, -22, 0); return;
-        case 'O': p.box(-25, 10, 50, -20); return;
-        default: return;
+        case '*':
+        case 'e':
+            star8(p, 0, 0);
+            star8(p, 25, 0);
+            star8(p, -22, 0);
+            return;
+        case 'O':
+            p.box(-25, 10, 50, -20);
+            return;
+        default:
+            return;
     }
 }
 
 void main_shape(const Pen& p, char s) {
     switch (s) {
-        case ']': case '[': p.box(-6, -6, 6, 6); return;
-        case '&': case '}': case 'x':
+        case ']':
+        case '[':
+            p.box(-6, -6, 6, 6);
+            return;
+        case '&':
+        case '}':
+        case 'x':
             p.line(0, -6, 8, 0);
             p.line(0, -6, -8, 0);
             p.line(0, 6, 8, 0);
@@ -118,7 +142,12 @@ void main_shape(const Pen& p, char s) {
             p.line(-8, -1, 8, -1);
             p.fill(0, 0);
             return;
-        case '=': case '>': p.fill_box(-8, -1, 8, 2); p.circle(-4, 4, 3); p.circle(4, 4, 3); return;
+        case '=':
+        case '>':
+            p.fill_box(-8, -1, 8, 2);
+            p.circle(-4, 4, 3);
+            p.circle(4, 4, 3);
+            return;
         case '\'':
             p.line(0, -2, -8, 2);
             p.line(0, -2, 8, 2);
@@ -128,18 +157,57 @@ void main_shape(const Pen& p, char s) {
             p.line(0, -8, 2, 8);
             p.line(-2, 8, 2, 8);
             return;
-        case 'Y': case '~': p.fill_box(-8, 3, 8, 5); p.line(8, 5, 12, 3); p.line(8, 3, 12, 3); return;
-        case 'o': p.circle(0, 0, 8); return;
-        case ')': p.arc(0, 0, 8, 0, 3.2f); return;
-        case 'u': p.arc(0, 0, 8, 3.2f, 0); return;
-        case '!': p.fill_box(-7, -5, -5, 5); p.fill_box(-2, -5, 2, 5); p.fill_box(5, -5, 7, 5); return;
-        case ',': p.fill_box(-7, 1, 7, 5); p.fill_box(1, -5, 7, 5); return;
-        case '+': p.fill_box(-3, -5, 3, 5); p.fill_box(-7, -2, 7, 2); return;
-        case '-': p.line(0, -8, -7, -1); p.line(0, -8, 7, -1); p.box(-5, -2, 5, 4); return;
-        case '\\': p.line(0, -5, -7, 5); p.line(0, -5, 7, 5); p.line(-7, 5, 7, 5); return;
-        case '%': p.circle(0, -3, 4); p.circle(-4, 3, 4); p.circle(4, 3, 4); return;
-        case 'z': p.fill_box(-7, -5, 7, -4); p.fill_box(-7, -1, 7, 1); p.fill_box(-7, 4, 7, 5); return;
-        default: weather_main(p, s); return;
+        case 'Y':
+        case '~':
+            p.fill_box(-8, 3, 8, 5);
+            p.line(8, 5, 12, 3);
+            p.line(8, 3, 12, 3);
+            return;
+        case 'o':
+            p.circle(0, 0, 8);
+            return;
+        case ')':
+            p.arc(0, 0, 8, 0, 3.2f);
+            return;
+        case 'u':
+            p.arc(0, 0, 8, 3.2f, 0);
+            return;
+        case '!':
+            p.fill_box(-7, -5, -5, 5);
+            p.fill_box(-2, -5, 2, 5);
+            p.fill_box(5, -5, 7, 5);
+            return;
+        case ',':
+            p.fill_box(-7, 1, 7, 5);
+            p.fill_box(1, -5, 7, 5);
+            return;
+        case '+':
+            p.fill_box(-3, -5, 3, 5);
+            p.fill_box(-7, -2, 7, 2);
+            return;
+        case '-':
+            p.line(0, -8, -7, -1);
+            p.line(0, -8, 7, -1);
+            p.box(-5, -2, 5, 4);
+            return;
+        case '\\':
+            p.line(0, -5, -7, 5);
+            p.line(0, -5, 7, 5);
+            p.line(-7, 5, 7, 5);
+            return;
+        case '%':
+            p.circle(0, -3, 4);
+            p.circle(-4, 3, 4);
+            p.circle(4, 3, 4);
+            return;
+        case 'z':
+            p.fill_box(-7, -5, 7, -4);
+            p.fill_box(-7, -1, 7, 1);
+            p.fill_box(-7, 4, 7, 5);
+            return;
+        default:
+            weather_main(p, s);
+            return;
     }
 }
 

@@ -19,7 +19,7 @@ class Display;
 
 // Shows the framebuffer somewhere: an SDL window, or nowhere (headless).
 class Presenter {
-public:
+  public:
     virtual ~Presenter() = default;
     // Which modes this presenter can show; the program falls back when one is refused.
     virtual bool supports(DisplayMode) const { return true; }
@@ -32,7 +32,7 @@ public:
 };
 
 class Display {
-public:
+  public:
     static constexpr int kTextRows = 25;
     static constexpr int kTextCols = 80;
     // The standard 16-colour palette as 0xRRGGBB.
@@ -121,7 +121,7 @@ public:
     // The PC character set as Unicode, for the shadow text and the fonts.
     static char32_t pc_to_unicode(unsigned char c);
 
-private:
+  private:
     void draw_char(int row, int col, unsigned char c);
     void new_line();
     void scroll_up();

@@ -34,8 +34,10 @@ bool clip(double& x1, double& y1, double& x2, double& y2, double lo, double hi_x
             continue;
         }
         const double t = q[i] / p[i];
-        if (p[i] < 0) a = std::max(a, t);
-        else b = std::min(b, t);
+        if (p[i] < 0)
+            a = std::max(a, t);
+        else
+            b = std::min(b, t);
         if (a > b) return false;
     }
     const double ox = x1, oy = y1;
@@ -115,15 +117,16 @@ void Display::fill_box(int x1, int y1, int x2, int y2, int color) {
     for (int y = y1; y <= y2; ++y) hline(x1, x2, y, ink(color));
 }
 
-void Display::circle(int cx, int cy, int radius, int color, float start, float end,
-                     float aspect) {
+void Display::circle(int cx, int cy, int radius, int color, float start, float end, float aspect) {
     ++version_;
     const std::uint8_t c = ink(color);
     const double a = aspect < 0 ? static_cast<double>(mode_aspect()) : static_cast<double>(aspect);
     const long long r = std::clamp(std::llabs(radius), 0LL, 1LL << 16);
     long long rx = r, ry = r;
-    if (a <= 1.0) ry = std::llround(static_cast<double>(r) * a);
-    else rx = std::llround(static_cast<double>(r) / a);
+    if (a <= 1.0)
+        ry = std::llround(static_cast<double>(r) * a);
+    else
+        rx = std::llround(static_cast<double>(r) / a);
     const double s = fold_angle(start), e = fold_angle(end);
     const bool whole = s == e;
     auto in_arc = [&](long long dx, long long dy) {

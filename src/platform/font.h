@@ -27,7 +27,7 @@ void append_utf8(std::string& out, char32_t u);
 }  // namespace pc_charset
 
 class Font {
-public:
+  public:
     // A font whose glyphs are all blank (used when no font file can be read).
     explicit Font(int height = 14);
 
@@ -50,13 +50,12 @@ public:
     static const Font& ega();
     static const Font& cga();
 
-private:
+  private:
     bool parse_psf1(std::span<const std::uint8_t> bytes);
     bool parse_psf2(std::span<const std::uint8_t> bytes);
     void build_pc_table();
 
     int height_;
-    int width_ = 8;
     int row_bytes_ = 1;
     std::size_t glyph_count_ = 0;
     std::vector<std::uint8_t> glyphs_;  // glyph_count_ * height_ * row_bytes_ bytes

@@ -9,7 +9,7 @@
 #include "platform/keyboard.h"
 
 class HeadlessPresenter : public Presenter {
-public:
+  public:
     bool supports(DisplayMode mode) const override { return !refused_.contains(mode); }
     void present(const Display&) override { ++presents_; }
     bool headless() const override { return true; }
@@ -18,13 +18,13 @@ public:
     void refuse(DisplayMode mode) { refused_.insert(mode); }
     int presents() const { return presents_; }
 
-private:
+  private:
     std::set<DisplayMode> refused_;
     int presents_ = 0;
 };
 
 class HeadlessKeyboard : public Keyboard {
-public:
+  public:
     std::string inkey() override { return {}; }
     // Sleeps for max_ms; nothing can arrive.
     void wait(int max_ms) override;

@@ -5,7 +5,5 @@
 #include <string>
 
 struct ScreenState {
-    // The pocket help table shown three entries at a time by F1 on the map
-    // (entries 1..75, 15 characters each).
-    std::array<std::string, 79> QuickRef;
+    std::array<std::string, 79> QuickRef;  // the F1 window's entries, 15 characters each
 };

@@ -119,8 +119,8 @@ TEST(DisplayCircle, UsesTheModesAspect) {
         ASSERT_TRUE(d.set_mode(c.mode));
         d.circle(320, 100, 100, 15, 0.0f, 0.0f, c.aspect);
         const Extent e = extent_of(d, 15);
-        const std::string name = "aspect " + std::to_string(c.aspect) + " rows " +
-                                 std::to_string(d.height());
+        const std::string name =
+            "aspect " + std::to_string(c.aspect) + " rows " + std::to_string(d.height());
         EXPECT_EQ(e.max_x - 320, c.rx) << name;
         EXPECT_EQ(320 - e.min_x, c.rx) << name;
         EXPECT_EQ(e.max_y - 100, c.ry) << name;
@@ -158,8 +158,8 @@ TEST(DisplayCircle, ArcRunsCounterClockwiseFromStartToEnd) {
 TEST(DisplayPaint, FillStopsAtTheBorderColour) {
     Display d;
     d.box(100, 100, 200, 150, 4);
-    d.line(120, 110, 180, 110, 2);   // another colour inside is painted over
-    d.box(300, 100, 320, 120, 4);    // a separate shape stays empty
+    d.line(120, 110, 180, 110, 2);  // another colour inside is painted over
+    d.box(300, 100, 320, 120, 4);   // a separate shape stays empty
     d.paint(150, 125, 9, 4);
     EXPECT_EQ(d.point(150, 125), 9);
     EXPECT_EQ(d.point(101, 101), 9);
@@ -219,7 +219,7 @@ TEST(DisplayText, GlyphInForegroundOnCellBackground) {
     // Row 7 of the 8x14 "A" is its bar: seven dots and one blank.
     for (int x = 0; x < 8; ++x) EXPECT_EQ(d.point(x0 + x, y0 + 7), x < 7 ? 14 : 1) << x;
     for (int x = 0; x < 8; ++x) EXPECT_EQ(d.point(x0 + x, y0), 1) << x;  // top row blank
-    EXPECT_EQ(d.point(x0 + 3, y0 + 2), 14);                               // the apex
+    EXPECT_EQ(d.point(x0 + 3, y0 + 2), 14);                              // the apex
     EXPECT_EQ(d.point(x0 - 1, y0 + 7), 2);  // the cell beside is untouched
     EXPECT_EQ(d.point(x0 + 8, y0 + 7), 2);
     EXPECT_EQ(d.point(x0, y0 + 14), 2);
@@ -380,7 +380,7 @@ TEST(FontFiles, ReadsPsf2WithUnicodeTable) {
     };
     le(0, 0x864AB572u), le(8, 32), le(12, 1), le(16, 2), le(20, 2), le(24, 2), le(28, 8);
     const std::uint8_t rest[] = {0x18, 0x24, 0x81, 0x42,                         // glyphs
-                                 0xC2, 0xB0, 0xFF, 'A', 0xFE, 'A', 'B', 0xFF};  // table
+                                 0xC2, 0xB0, 0xFF, 'A',  0xFE, 'A', 'B', 0xFF};  // table
     b.insert(b.end(), std::begin(rest), std::end(rest));
     Font font(2);
     ASSERT_TRUE(font.parse(b));

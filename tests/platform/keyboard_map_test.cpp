@@ -96,8 +96,7 @@ TEST(KeyboardMap, KeysBecomePcKeys) {
         {"Print Screen is not a key", SDLK_PRINTSCREEN, none, ""},
         {"Shift alone", SDLK_LSHIFT, shift, ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(show(pc_key_for(c.sym, c.mod)), show(c.expect)) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(show(pc_key_for(c.sym, c.mod)), show(c.expect)) << c.name;
 }
 
 TEST(KeyboardMap, TextInputBecomesThePcCharacterSet) {
@@ -105,7 +104,7 @@ TEST(KeyboardMap, TextInputBecomesThePcCharacterSet) {
         const char* utf8;
         std::string expect;
     } cases[] = {
-        {"a", "a"},      {"A", "A"},          {"?", "?"},      {" ", " "},
+        {"a", "a"},         {"A", "A"},         {"?", "?"},     {" ", " "},
         {"\u00B0", "\xF8"}, {"\u00E9", "\x82"}, {"\u20AC", ""}, {"ab", "ab"},
     };
     for (const Case& c : cases) EXPECT_EQ(show(pc_text_for(c.utf8)), show(c.expect)) << c.utf8;

@@ -1,8 +1,7 @@
 // The real window under an X server: a key typed into it comes out of the
 // window's keyboard, and the window shows the framebuffer.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -33,7 +32,7 @@ std::string read_file(const std::filesystem::path& p) {
 // An X server for the test when none is given: Xvfb on a display number it
 // picks itself, stopped again at the end.
 class XServer {
-public:
+  public:
     XServer() {
         const char* given = std::getenv("DISPLAY");
         if (given && *given) {
@@ -66,7 +65,7 @@ public:
     bool ok() const { return ok_; }
     bool started() const { return !pid_.empty(); }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::string pid_, number_;
     bool ok_ = false;
@@ -85,9 +84,9 @@ TEST(SdlWindow, PictureKeepsFourToThreeInWholeMultiples) {
         int w, h;
         ScreenRect expect;
     } cases[] = {
-        {640, 480, {0, 0, 640, 480}},     {1280, 960, {0, 0, 1280, 960}},
+        {640, 480, {0, 0, 640, 480}},       {1280, 960, {0, 0, 1280, 960}},
         {1920, 1080, {320, 60, 1280, 960}}, {1000, 480, {180, 0, 640, 480}},
-        {1300, 970, {10, 5, 1280, 960}},  {400, 300, {0, 0, 400, 300}},
+        {1300, 970, {10, 5, 1280, 960}},    {400, 300, {0, 0, 400, 300}},
         {320, 1000, {0, 380, 320, 240}},
     };
     for (const Case& c : cases) {
@@ -117,10 +116,11 @@ TEST(SdlWindow, TypedKeysComeOutOfTheKeyboard) {
     std::thread typist([] {
         std::system(
             "xdotool search --sync --name '^teko-window-test$' windowfocus --sync "
-            "sleep 0.3 key --delay 60 a shift+b F1 ctrl+x KP_Up Return >/dev/null 2>&1");
+            "sleep 0.3 key --delay 60 a shift+b F1 ctrl+x alt+d KP_Up shift+Left question Return "
+            ">/dev/null 2>&1");
     });
-    const std::vector<std::string> expect = {"a",       "B",    extended_key(59),
-                                             "\x18",    extended_key(72), "\r"};
+    const std::vector<std::string> expect = {
+        "a", "B", extended_key(59), "\x18", extended_key(32), extended_key(72), "4", "?", "\r"};
     std::vector<std::string> got;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (got.size() < expect.size() && std::chrono::steady_clock::now() < give_up) {
@@ -128,7 +128,9 @@ TEST(SdlWindow, TypedKeysComeOutOfTheKeyboard) {
         for (std::string k = keyboard.inkey(); !k.empty(); k = keyboard.inkey()) got.push_back(k);
     }
     typist.join();
-    ASSERT_EQ(got.size(), expect.size());
+    std::string seen;
+    for (const auto& k : got) seen += show(k);
+    ASSERT_EQ(got.size(), expect.size()) << seen;
     for (std::size_t i = 0; i < expect.size(); ++i) EXPECT_EQ(show(got[i]), show(expect[i])) << i;
 
     // Closing the window closes the keyboard.
@@ -205,7 +207,7 @@ TEST(SdlSpeakerTest, PlaysQueuedTonesInTheBackground) {
     auto* sdl = dynamic_cast<SdlSpeaker*>(speaker.get());
     if (!sdl) GTEST_SKIP() << "no audio device opens here";
     sdl->tone(800.0f, 1.0f);
-    sdl->tone(0.0f, 1.0f);  // a rest
+    sdl->tone(0.0f, 1.0f);      // a rest
     sdl->tone(1200.0f, -3.0f);  // no time: not queued
     EXPECT_LE(sdl->queued(), 2u);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);

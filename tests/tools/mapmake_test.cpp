@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "check.h"
@@ -102,30 +103,35 @@ TEST(MapmakeLabels, TextIsShortPlainAscii) {
         {"New York City", false, "New York"},
         {"Saint-Jean, Port", false, "Saint-Jean P"},
         {"North Saint Paul", false, "N. St Paul"},
+        {"Halle (Saale)", false, "Halle"},
         {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", false, ""},  // no plain spelling
         {"Bad\xC3", false, ""},                                           // a broken sequence
     };
     for (const Case& c : cases) EXPECT_EQ(label_text(c.name, c.upper), c.want) << c.name;
 }
 
-TEST(MapmakeLabels, LargerPlacesComeFirstAndKeepTheirDistance) {
+TEST(MapmakeLabels, LargerPlacesComeFirstAndSmallerOnesGiveWay) {
     EXPECT_LT(label_range_for_population(20e3), label_range_for_population(2e6));
     Box box{-10, 10, -10, 10};
     std::vector<LabelCandidate> c;
-    c.push_back({"Small", {0.1, 0.1}, label_range_for_population(5e4), 5e4});
-    c.push_back({"Big", {0, 0}, label_range_for_population(5e6), 5e6});
-    c.push_back({"Far", {5, 5}, label_range_for_population(5e4), 5e4});
+    c.push_back({"Near", {0.02, 0}, 128, 5e4});     // 1.2 nm east of Big
+    c.push_back({"TooNear", {0.01, 0}, 128, 6e4});  // inside the map's spacing
+    c.push_back({"Big", {0, 0}, 4096, 5e6});
+    c.push_back({"South", {0, -0.5}, 128, 5e4});  // 30 nm below: clear at 128
     c.push_back({"Outside", {50, 5}, 64, 1e7});
     for (int i = 0; i < 300; ++i)
         c.push_back({"T" + std::to_string(i), {-9.9 + i * 0.066, -9}, 8, 1000});
     std::vector<MapLabel> got = select_labels(c, box, 20, 1.0);
-    ASSERT_GE(got.size(), 2u);
-    EXPECT_LE(got.size(), kMaxLabels);
+    EXPECT_EQ(got.size(), kMaxLabels);
+    ASSERT_GE(got.size(), 3u);
     EXPECT_EQ(got[0].text, "Big");
-    for (const MapLabel& l : got) {
-        EXPECT_NE(l.text, "Small") << "too close to Big";
-        EXPECT_NE(l.text, "Outside");
-    }
+    std::map<std::string, float> range;
+    for (const MapLabel& l : got) range[l.text] = l.max_range;
+    EXPECT_EQ(range.count("TooNear"), 0u);
+    EXPECT_EQ(range.count("Outside"), 0u);
+    EXPECT_EQ(range["South"], 128);
+    // Near's text would overprint Big's until the screen spreads them apart.
+    EXPECT_EQ(range["Near"], 4);
 }
 
 // A layer of many long wiggly lines, far more than one map may hold.

@@ -152,6 +152,12 @@ const std::pair<const char*, const char*> kShortNames[] = {
     {"Kyrgyzstan", "Kyrgyzstan"},
     {"Massachusetts", "Massachusett"},
     {"District of Columbia", "D.C."},
+    {"Washington, D.C.", "Washington"},
+    {"Frankfurt am Main", "Frankfurt"},
+    {"Lexington-Fayette", "Lexington"},
+    {"Rostov-na-Donu", "Rostov"},
+    {"Petropavlovsk-Kamchatsky", "Petropavlovs"},
+    {"Nizhniy Novgorod", "N. Novgorod"},
     {"Newfoundland and Labrador", "Newfoundland"},
     {"Northwest Territories", "NW Terr."},
     {"Prince Edward Island", "P.E.I."},
@@ -208,6 +214,15 @@ std::string shorten_words(const std::string& name) {
     return join_words(words);
 }
 
+// "Halle (Saale)" becomes "Halle": the bracketed part only tells places apart.
+std::string without_brackets(const std::string& name) {
+    size_t open = name.find(" (");
+    if (open == std::string::npos || open == 0) return name;
+    size_t close = name.find(')', open);
+    std::string rest = close == std::string::npos ? "" : name.substr(close + 1);
+    return name.substr(0, open) + rest;
+}
+
 }  // namespace
 
 std::string to_ascii(const std::string& utf8) {
@@ -246,6 +261,7 @@ std::string label_text(const std::string& utf8_name, bool upper_case) {
         clean += c;
     }
     while (!clean.empty() && clean.back() == ' ') clean.pop_back();
+    if (clean.size() > kLabelWidth) clean = without_brackets(clean);
     if (clean.size() > kLabelWidth) clean = shorten_words(clean);
     if (clean.size() > kLabelWidth) clean.resize(kLabelWidth);
     while (!clean.empty() && clean.back() == ' ') clean.pop_back();
@@ -256,16 +272,16 @@ std::string label_text(const std::string& utf8_name, bool upper_case) {
 }
 
 float label_range_for_population(double population) {
-    // Roughly: a town of 10000 at 32 miles, doubling per threefold growth.
+    // Roughly: a town of 10000 at 64 miles, doubling per threefold growth.
     struct Step {
         double people;
         float range;
     };
-    static const Step steps[] = {{10e6, 2048}, {3e6, 1024}, {1e6, 512}, {300e3, 256},
-                                 {100e3, 128}, {30e3, 64},  {10e3, 32}, {3e3, 16}};
+    static const Step steps[] = {{5e6, 4096},  {2e6, 2048}, {1e6, 1024}, {300e3, 512},
+                                 {100e3, 256}, {30e3, 128}, {10e3, 64},  {3e3, 32}};
     for (const Step& s : steps)
         if (population >= s.people) return s.range;
-    return 8;
+    return 16;
 }
 
 float label_range_for_area(double area_nm2) {
@@ -276,6 +292,32 @@ float label_range_for_area(double area_nm2) {
     return range;
 }
 
+namespace {
+
+// The largest range at which the texts of two labels stay clear of each
+// other on the screen: one text row apart, or far enough apart sideways for
+// the eastern one's text (printed to the left of its point). Distances on
+// the screen shrink as the range grows, so every smaller range is clear too.
+double clear_range(const MapLabel& a, const LabelCandidate& b, double cos_lat) {
+    constexpr double kPixelsPerNmDown = 10000.0 / 60.0;  // times 1 / range
+    constexpr double kPixelsPerNmAcross = kPixelsPerNmDown * 1.3714286;
+    const double down_nm = std::fabs(a.at.lat - b.at.lat) * 60.0;
+    const double across_nm = std::fabs(a.at.lon - b.at.lon) * 60.0 * cos_lat;
+    const size_t east_len = a.at.lon > b.at.lon ? a.text.size() : b.text.size();
+    const double by_rows = down_nm * kPixelsPerNmDown / 16.0;
+    const double by_width =
+        across_nm * kPixelsPerNmAcross / (8.0 * static_cast<double>(east_len) + 16.0);
+    return std::max(by_rows, by_width);
+}
+
+float power_of_two_at_most(double r) {
+    float p = 0.125f;
+    while (p * 2 <= r && p < 8192) p *= 2;
+    return p;
+}
+
+}  // namespace
+
 std::vector<MapLabel> select_labels(std::vector<LabelCandidate> candidates, const Box& box,
                                     double range_nm, double cos_lat) {
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -284,21 +326,24 @@ std::vector<MapLabel> select_labels(std::vector<LabelCandidate> candidates, cons
                          if (a.size != b.size) return a.size > b.size;
                          return a.text < b.text;
                      });
-    const double map_spacing = range_nm / 10.0;
+    // However close in it is seen, a map's names keep this far apart.
+    const double map_spacing = range_nm / 20.0;
     std::vector<MapLabel> out;
     for (const LabelCandidate& c : candidates) {
         if (out.size() >= kMaxLabels) break;
         if (c.text.empty() || !box.contains(c.at)) continue;
-        bool clear = true;
+        float range = c.max_range;
         for (const MapLabel& l : out) {
-            // Two labels shown together at range r sit at least a fifth of r apart.
-            double need = std::max(map_spacing, 0.2 * std::min(l.max_range, c.max_range));
-            if (plane_distance_nm(l.at, c.at, cos_lat) < need || l.text == c.text) {
-                clear = false;
+            if (l.text == c.text || plane_distance_nm(l.at, c.at, cos_lat) < map_spacing) {
+                range = 0;
                 break;
             }
+            // A name that would overprint a larger one is shown only closer in.
+            double clear = clear_range(l, c, cos_lat);
+            if (clear < std::min<double>(l.max_range, range))
+                range = std::min(range, power_of_two_at_most(clear));
         }
-        if (clear) out.push_back({c.text, c.at, c.max_range});
+        if (range >= kSmallestLabelRange) out.push_back({c.text, c.at, range});
     }
     return out;
 }

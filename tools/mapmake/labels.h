@@ -12,6 +12,8 @@ namespace mapmake {
 
 constexpr size_t kMaxLabels = 99;
 constexpr size_t kLabelWidth = 12;
+// Names that would be shown only closer in than this are left out.
+constexpr float kSmallestLabelRange = 4;
 
 // UTF-8 to plain ASCII (accents dropped, a few letters spelled out); empty
 // when a character has no plain spelling (another script).
@@ -39,8 +41,9 @@ struct MapLabel {
 };
 
 // Picks up to 99 labels inside the box: highest range first, then size,
-// each at least the map's spacing (and the spacing its range needs) away
-// from every label already taken.
+// each at least a twentieth of the map's range away from every label
+// already taken; a label whose text would overprint one taken before keeps
+// only the ranges at which the two stand clear.
 std::vector<MapLabel> select_labels(std::vector<LabelCandidate> candidates, const Box& box,
                                     double range_nm, double cos_lat);
 

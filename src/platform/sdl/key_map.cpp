@@ -54,11 +54,16 @@ std::string keypad_key(SDL_Keycode sym, const Mods& m) {
         unsigned char plain, ctrl;
     };
     static constexpr Pad pads[] = {
-        {SDLK_KP_7, '7', scan::Home, scan::CtrlHome}, {SDLK_KP_8, '8', scan::Up, scan::CtrlUp},
-        {SDLK_KP_9, '9', scan::PgUp, scan::CtrlPgUp}, {SDLK_KP_4, '4', scan::Left, scan::CtrlLeft},
-        {SDLK_KP_5, '5', 0, 0},                       {SDLK_KP_6, '6', scan::Right, scan::CtrlRight},
-        {SDLK_KP_1, '1', scan::End, scan::CtrlEnd},   {SDLK_KP_2, '2', scan::Down, scan::CtrlDown},
-        {SDLK_KP_3, '3', scan::PgDn, scan::CtrlPgDn}, {SDLK_KP_0, '0', scan::Ins, scan::CtrlIns},
+        {SDLK_KP_7, '7', scan::Home, scan::CtrlHome},
+        {SDLK_KP_8, '8', scan::Up, scan::CtrlUp},
+        {SDLK_KP_9, '9', scan::PgUp, scan::CtrlPgUp},
+        {SDLK_KP_4, '4', scan::Left, scan::CtrlLeft},
+        {SDLK_KP_5, '5', 0, 0},
+        {SDLK_KP_6, '6', scan::Right, scan::CtrlRight},
+        {SDLK_KP_1, '1', scan::End, scan::CtrlEnd},
+        {SDLK_KP_2, '2', scan::Down, scan::CtrlDown},
+        {SDLK_KP_3, '3', scan::PgDn, scan::CtrlPgDn},
+        {SDLK_KP_0, '0', scan::Ins, scan::CtrlIns},
         {SDLK_KP_PERIOD, '.', scan::Del, scan::CtrlDel},
     };
     for (const Pad& p : pads) {
@@ -87,13 +92,20 @@ std::string chord_key(SDL_Keycode sym, const Mods& m) {
         return {};
     }
     switch (sym) {
-        case SDLK_LEFTBRACKET: return one(27);
-        case SDLK_BACKSLASH: return one(28);
-        case SDLK_RIGHTBRACKET: return one(29);
-        case SDLK_6: return one(30);
-        case SDLK_MINUS: return one(31);
-        case SDLK_2: return extended_key(3);
-        default: return {};
+        case SDLK_LEFTBRACKET:
+            return one(27);
+        case SDLK_BACKSLASH:
+            return one(28);
+        case SDLK_RIGHTBRACKET:
+            return one(29);
+        case SDLK_6:
+            return one(30);
+        case SDLK_MINUS:
+            return one(31);
+        case SDLK_2:
+            return extended_key(3);
+        default:
+            return {};
     }
 }
 }  // namespace
@@ -102,26 +114,45 @@ std::string pc_key_for(SDL_Keycode sym, Uint16 mod) {
     const Mods m = mods_of(mod);
     if (sym >= SDLK_F1 && sym <= SDLK_F12) return function_key(sym - SDLK_F1, m);
     switch (sym) {
-        case SDLK_UP: return cursor_key({scan::Up, scan::CtrlUp, '8'}, m);
-        case SDLK_DOWN: return cursor_key({scan::Down, scan::CtrlDown, '2'}, m);
-        case SDLK_LEFT: return cursor_key({scan::Left, scan::CtrlLeft, '4'}, m);
-        case SDLK_RIGHT: return cursor_key({scan::Right, scan::CtrlRight, '6'}, m);
-        case SDLK_END: return cursor_key({scan::End, scan::CtrlEnd, '1'}, m);
-        case SDLK_HOME: return cursor_key({scan::Home, scan::CtrlHome, 0}, m);
-        case SDLK_PAGEUP: return cursor_key({scan::PgUp, scan::CtrlPgUp, 0}, m);
-        case SDLK_PAGEDOWN: return cursor_key({scan::PgDn, scan::CtrlPgDn, 0}, m);
-        case SDLK_INSERT: return cursor_key({scan::Ins, scan::CtrlIns, 0}, m);
-        case SDLK_DELETE: return cursor_key({scan::Del, scan::CtrlDel, 0}, m);
+        case SDLK_UP:
+            return cursor_key({scan::Up, scan::CtrlUp, '8'}, m);
+        case SDLK_DOWN:
+            return cursor_key({scan::Down, scan::CtrlDown, '2'}, m);
+        case SDLK_LEFT:
+            return cursor_key({scan::Left, scan::CtrlLeft, '4'}, m);
+        case SDLK_RIGHT:
+            return cursor_key({scan::Right, scan::CtrlRight, '6'}, m);
+        case SDLK_END:
+            return cursor_key({scan::End, scan::CtrlEnd, '1'}, m);
+        case SDLK_HOME:
+            return cursor_key({scan::Home, scan::CtrlHome, 0}, m);
+        case SDLK_PAGEUP:
+            return cursor_key({scan::PgUp, scan::CtrlPgUp, 0}, m);
+        case SDLK_PAGEDOWN:
+            return cursor_key({scan::PgDn, scan::CtrlPgDn, 0}, m);
+        case SDLK_INSERT:
+            return cursor_key({scan::Ins, scan::CtrlIns, 0}, m);
+        case SDLK_DELETE:
+            return cursor_key({scan::Del, scan::CtrlDel, 0}, m);
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return one(m.ctrl ? '\n' : '\r');
-        case SDLK_BACKSPACE: return one(m.ctrl ? '\x7f' : '\b');
-        case SDLK_TAB: return m.shift ? extended_key(scan::ShiftTab) : one('\t');
-        case SDLK_ESCAPE: return one('\x1b');
-        case SDLK_KP_PLUS: return one('+');
-        case SDLK_KP_MINUS: return one('-');
-        case SDLK_KP_MULTIPLY: return one('*');
-        case SDLK_KP_DIVIDE: return one('/');
-        default: break;
+        case SDLK_KP_ENTER:
+            return one(m.ctrl ? '\n' : '\r');
+        case SDLK_BACKSPACE:
+            return one(m.ctrl ? '\x7f' : '\b');
+        case SDLK_TAB:
+            return m.shift ? extended_key(scan::ShiftTab) : one('\t');
+        case SDLK_ESCAPE:
+            return one('\x1b');
+        case SDLK_KP_PLUS:
+            return one('+');
+        case SDLK_KP_MINUS:
+            return one('-');
+        case SDLK_KP_MULTIPLY:
+            return one('*');
+        case SDLK_KP_DIVIDE:
+            return one('/');
+        default:
+            break;
     }
     if ((sym >= SDLK_KP_1 && sym <= SDLK_KP_0) || sym == SDLK_KP_PERIOD) return keypad_key(sym, m);
     if (m.ctrl || m.alt) return chord_key(sym, m);

@@ -14,7 +14,7 @@
 #include "platform/sdl/sdl_screen.h"
 
 class SdlKeyboard : public Keyboard {
-public:
+  public:
     explicit SdlKeyboard(std::shared_ptr<SdlScreen> screen);
     std::string inkey() override;
     void wait(int max_ms) override;
@@ -26,7 +26,7 @@ public:
     // Takes one SDL event (public so that a test can feed events in).
     void handle(const SDL_Event& event);
 
-private:
+  private:
     void push(std::string key);
     void drain_events();
 

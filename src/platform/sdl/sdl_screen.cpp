@@ -56,8 +56,7 @@ std::shared_ptr<SdlScreen> SdlScreen::open(const std::string& title) {
     // A leak-checked build draws in software: the graphics drivers' own
     // threads keep allocations the checker cannot tell from leaks.
     const bool leak_checked = __lsan_disable != nullptr;
-    if (!leak_checked)
-        s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!leak_checked) s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_ACCELERATED);
     if (!s->renderer_) s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!s->renderer_) return nullptr;
     SDL_SetRenderDrawColor(s->renderer_, 0, 0, 0, 255);
@@ -163,8 +162,8 @@ bool SdlScreen::read_window(std::vector<std::uint32_t>& rgb, int& width, int& he
     if (!source_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
     render(false);
     rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    const int ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, rgb.data(),
-                                        width * 4);
+    const int ok =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, rgb.data(), width * 4);
     SDL_RenderPresent(renderer_);
     for (auto& p : rgb) p &= 0xFFFFFFu;
     return ok == 0;

@@ -21,7 +21,7 @@ struct ScreenRect {
 ScreenRect fit_picture(int window_w, int window_h);
 
 class SdlScreen {
-public:
+  public:
     // nullptr when no window can be opened (no display).
     static std::shared_ptr<SdlScreen> open(const std::string& title);
     ~SdlScreen();
@@ -42,7 +42,7 @@ public:
     // pixels, row by row (for checking what the window shows).
     bool read_window(std::vector<std::uint32_t>& rgb, int& width, int& height);
 
-private:
+  private:
     SdlScreen() = default;
     bool upload();
     void render(bool show = true);
@@ -62,12 +62,12 @@ private:
 };
 
 class SdlPresenter : public Presenter {
-public:
+  public:
     explicit SdlPresenter(std::shared_ptr<SdlScreen> screen) : screen_(std::move(screen)) {}
     void present(const Display& display) override;
     bool headless() const override { return false; }
     void attach(const Display* display) override { screen_->attach(display); }
 
-private:
+  private:
     std::shared_ptr<SdlScreen> screen_;
 };

@@ -10,7 +10,7 @@
 #include "platform/speaker.h"
 
 class SdlSpeaker : public Speaker {
-public:
+  public:
     // A speaker on the default audio device, or a silent one when no device opens.
     static std::unique_ptr<Speaker> open();
     ~SdlSpeaker() override;
@@ -21,7 +21,7 @@ public:
     // Tones still waiting or playing (for tests).
     std::size_t queued();
 
-private:
+  private:
     SdlSpeaker() = default;
     static void callback(void* self, Uint8* stream, int len);
     void fill(Sint16* out, int samples);
