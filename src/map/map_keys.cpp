@@ -7,6 +7,7 @@
 #include "map/map_files.h"
 #include "map/map_screen.h"
 #include "map/plotting.h"
+#include "stations/list_screens.h"
 
 namespace {
 
@@ -127,7 +128,8 @@ void choose_just_symbols(Program& p) {
         p.map.JustSymbol = s;
     }
     if (p.core.ScreenName == "POSITS") {
-        show_posits(p);  // the list shows the Just symbol's entries
+        // On the POSITS list J filters the list to the chosen symbol.
+        if (!s.empty()) show_just_types(p, s[0]);
         return;
     }
     draw_map_for_view(p);
