@@ -18,6 +18,7 @@
 #include "platform/posix/idle.h"
 #include "platform/posix/real_clock.h"
 #include "platform/posix/signals.h"
+#include "platform/scripted_keyboard.h"
 #include "platform/sdl/sdl_devices.h"
 #include "platform/serial_backends.h"
 
@@ -175,7 +176,11 @@ int run(const CommandLine& cl) {
     Display display(std::move(devices.presenter));
     std::unique_ptr<Clock> clock = make_real_clock();
     Watcher watcher(display, *clock, data_dir, cl.Screenshot, cl.After);
-    WatchedKeyboard keyboard(*devices.keyboard, watcher);
+    std::vector<std::string> typed;  // --keys: checked when the command line was read
+    std::string keys_error;
+    parse_scripted_keys(cl.Keys, typed, keys_error);
+    ScriptedKeyboard scripted(*devices.keyboard, *clock, std::move(typed), cl.KeysAt, cl.KeyDelay);
+    WatchedKeyboard keyboard(scripted, watcher);
     keyboard.set_print_screen_handler([&watcher] { watcher.request_screenshot(); });
     if (!install_screenshot_signal())
         std::fprintf(stderr, "teko: SIGUSR1 screenshots are not available\n");
