@@ -92,9 +92,13 @@ class Watcher {
     bool requested_ = false;
 };
 
+// The program's keyboard: the device's, watched. Without a window no key can
+// ever come, so it reads as closed: questions take their defaults at once
+// and the fatal error does not wait for an Enter nobody can press.
 class WatchedKeyboard : public Keyboard {
   public:
-    WatchedKeyboard(Keyboard& inner, Watcher& watcher) : inner_(inner), watcher_(watcher) {}
+    WatchedKeyboard(Keyboard& inner, Watcher& watcher, bool windowless)
+        : inner_(inner), watcher_(watcher), windowless_(windowless) {}
     std::string inkey() override {
         watcher_.check(inner_);
         return inner_.inkey();
@@ -103,7 +107,7 @@ class WatchedKeyboard : public Keyboard {
         watcher_.check(inner_);
         inner_.wait(max_ms);
     }
-    bool closed() const override { return inner_.closed(); }
+    bool closed() const override { return windowless_ || inner_.closed(); }
     void set_print_screen_handler(std::function<void()> handler) override {
         inner_.set_print_screen_handler(std::move(handler));
     }
@@ -111,6 +115,7 @@ class WatchedKeyboard : public Keyboard {
   private:
     Keyboard& inner_;
     Watcher& watcher_;
+    bool windowless_;
 };
 
 // The data shipped with the program, next to the executable or one folder up
@@ -176,11 +181,14 @@ int run(const CommandLine& cl) {
     Display display(std::move(devices.presenter));
     std::unique_ptr<Clock> clock = make_real_clock();
     Watcher watcher(display, *clock, data_dir, cl.Screenshot, cl.After);
-    std::vector<std::string> typed;  // --keys: checked when the command line was read
+    const bool windowless = display.headless();
+    WatchedKeyboard watched(*devices.keyboard, watcher, windowless);
+    // --keys (checked when the command line was read): typed before the
+    // keyboard reads as closed, with or without a window.
+    std::vector<std::string> typed;
     std::string keys_error;
     parse_scripted_keys(cl.Keys, typed, keys_error);
-    ScriptedKeyboard scripted(*devices.keyboard, *clock, std::move(typed), cl.KeysAt, cl.KeyDelay);
-    WatchedKeyboard keyboard(scripted, watcher);
+    ScriptedKeyboard keyboard(watched, *clock, std::move(typed), cl.KeysAt, cl.KeyDelay);
     keyboard.set_print_screen_handler([&watcher] { watcher.request_screenshot(); });
     if (!install_screenshot_signal())
         std::fprintf(stderr, "teko: SIGUSR1 screenshots are not available\n");

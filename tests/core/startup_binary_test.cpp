@@ -79,6 +79,14 @@ TEST_F(TekoBinary, CgaOptionTakesTheFallbackMode) {
     EXPECT_TRUE(fs::exists(dir / "title.txt"));
 }
 
+TEST_F(TekoBinary, HeadlessNewUserGetsTheDefaultsInsteadOfWaiting) {
+    if (!fs::exists(dir / "data" / "MAPLIST.tko")) GTEST_SKIP() << "no map list in data/ yet";
+    fs::remove(dir / "data" / "CFIG313.TKO");
+    ASSERT_EQ(run("--screenshot new.png --after 0.5"), 0) << output();
+    const std::string rows = slurp(dir / "new.txt");
+    EXPECT_NE(rows.find("** MAP is defaulted to"), std::string::npos) << rows;
+}
+
 TEST_F(TekoBinary, WithoutTheMapListTheProgramEnds) {
     fs::remove(dir / "data" / "MAPLIST.tko");
     EXPECT_NE(run("--screenshot title.png --after 5"), 0);
