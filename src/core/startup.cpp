@@ -115,7 +115,8 @@ void open_tnc(Program& p) {
         return;
     }
     if (!open_port(p, s.TncPort, s.TncBaud, kTncBuffer)) {
-        s.TncPresent = kFalse;
+        // TncPresent stays as configured, so that saving the configuration
+        // now does not lose the TNC; the port is simply not read this run.
         s.TransmitEnabled = kFalse;
         return;
     }

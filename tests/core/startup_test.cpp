@@ -101,8 +101,13 @@ TEST(Startup, AnUnknownTncPortIsReportedAndTheTncLeftOut) {
     EXPECT_EQ(h.row_text(1, 60, 72), "COM7:-BadName");
     EXPECT_FALSE(h.com1.is_open());
     EXPECT_FALSE(h.com2.is_open());
-    EXPECT_EQ(h.settings().TncPresent, kFalse);
     EXPECT_EQ(h.settings().TransmitEnabled, kFalse);
+    // The configured TNC is kept, so that a save now does not lose it.
+    EXPECT_EQ(h.settings().TncPresent, kTrue);
+    h.hear("K1ABC>TEKO:!3900.00N/07630.00W-never read");
+    h.run_for(12);
+    EXPECT_EQ(h.program().tables.LatestCount, 0);
+    EXPECT_EQ(h.com1.written(), "");
 }
 
 TEST(Startup, SensorPortOpensForAnyDeviceAndSatNavForcesItsSpeed) {
