@@ -32,6 +32,17 @@ constexpr std::array kNamedKeys{
 
 constexpr float kDay = 86400.0f;
 
+// "CTRL-D", "ALT-M": the key of a letter held with Ctrl or Alt; "" otherwise.
+std::string modified_letter(std::string_view name) {
+    if (name.size() < 2) return {};
+    const char letter = name.back();
+    if (letter < 'A' || letter > 'Z') return {};
+    const std::string_view held = name.substr(0, name.size() - 1);
+    if (held == "CTRL-") return std::string(1, static_cast<char>(letter - 'A' + 1));
+    if (held == "ALT-") return extended_key(scan::alt_letter(letter));
+    return {};
+}
+
 }  // namespace
 
 bool parse_scripted_keys(std::string_view text, std::vector<std::string>& keys,
@@ -53,6 +64,11 @@ bool parse_scripted_keys(std::string_view text, std::vector<std::string>& keys,
             return false;
         }
         const std::string name = text::upper(text.substr(i + 1, close - i - 1));
+        if (const std::string key = modified_letter(name); !key.empty()) {
+            keys.push_back(key);
+            i = close;
+            continue;
+        }
         const auto* found = std::find_if(kNamedKeys.begin(), kNamedKeys.end(),
                                          [&name](const NamedKey& k) { return k.name == name; });
         if (found == kNamedKeys.end()) {

@@ -14,7 +14,8 @@
 // The keys of a --keys text: every character is one key, and a few keys that
 // have no character are named in braces: {Enter} {Esc} {Tab} {Backspace}
 // {Space} {F1}..{F10} {Up} {Down} {Left} {Right} {PgUp} {PgDn} {Home} {End}
-// {Ins} {Del}; "{{" is a "{". Names are not case-sensitive. An unknown name
+// {Ins} {Del}, {Ctrl-A}..{Ctrl-Z}, {Alt-A}..{Alt-Z}; "{{" is a "{". Names
+// are not case-sensitive. An unknown name
 // or an unclosed brace leaves `error` saying so and returns false.
 bool parse_scripted_keys(std::string_view text, std::vector<std::string>& keys, std::string& error);
 

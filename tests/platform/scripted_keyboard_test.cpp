@@ -26,6 +26,7 @@ TEST(ScriptedKeys, TextBecomesKeys) {
         {"{F1}{F10}{Up}{PgDn}{Del}",
          {extended_key(scan::F1), extended_key(scan::F10), extended_key(scan::Up),
           extended_key(scan::PgDn), extended_key(scan::Del)}},
+        {"{Ctrl-D}{ctrl-x}{Alt-M}", {"\x04", "\x18", extended_key(scan::alt_letter('M'))}},
         {"{{}", {"{", "}"}},
     };
     for (const Case& c : cases) {
@@ -34,7 +35,7 @@ TEST(ScriptedKeys, TextBecomesKeys) {
         EXPECT_TRUE(parse_scripted_keys(c.text, keys, error)) << c.text << ": " << error;
         EXPECT_EQ(keys, c.keys) << c.text;
     }
-    for (const char* bad : {"{Return}", "P{F1", "{}"}) {
+    for (const char* bad : {"{Return}", "P{F1", "{}", "{Ctrl-1}", "{Shift-A}"}) {
         std::vector<std::string> keys;
         std::string error;
         EXPECT_FALSE(parse_scripted_keys(bad, keys, error)) << bad;
