@@ -18,6 +18,7 @@
 #include "platform/posix/idle.h"
 #include "platform/posix/real_clock.h"
 #include "platform/posix/signals.h"
+#include "platform/scripted_keyboard.h"
 #include "platform/sdl/sdl_devices.h"
 #include "platform/serial_backends.h"
 
@@ -181,7 +182,13 @@ int run(const CommandLine& cl) {
     std::unique_ptr<Clock> clock = make_real_clock();
     Watcher watcher(display, *clock, data_dir, cl.Screenshot, cl.After);
     const bool windowless = display.headless();
-    WatchedKeyboard keyboard(*devices.keyboard, watcher, windowless);
+    WatchedKeyboard watched(*devices.keyboard, watcher, windowless);
+    // --keys (checked when the command line was read): typed before the
+    // keyboard reads as closed, with or without a window.
+    std::vector<std::string> typed;
+    std::string keys_error;
+    parse_scripted_keys(cl.Keys, typed, keys_error);
+    ScriptedKeyboard keyboard(watched, *clock, std::move(typed), cl.KeysAt, cl.KeyDelay);
     keyboard.set_print_screen_handler([&watcher] { watcher.request_screenshot(); });
     if (!install_screenshot_signal())
         std::fprintf(stderr, "teko: SIGUSR1 screenshots are not available\n");

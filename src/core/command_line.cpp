@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/scripted_keyboard.h"
+
 namespace {
 
 bool parse_seconds(const std::string& s, float& out) {
@@ -38,6 +40,16 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             std::string s;
             value(s);
             if (!s.empty() && !parse_seconds(s, c.After)) fail("--after needs a number of seconds");
+        } else if (a == "--keys") {
+            value(c.Keys);
+            std::vector<std::string> keys;
+            std::string why;
+            if (!parse_scripted_keys(c.Keys, keys, why)) fail("--keys: " + why);
+        } else if (a == "--keys-at" || a == "--key-delay") {
+            std::string s;
+            value(s);
+            if (!s.empty() && !parse_seconds(s, a == "--keys-at" ? c.KeysAt : c.KeyDelay))
+                fail(a + " needs a number of seconds");
         } else if (a == "--headless") {
             c.Headless = true;
         } else if (a == "--cga") {
@@ -76,6 +88,16 @@ std::string usage_text() {
            "  --cga              start in the 640x200 mode instead of 640x350\n"
            "  --demo             run on the demonstration data shipped with the program,\n"
            "                     COM1: on the simulated TNC replaying recorded traffic\n"
+           "  --keys TEXT        type TEXT into the program, one key at a time, as if\n"
+           "                     at the keyboard (--keys P shows the POSITS list); other\n"
+           "                     keys by name in braces: {Enter} {Esc} {Tab}\n"
+           "                     {Backspace} {Space} {F1}..{F10} {Up} {Down} {Left}\n"
+           "                     {Right} {PgUp} {PgDn} {Home} {End} {Ins} {Del},\n"
+           "                     {Ctrl-A}..{Ctrl-Z}, {Alt-A}..{Alt-Z}; {{ types a {\n"
+           "  --keys-at SECONDS  type the first of those keys after SECONDS of running\n"
+           "                     (default 1)\n"
+           "  --key-delay SECONDS\n"
+           "                     the time between one key and the next (default 0.5)\n"
            "  --help             show this text\n"
            "\n"
            "While running, SIGUSR1 or the Print Screen key saves a screenshot into the\n"

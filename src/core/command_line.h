@@ -15,6 +15,9 @@ struct CommandLine {
     float After = 0;         // --after SECONDS
     bool Cga = false;        // --cga
     bool Demo = false;       // --demo
+    std::string Keys;        // --keys TEXT: typed into the program after start
+    float KeysAt = 1;        // --keys-at SECONDS: when the first of them is typed
+    float KeyDelay = 0.5f;   // --key-delay SECONDS: between one and the next
     bool Help = false;       // --help
     std::string Error;       // what was wrong with the command line, when anything was
 };

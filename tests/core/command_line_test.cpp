@@ -19,6 +19,16 @@ TEST(CommandLine, OptionsAndTheConfigurationSwitch) {
     EXPECT_TRUE(c.Cga);
     EXPECT_TRUE(c.Demo);
     EXPECT_FALSE(c.Help);
+    EXPECT_EQ(c.Keys, "");
+    EXPECT_EQ(c.KeysAt, 1.0f);
+    EXPECT_EQ(c.KeyDelay, 0.5f);
+
+    const CommandLine k =
+        parse_command_line({"--keys", "P{Enter}", "--keys-at", "30", "--key-delay", "0.25"});
+    EXPECT_EQ(k.Error, "");
+    EXPECT_EQ(k.Keys, "P{Enter}");
+    EXPECT_EQ(k.KeysAt, 30.0f);
+    EXPECT_EQ(k.KeyDelay, 0.25f);
 }
 
 TEST(CommandLine, MistakesAreNamed) {
@@ -31,6 +41,10 @@ TEST(CommandLine, MistakesAreNamed) {
         {{"--after", "-1"}, "--after needs a number of seconds"},
         {{"config.tko"}, "unknown argument: config.tko"},
         {{"--frobnicate"}, "unknown argument: --frobnicate"},
+        {{"--keys", "P{F11}"}, "--keys: no key is called {F11}"},
+        {{"--keys", "{Enter"}, "--keys: a { in the keys is not closed with }"},
+        {{"--keys-at", "later"}, "--keys-at needs a number of seconds"},
+        {{"--key-delay"}, "--key-delay needs a value"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse_command_line(c.args).Error, c.error) << c.error;
     EXPECT_TRUE(parse_command_line({"--help"}).Help);

@@ -6,8 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <thread>
 
 #include "platform/display.h"
@@ -15,61 +13,11 @@
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/sdl_speaker.h"
+#include "support/xvfb.h"
 
 namespace {
 
-bool have(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::string s;
-    std::getline(in, s);
-    return s;
-}
-
-// An X server for the test when none is given: Xvfb on a display number it
-// picks itself, stopped again at the end.
-class XServer {
-  public:
-    XServer() {
-        const char* given = std::getenv("DISPLAY");
-        if (given && *given) {
-            ok_ = true;
-            return;
-        }
-        if (!have("Xvfb")) return;
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("teko_xvfb_" + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
-        const std::string cmd = "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'" +
-                                (dir_ / "display").string() + "' >/dev/null 2>&1 & echo $! >'" +
-                                (dir_ / "pid").string() + "'";
-        if (std::system(cmd.c_str()) != 0) return;
-        pid_ = read_file(dir_ / "pid");
-        for (int i = 0; i < 200 && number_.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            number_ = read_file(dir_ / "display");
-        }
-        if (number_.empty()) return;
-        setenv("DISPLAY", (":" + number_).c_str(), 1);
-        ok_ = true;
-    }
-    ~XServer() {
-        if (!pid_.empty() && pid_.find_first_not_of("0123456789") == std::string::npos)
-            std::system(("kill " + pid_ + " 2>/dev/null").c_str());
-        if (!number_.empty()) unsetenv("DISPLAY");
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-    bool ok() const { return ok_; }
-    bool started() const { return !pid_.empty(); }
-
-  private:
-    std::filesystem::path dir_;
-    std::string pid_, number_;
-    bool ok_ = false;
-};
+bool have(const char* program) { return have_program(program); }
 
 std::string show(const std::string& key) {
     std::string out;
