@@ -14,6 +14,7 @@
 #include "labels.h"
 #include "mapfile.h"
 #include "mapread.h"
+#include "recipe.h"
 #include "run.h"
 
 namespace mapmake {
@@ -160,6 +161,37 @@ TEST(MapmakeMapFile, FitsTheBudgetAndStaysInsideItsCoverage) {
     EXPECT_EQ(check_map(entry, back), std::vector<std::string>{});
     // The same input gives the same text.
     EXPECT_EQ(map_file_text(build_map(req), "credit"), map_file_text(m, "credit"));
+}
+
+// Inner borders simplified more coarsely leave the coasts more of the budget.
+TEST(MapmakeMapFile, CoarseLayersLeaveTheBudgetToTheOthers) {
+    auto points_of = [](const BuiltMap& m, int colour) {
+        int n = 0, current = 0;
+        for (const Record& r : m.records) {
+            if (r.x == 0)
+                current = r.colour;
+            else if (current == colour)
+                ++n;
+        }
+        return n;
+    };
+    Layer coast = busy_layer();
+    Layer inner = busy_layer();
+    inner.colour = kBorderColour;
+    for (Polyline& l : inner.data.lines)
+        for (GeoPoint& p : l) p.lat += 0.013;
+    MapRequest req{"TEST.MAP", 39, -76.5, 60, {&coast, &inner}, {}};
+    const BuiltMap even = build_map(req);
+    inner.coarse = 4;
+    const BuiltMap coarse = build_map(req);
+    EXPECT_GT(points_of(coarse, kCoastColour), points_of(even, kCoastColour) * 5 / 4);
+    EXPECT_LT(points_of(coarse, kBorderColour), points_of(coarse, kCoastColour));
+    EXPECT_LE(coarse.records.size() + 1, kMaxRecords);
+
+    const Recipe r = parse_recipe("layer inner border x.json coarse=3\n", "");
+    ASSERT_EQ(r.layers.size(), 1u);
+    EXPECT_EQ(r.layers[0].coarse, 3);
+    EXPECT_THROW(parse_recipe("layer inner border x.json coarse=0.5\n", ""), std::runtime_error);
 }
 
 TEST(MapmakeMapFile, MapAcrossTheDateLineComesOutWhole) {
