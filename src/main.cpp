@@ -21,6 +21,7 @@
 #include "platform/scripted_keyboard.h"
 #include "platform/sdl/sdl_devices.h"
 #include "platform/serial_backends.h"
+#include "screens/title.h"
 
 namespace {
 
@@ -205,6 +206,17 @@ int run(const CommandLine& cl) {
     };
     Platform platform{display, keyboard, *com1, *com2, *clock, *devices.speaker, *files, idle};
     Program program(platform);
+    if (cl.AfterTitle && !cl.Screenshot.empty()) {
+        // The title as start-up draws it, without going on to the map.
+        select_graphics_mode(program);
+        draw_title_screen(program);
+        if (!display.screenshot(cl.Screenshot)) {
+            std::fprintf(stderr, "teko: cannot write %s\n", cl.Screenshot.c_str());
+            return 1;
+        }
+        std::printf("teko: screenshot written to %s\n", cl.Screenshot.c_str());
+        return 0;
+    }
     try {
         start(program, cl.Switches);
     } catch (const ProgramEnded& e) {

@@ -39,7 +39,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         } else if (a == "--after") {
             std::string s;
             value(s);
-            if (!s.empty() && !parse_seconds(s, c.After)) fail("--after needs a number of seconds");
+            if (s == "title")
+                c.AfterTitle = true;
+            else if (!s.empty() && !parse_seconds(s, c.After))
+                fail("--after needs a number of seconds, or title");
         } else if (a == "--keys") {
             value(c.Keys);
             std::vector<std::string> keys;
@@ -84,7 +87,8 @@ std::string usage_text() {
            "  --com2 BACKEND     the same for COM2:\n"
            "  --headless         run without a window (and without sound)\n"
            "  --screenshot FILE  write the screen to FILE (PNG) and FILE's .txt, then exit\n"
-           "  --after SECONDS    take that screenshot after SECONDS of running (default 0)\n"
+           "  --after SECONDS    take that screenshot after SECONDS of running (default 0);\n"
+           "                     --after title takes it of the title screen\n"
            "  --cga              start in the 640x200 mode instead of 640x350\n"
            "  --demo             run on the demonstration data shipped with the program,\n"
            "                     COM1: on the simulated TNC replaying recorded traffic\n"

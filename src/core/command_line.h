@@ -13,6 +13,7 @@ struct CommandLine {
     bool Headless = false;   // --headless
     std::string Screenshot;  // --screenshot FILE
     float After = 0;         // --after SECONDS
+    bool AfterTitle = false; // --after title: the screenshot shows the title screen
     bool Cga = false;        // --cga
     bool Demo = false;       // --demo
     std::string Keys;        // --keys TEXT: typed into the program after start

@@ -37,8 +37,8 @@ TEST(CommandLine, MistakesAreNamed) {
         const char* error;
     } cases[] = {
         {{"--data"}, "--data needs a value"},
-        {{"--after", "soon"}, "--after needs a number of seconds"},
-        {{"--after", "-1"}, "--after needs a number of seconds"},
+        {{"--after", "soon"}, "--after needs a number of seconds, or title"},
+        {{"--after", "-1"}, "--after needs a number of seconds, or title"},
         {{"config.tko"}, "unknown argument: config.tko"},
         {{"--frobnicate"}, "unknown argument: --frobnicate"},
         {{"--keys", "P{F11}"}, "--keys: no key is called {F11}"},

@@ -70,6 +70,22 @@ TEST_F(TekoBinary, HeadlessScreenshotIsTheEgaScreen) {
     EXPECT_FALSE(slurp(dir / "title.txt").empty());
 }
 
+TEST_F(TekoBinary, AfterTitleShowsTheTitleScreenInBothModes) {
+    struct Case {
+        const char* options;
+        std::uint32_t height;
+    } cases[] = {{"", 350u}, {"--cga ", 200u}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(run(std::string(c.options) + "--screenshot title.png --after title"), 0)
+            << output();
+        EXPECT_EQ(png_size(dir / "title.png").height, c.height) << c.options;
+        const std::string rows = slurp(dir / "title.txt");
+        EXPECT_NE(rows.find("HAM Radio Version 4.00"), std::string::npos) << c.options;
+        EXPECT_NE(rows.find("NOT TO BE USED AS AN AID TO NAVIGATION"), std::string::npos)
+            << c.options;
+    }
+}
+
 TEST_F(TekoBinary, CgaOptionTakesTheFallbackMode) {
     if (!fs::exists(dir / "data" / "MAPLIST.tko")) GTEST_SKIP() << "no map list in data/ yet";
     ASSERT_EQ(run("--cga --screenshot title.png --after 0"), 0) << output();

@@ -1,20 +1,39 @@
 #pragma once
-// Small helpers shared by the map tests: PositList records built by column.
+// Small helpers shared by the map tests: the map sets they read, PositList
+// records built by column.
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "core/text.h"
+#include "platform/memory_file_system.h"
 
 namespace maptest {
 
-// A file of the hand-made map set in tests/map/fixtures.
-inline std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(TEKO_SOURCE_DIR) + "/tests/map/fixtures/" + name);
+// A file of the source tree, by its path from the top ("data/MAPLIST.tko").
+inline std::string source_file(const std::string& path) {
+    std::ifstream in(std::string(TEKO_SOURCE_DIR) + "/" + path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A file of the hand-made map set in tests/map/fixtures.
+inline std::string fixture(const std::string& name) {
+    return source_file("tests/map/fixtures/" + name);
+}
+
+// The map list and every map file that ship in data/, put where the station
+// reads them ("MAPLIST.tko", "MAPS\NAME").
+inline void put_bundled_maps(MemoryFileSystem& fs) {
+    fs.put("MAPLIST.tko", source_file("data/MAPLIST.tko"));
+    const std::filesystem::path maps = std::filesystem::path(TEKO_SOURCE_DIR) / "data" / "MAPS";
+    for (const auto& f : std::filesystem::directory_iterator(maps)) {
+        const std::string name = f.path().filename().string();
+        fs.put("MAPS\\" + name, source_file("data/MAPS/" + name));
+    }
 }
 
 struct Station {

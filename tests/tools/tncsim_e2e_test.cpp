@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -48,8 +49,10 @@ class TncSimEndToEnd : public ::testing::Test {
         if (run_output(kTeko + " --help").find("--com1") == std::string::npos) {
             GTEST_SKIP() << "this teko has no --com1 option yet";
         }
+        // One folder per test and run: ctest runs the tests side by side.
         dir_ = fs::temp_directory_path() /
-               ("teko_e2e_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+               ("teko_e2e_" + std::to_string(std::random_device()()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         for (const char* d : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(dir_ / d);
         // The demonstration configuration: N0CALL near 39N 76.5W, its TNC on COM1:.

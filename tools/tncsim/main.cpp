@@ -3,8 +3,6 @@
 // port (teko --com1 /dev/pts/N). Traffic comes from a capture file or the
 // traffic generator; what the station writes can be logged.
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <csignal>

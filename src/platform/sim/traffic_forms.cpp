@@ -110,21 +110,23 @@ GridSquare grid_square(std::string_view g) {
     return s;
 }
 
-std::string nmea_lat(double lat) {
-    const double a = std::fabs(lat);
-    const int d = static_cast<int>(a);
+namespace {
+
+// Degrees and minutes to four decimals, rounded once so that 59.99996
+// minutes become the next degree instead of "60.0000".
+std::string nmea_field(double degrees, int degree_digits, char hemisphere) {
+    const long total = std::lround(std::fabs(degrees) * 600000.0);  // 1/10000 minute
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%02d%07.4f,%c", d, (a - d) * 60.0, lat < 0 ? 'S' : 'N');
+    std::snprintf(buf, sizeof buf, "%0*ld%02ld.%04ld,%c", degree_digits, total / 600000,
+                  total / 10000 % 60, total % 10000, hemisphere);
     return buf;
 }
 
-std::string nmea_lon(double lon_west) {
-    const double a = std::fabs(lon_west);
-    const int d = static_cast<int>(a);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%03d%07.4f,%c", d, (a - d) * 60.0, lon_west < 0 ? 'E' : 'W');
-    return buf;
-}
+}  // namespace
+
+std::string nmea_lat(double lat) { return nmea_field(lat, 2, lat < 0 ? 'S' : 'N'); }
+
+std::string nmea_lon(double lon_west) { return nmea_field(lon_west, 3, lon_west < 0 ? 'E' : 'W'); }
 
 std::string nmea_sentence(std::string_view body) {
     unsigned sum = 0;

@@ -316,4 +316,31 @@ TEST(TrafficGenerator, MessagesToTheOperatorRepeatUntilAcknowledged) {
     EXPECT_GT(repeated, 0) << "unanswered messages are sent again";
 }
 
+TEST(TrafficForms, WritePositionsTheWayTheStationReadsThem) {
+    namespace f = sim::forms;
+    struct Case {
+        double lat, lon;
+        const char* text;   // the position text
+        const char* nmea;   // NMEA latitude and longitude fields
+    };
+    const Case cases[] = {
+        {39.0583334, 76.5041667, "3903.50N/07630.25W", "3903.5000,N,07630.2500,W"},
+        {-0.5, -0.5, "0030.00S/00030.00E", "0030.0000,S,00030.0000,E"},
+        {38.9999999, 77.9999999, "3859.99N/07759.99W", "3900.0000,N,07800.0000,W"},
+        {48.1173, -11.5166667, "4807.03N/01131.00E", "4807.0380,N,01131.0000,E"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(f::lat_text(c.lat) + "/" + f::lon_text(c.lon), c.text) << c.text;
+        EXPECT_EQ(f::nmea_lat(c.lat) + "," + f::nmea_lon(c.lon), c.nmea) << c.text;
+    }
+    EXPECT_EQ(f::grid_locator(39.0583, 76.5042, 6), "FM19rb");
+    EXPECT_EQ(f::grid_locator(38.9, 77.04, 6), "FM18lv");  // Washington
+    EXPECT_EQ(f::grid_locator(39.0583, 76.5042, 4), "FM19");
+    EXPECT_EQ(f::ddhhmm(31, 86400 + 3600 + 120), "010102");
+    EXPECT_EQ(f::three(7), "007");
+    EXPECT_EQ(f::three(-5), "-05");
+    EXPECT_EQ(f::nmea_sentence("GPGLL,4916.45,N,12311.12,W,225444,A"),
+              "$GPGLL,4916.45,N,12311.12,W,225444,A*31");
+}
+
 }  // namespace
