@@ -1,8 +1,8 @@
 // End to end: the real teko binary with its TNC port on teko-tnc-sim over a
 // pseudo-terminal, through the termios backend. Generated traffic runs for a
-// few simulated minutes (accelerated); then the POSITS list (the key P) in the
+// few simulated minutes (accelerated); then the POSITS list (the key P) in a
 // screenshot's text shadow must show the stations heard, and the simulator's
-// log what the station wrote.
+// log what the station wrote, up to its quit.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +58,7 @@ class TncSimEndToEnd : public ::testing::Test {
         for (const char* d : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(dir_ / d);
         // The demonstration configuration: N0CALL near 39N 76.5W, its TNC on COM1:.
         fs::copy_file(kData / "demo" / "CFIG313.TKO", dir_ / "CFIG313.TKO");
+        fs::copy_file(kData / "demo" / "RESTORE.TNC", dir_ / "RESTORE.TNC");
         // The bundled maps, or the map tests' small set where there are none.
         const fs::path maps = fs::exists(kData / "MAPLIST.tko")
                                   ? kData
@@ -72,16 +73,21 @@ class TncSimEndToEnd : public ::testing::Test {
 };
 
 TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheTablesAndTheStationReachesTheTnc) {
-    constexpr int kAfter = 12;  // seconds the station runs
-    constexpr int kSpeed = 20;  // so about four minutes of traffic
+    // The script of the run, in seconds from its start: generated traffic
+    // from 0 (four minutes' worth by 12 s), P at 8 shows the POSITS list, a
+    // screenshot (SIGUSR1) at 10.5, then Q, Q and Enter quit: the TNC's own
+    // beacon is left on and RESTORE.TNC is played back to it.
+    constexpr int kSpeed = 20;
+    constexpr double kShotAt = 10.5;
+    const std::string shot_at = "10.5";
     sim::GeneratorOptions o;
     o.seed = 4;
     o.stations = 30;
     o.rate = 60;
     const std::string log = (dir_ / "tnc.log").string();
-    const std::string sim_command =
-        kSim + " --generator --seed 4 --stations 30 --rate 60 --speed " + std::to_string(kSpeed) +
-        " --log '" + log + "' --duration " + std::to_string(kAfter + 4);
+    const std::string sim_command = kSim +
+                                    " --generator --seed 4 --stations 30 --rate 60 --speed " +
+                                    std::to_string(kSpeed) + " --log '" + log + "' --duration 26";
     FILE* simulator = popen(sim_command.c_str(), "r");
     ASSERT_NE(simulator, nullptr);
     char path[256] = {};
@@ -91,24 +97,33 @@ TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheTablesAndTheStationReachesTheTn
     while (!pty.empty() && (pty.back() == '\n' || pty.back() == '\r')) pty.pop_back();
     ASSERT_EQ(pty.rfind("/dev/pts/", 0), 0u) << pty;
 
-    const std::string shot = (dir_ / "shot.png").string();
-    const std::string station =
-        "timeout 60 " + kTeko + " --data '" + dir_.string() + "' --com1 " + pty +
-        " --headless --keys P --keys-at " + std::to_string(kAfter - 2) + " --screenshot '" + shot +
-        "' --after " + std::to_string(kAfter) + " > '" + (dir_ / "teko.out").string() + "' 2>&1";
-    const int status = std::system(station.c_str());
+    // The station in the background, its screenshot asked for by its process
+    // id; a watchdog ends it should the quit keys not.
+    const std::string out = (dir_ / "teko.out").string();
+    const std::string script =
+        kTeko + " --data '" + dir_.string() + "' --com1 " + pty +
+        " --headless --keys 'PQQ{Enter}' --keys-at 8 --key-delay 4 > '" + out +
+        "' 2>&1 & pid=$!; (sleep 60; kill $pid 2>/dev/null) & dog=$!; sleep " + shot_at +
+        "; kill -USR1 $pid; wait $pid; rc=$?; kill $dog; exit $rc";
+    const int status = std::system(script.c_str());
     pclose(simulator);
-    ASSERT_EQ(status, 0) << slurp(dir_ / "teko.out");
+    ASSERT_EQ(status, 0) << slurp(out);
 
-    // The stations the generator placed on the channel in those minutes.
+    // The stations the generator placed on the channel by the screenshot.
     sim::TrafficGenerator gen(o);
     std::set<std::string> placed;
-    for (auto p = gen.next_packet(); p.time < kAfter * kSpeed; p = gen.next_packet()) {
+    for (auto p = gen.next_packet(); p.time < kShotAt * kSpeed; p = gen.next_packet()) {
         if (p.has_position) placed.insert(p.name);
     }
     // The POSITS list: a page of records, each line starting with the call.
-    const std::string screen = slurp(dir_ / "shot.txt");
-    ASSERT_NE(screen.find("POSITIONS!"), std::string::npos) << screen;
+    std::string screen;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("teko-", 0) == 0 && entry.path().extension() == ".txt") {
+            screen = slurp(entry.path());
+        }
+    }
+    ASSERT_NE(screen.find("POSITIONS!"), std::string::npos) << screen << slurp(out);
     int listed = 0;
     for (const auto& name : placed) {
         listed +=
@@ -118,9 +133,14 @@ TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheTablesAndTheStationReachesTheTn
     EXPECT_NE(screen.find("Pg 1 of "), std::string::npos) << "more than a page of stations\n"
                                                           << screen;
 
-    // What the station wrote arrived at the simulator: its start-up queries at least.
+    // What the station wrote arrived at the simulator: its start-up queries,
+    // and at quit the beacon command and RESTORE.TNC without its title line.
     const std::string written = slurp(log);
     EXPECT_NE(written.find("?TEKO?\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("^CB E 120\nECHO ON\nFLOW ON\nAUTOLF ON\nSCR 80\nBK ON\n"),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("TNC settings played back"), std::string::npos) << written;
 }
 
 // The embedded default: --demo starts on the demonstration configuration with
