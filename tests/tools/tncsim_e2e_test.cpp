@@ -103,7 +103,7 @@ TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheTablesAndTheStationReachesTheTn
     const std::string script =
         kTeko + " --data '" + dir_.string() + "' --com1 " + pty +
         " --headless --keys 'PQQ{Enter}' --keys-at 8 --key-delay 4 > '" + out +
-        "' 2>&1 & pid=$!; (sleep 60; kill $pid 2>/dev/null) & dog=$!; sleep " + shot_at +
+        "' 2>&1 & pid=$!; (sleep 60; kill $pid) >/dev/null 2>&1 & dog=$!; sleep " + shot_at +
         "; kill -USR1 $pid; wait $pid; rc=$?; kill $dog; exit $rc";
     const int status = std::system(script.c_str());
     pclose(simulator);
