@@ -164,6 +164,12 @@ TEST_F(Intake, AConnectNoticeEndingABurstOpensTheTerminal) {
 
     packet_intake(p);  // nothing new read: no second alarm
     EXPECT_EQ(h.speaker.tones.size(), 9u);
+
+    // The notice printed right after the command prompt is the same notice.
+    h.com1.receive("cmd:*** CONNECTED to N3ABC\r\n");
+    packet_intake(p);
+    EXPECT_EQ(h.speaker.tones.size(), 18u);
+    EXPECT_EQ(p.packets.LastLineRead, "*** CONNECTED to N3ABC");
 }
 
 TEST_F(Intake, APartialLineIsTakenAfterTheTimeout) {
