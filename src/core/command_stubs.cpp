@@ -8,6 +8,7 @@ void show_beacon_text(Program&) {}
 void edit_beacon_text(Program&) {}
 void send_ping(Program&) {}
 void send_wx_query(Program&) {}
+void show_sending(Program&) {}
 void make_report_due_now(Program&) {}
 void erase_message(Program&) {}
 void message_pass(Program&) {}

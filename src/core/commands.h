@@ -36,6 +36,8 @@ void show_beacon_text(Program& p);
 void edit_beacon_text(Program& p);
 void send_ping(Program& p);
 void send_wx_query(Program& p);
+// The "Sending to TNC" notice, tone and pause that come before every packet.
+void show_sending(Program& p);
 void make_report_due_now(Program& p);  // the own position report goes out on the next pass
 
 // --- messaging ---
