@@ -72,18 +72,23 @@ constexpr std::array<const char*, 5> kShiftedKeys = {
 
 void show_help_page1(Program& p) {
     help_title(p, "HELP1", " HELP vr " + p.core.Version + " ");
+    // Columns wide enough for their longest label, so that none runs into
+    // the next one or under the rules at x = 290 (between columns 37 and 38).
+    constexpr int kLetterColumns[5] = {1, 16, 32, 50, 66};
     int row = 3;
     for (int line = 0; line < 5; ++line, ++row)
         for (int column = 0; column < 5; ++column) {
             const std::size_t i = static_cast<std::size_t>(column * 5 + line);
-            if (i < kLetterKeys.size()) print_at(p, row, 1 + column * 16, kLetterKeys[i]);
+            if (i < kLetterKeys.size())
+                print_at(p, row, kLetterColumns[column], kLetterKeys[i]);
         }
     print_at(p, row++, 1, " CONTROL KEYS    ^O - Other packets  ALTERNATE KEYS ");
+    // The control and Alt keys run alphabetically down their two columns each.
     for (std::size_t line = 0; line < 9; ++line, ++row) {
-        print_at(p, row, 1, kControlKeys[line * 2]);
-        print_at(p, row, 19, kControlKeys[line * 2 + 1]);
-        print_at(p, row, 38, kAltKeys[line * 2]);
-        print_at(p, row, 60, kAltKeys[line * 2 + 1]);
+        print_at(p, row, 1, kControlKeys[line]);
+        print_at(p, row, 18, kControlKeys[line + 9]);
+        print_at(p, row, 38, kAltKeys[line]);
+        print_at(p, row, 59, kAltKeys[line + 9]);
     }
     for (std::size_t line = 0; line < kSpecialKeys.size(); ++line, ++row) {
         print_at(p, row, 1, kSpecialKeys[line]);

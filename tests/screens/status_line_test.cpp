@@ -73,6 +73,34 @@ TEST(HelpPages, HCyclesThroughThreePagesAndTheInformationPage) {
     EXPECT_EQ(h.pixel(100, 349), 15);
 }
 
+TEST(HelpPages, KeyTableLabelsStandApart) {
+    Harness h;
+    Program& p = h.program();
+    show_help_page1(p);
+    // Each label stands whole, with a blank (or the line end) after it, so no
+    // column is written over the next one.
+    const char* labels[] = {"E - Erase Send",      "J - Just 1 Type",     "N - Non-Std TNCs",
+                            "O - Order Latest",    "T - Txmt now!",       "X - cross fiX",
+                            "^F - Fix Ur Posn",    "^P - Ping digi path", "^Q - Query TEKO net",
+                            "^T - TalkTo TNC/GPS", "^U - Uplink on/off",  "^X - XMT on/off",
+                            "alt E - Enter WX rpt", "alt N - NWS WX update",
+                            "alt R - Replay Histry", "alt U - see map Under"};
+    for (const char* label : labels) {
+        bool whole = false;
+        for (int r = 3; r <= 23 && !whole; ++r) {
+            const std::string row = h.row(r) + " ";
+            const std::size_t at = row.find(label);
+            whole = at != std::string::npos && row[at + std::string(label).size()] == ' ';
+        }
+        EXPECT_TRUE(whole) << label;
+    }
+    // The control keys keep clear of the rule between them and the Alt keys.
+    for (int r = 9; r <= 17; ++r) EXPECT_EQ(h.row_text(r, 37, 37), " ") << "row " << r;
+    EXPECT_EQ(text::rtrim(h.row_text(8, 1, 60)),
+              " CONTROL KEYS    ^O - Other packets  ALTERNATE KEYS");
+    EXPECT_EQ(h.row_text(9, 18, 21), "^P -");
+}
+
 TEST(StatusScreens, ViewModeAndResumeScreen) {
     Harness h;
     Program& p = h.program();
