@@ -24,7 +24,6 @@ void enter_beam_heading(Program&) {}
 void redraw_df_overlay(Program&) {}
 void enter_weather_by_hand(Program&) {}
 void hook_station_at_cursor(Program&) {}
-void clear_hook(Program&) {}
 void silence_alarm(Program&) {}
 void select_next_station(Program&) {}
 void select_previous_station(Program&) {}

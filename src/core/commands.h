@@ -68,7 +68,6 @@ void redraw_dead_reckoned(Program& p);
 
 // --- cursor, hook and editing ---
 void hook_station_at_cursor(Program& p);
-void clear_hook(Program& p);
 void silence_alarm(Program& p);  // U: also shows the cursor position on row 22
 void select_next_station(Program& p);
 void select_previous_station(Program& p);

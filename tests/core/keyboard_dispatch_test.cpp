@@ -344,16 +344,19 @@ TEST(KeyboardDispatch, EveryKeyEndsRawEchoAndIsRemembered) {
     }
 }
 
-TEST(KeyboardDispatch, LeavingTheMapEndsJustMode) {
+TEST(KeyboardDispatch, LeavingTheMapEndsJustModeAndTheHook) {
     Harness h;
     Program& p = h.program();
     p.map.JustMode = kTrue;
+    p.selection.Hooked = kTrue;
     p.core.ScreenName = "MAP";
     key(h, "Z");
     EXPECT_EQ(p.map.JustMode, kTrue) << "still on the map";
+    EXPECT_EQ(p.selection.Hooked, kTrue) << "still on the map";
     p.core.ScreenName = "LSL";
     key(h, "Z");
     EXPECT_EQ(p.map.JustMode, kFalse);
+    EXPECT_EQ(p.selection.Hooked, kFalse);
 }
 
 TEST(KeyboardDispatch, SpaceAndHashSetJustModeAndBorders) {
