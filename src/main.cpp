@@ -191,8 +191,6 @@ int run(const CommandLine& cl) {
     parse_scripted_keys(cl.Keys, typed, keys_error);
     ScriptedKeyboard keyboard(watched, *clock, std::move(typed), cl.KeysAt, cl.KeyDelay);
     keyboard.set_print_screen_handler([&watcher] { watcher.request_screenshot(); });
-    if (!install_screenshot_signal())
-        std::fprintf(stderr, "teko: SIGUSR1 screenshots are not available\n");
 
     std::unique_ptr<SerialPort> com1 = make_serial_port(com1_backend, clock.get());
     std::unique_ptr<SerialPort> com2 = make_serial_port(cl.Com2, clock.get());
@@ -229,6 +227,10 @@ int run(const CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a SIGUSR1 that comes early asks for a screenshot
+    // instead of ending the program.
+    if (!install_screenshot_signal())
+        std::fprintf(stderr, "teko: SIGUSR1 screenshots are not available\n");
     const std::vector<std::string> args(argv + 1, argv + argc);
     const CommandLine cl = parse_command_line(args);
     if (cl.Help) {

@@ -16,7 +16,6 @@ void compose_message(Program&) {}
 void remove_oldest_mail(Program&) {}
 void read_mail(Program&) {}
 void show_aea_notes(Program&) {}
-void quit_program(Program&) {}
 void setup_wide_digipeater(Program&) {}
 void terminal_mode(Program&) {}
 void edit_via_path(Program&) {}

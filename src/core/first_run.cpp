@@ -20,7 +20,7 @@ void ask_callsign(Program& p) {
 void ask_tnc(Program& p) {
     Settings& s = p.settings;
     const std::string port = ask(p, "COM(1), COM(2), or (N)one for TNC (1)? ");
-    if (first_upper(port) == 'N') {
+    if (port == "N" || port == "n") {
         s.TncPresent = kFalse;
         s.TncPort = "NONE";
         s.TransmitEnabled = kFalse;
@@ -43,14 +43,14 @@ void ask_utc_offset(Program& p) {
 
 void ask_sensor_kind(Program& p) {
     Settings& s = p.settings;
-    const char kind = first_upper(ask(
+    const std::string kind = text::upper(ask(
         p, "(W)eather station, (D)opplerDF or (G)PS/LORAN connected to " + s.SensorPort + "? "));
-    if (kind == 'W') {
+    if (kind == "W") {
         s.WxStation = kTrue;
         s.SensorBaud = "2400";
         s.SensorPollPeriod = 20;
-        if (first_upper(ask(p, "RainGuage connected (Y/N) (N)? ")) == 'Y') s.RainGauge = kTrue;
-    } else if (kind == 'D') {
+        if (text::upper(ask(p, "RainGuage connected (Y/N) (N)? ")) == "Y") s.RainGauge = kTrue;
+    } else if (kind == "D") {
         s.DfUnit = kTrue;
         s.SensorBaud = "2400";
         s.SensorPollPeriod = 10;
@@ -117,7 +117,7 @@ void ask_sensor_periods(Program& p) {
 
     open_prompt(p);
     d.print("Enter desired GPS/LORAN/WX/DF screen refresh period in secs (" +
-                text::str(s.SensorPollPeriod) + ") ",
+                text::print_number(s.SensorPollPeriod) + ") ",
             false);
     const std::string poll = text::trim(input_line(p, 23, 68));
     if (!poll.empty()) s.SensorPollPeriod = text::val(poll);
@@ -127,7 +127,7 @@ void ask_sensor_periods(Program& p) {
 
     open_prompt(p);
     d.print("Enter transmit period for your GPS/WX/DF packet in secs (" +
-                text::str(s.SensorSendPeriod) + ") ",
+                text::print_number(s.SensorSendPeriod) + ") ",
             false);
     const std::string send = text::trim(input_line(p, 23, 65));
     if (!send.empty()) {

@@ -2,6 +2,9 @@
 // the sensor period limits.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <vector>
+
 #include "core/configuration.h"
 #include "core/text.h"
 #include "support/harness.h"
@@ -98,6 +101,21 @@ const Case kCases[] = {
          e.SensorSendPeriod = 300;
      })},
     {"keyboard gone after the call: defaults for the rest", "W7ABC\r", Expect{}},
+    // Only "N" or "n" means no TNC; any other answer sets one on COM1.
+    {"TNC answer none is not N", "W7ABC\rnone\r\r\r\r\r\r", Expect{}},
+    // The sensor kind is the whole answer, upper-cased: "W", "D" or else a GPS.
+    {"sensor answer Wx is not W: a GPS", "W7ABC\r\r\r\r\r\r2\rWx\r\r\r\r", with([](Expect& e) {
+         e.SensorPort = "COM2:";
+         e.GpsOnSensorPort = kTrue;
+         e.SensorBaud = "4800";
+         e.SensorSendPeriod = 300;
+     })},
+    {"rain gauge only with Y", "W7ABC\r\r\r\r\r\r2\rw\ryes\r\r\r", with([](Expect& e) {
+         e.SensorPort = "COM2:";
+         e.WxStation = kTrue;
+         e.SensorBaud = "2400";
+         e.SensorPollPeriod = 20;
+     })},
 };
 
 TEST(FirstRun, AnswersFillTheSettings) {
@@ -171,6 +189,46 @@ TEST(FirstRun, SensorPeriodQuestionsShowTheCurrentValues) {
     EXPECT_EQ(p.settings.SensorPollPeriod, 45);
     EXPECT_EQ(p.settings.SensorSendPeriod, 900);
     EXPECT_EQ(h.row(23), std::string(80, ' ')) << "the prompt is closed afterwards";
+}
+
+// Keys for a prompt, noting row 23 each time a key is asked for, so that the
+// question can be read while it waits.
+class RowWatchingKeyboard : public Keyboard {
+  public:
+    RowWatchingKeyboard(const Display& d, std::deque<std::string> keys)
+        : display_(d), keys_(std::move(keys)) {}
+    std::string inkey() override {
+        if (rows.empty() || rows.back() != display_.text_row(23))
+            rows.push_back(display_.text_row(23));
+        if (keys_.empty()) return {};
+        std::string k = keys_.front();
+        keys_.pop_front();
+        return k;
+    }
+    void wait(int) override {}
+    bool closed() const override { return keys_.empty(); }
+    std::vector<std::string> rows;
+
+  private:
+    const Display& display_;
+    std::deque<std::string> keys_;
+};
+
+TEST(FirstRun, SensorPeriodQuestionsPrintTheValuesAsNumbersArePrinted) {
+    Harness h;
+    RowWatchingKeyboard kb(h.display, {"\r", "\r"});
+    Platform platform{h.display, kb, h.com1, h.com2, h.clock, h.speaker, h.fs(), {}};
+    Program p(platform);
+    p.settings.SensorPollPeriod = 30;
+    p.settings.SensorSendPeriod = 600;
+    ask_sensor_periods(p);
+    ASSERT_GE(kb.rows.size(), 2u);
+    // The answer goes in right after the ") ", at column 68 and at column 65.
+    EXPECT_EQ(
+        kb.rows[0],
+        text::pad(" Enter desired GPS/LORAN/WX/DF screen refresh period in secs ( 30 ) ", 80));
+    EXPECT_EQ(kb.rows[1],
+              text::pad(" Enter transmit period for your GPS/WX/DF packet in secs ( 600 ) ", 80));
 }
 
 }  // namespace

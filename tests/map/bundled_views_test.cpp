@@ -42,15 +42,14 @@ struct View {
 };
 
 const View kViews[] = {
-    {"39N076W-R8192", 39, 76.5f, 8192, "no place name of WORLD.MAP is shown above R = 4096"},
+    {"39N076W-R8192", 39, 76.5f, 8192},
     {"39N076W-R2048", 39, 76.5f, 2048},
     {"39N076W-R512", 39, 76.5f, 512},
     {"39N076W-R128", 39, 76.5f, 128},
     {"39N076W-R32", 39, 76.5f, 32},
     {"39N076W-R8", 39, 76.5f, 8},
     {"51N010E-R512", 51, -10, 512},
-    {"51N010E-R64", 51, -10, 64, nullptr,
-     "GERMANY.MAP has no lines inside Germany but a few rivers and its outer borders"},
+    {"51N010E-R64", 51, -10, 64},
     {"35N139E-R256", 35.7f, -139.7f, 256},
     {"33S151E-R128", -33.9f, -151.2f, 128},
     {"64N021W-R64", 64, 21, 64},

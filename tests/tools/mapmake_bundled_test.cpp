@@ -3,33 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "core/text.h"
 #include "map/map_files.h"
 #include "map/map_list.h"
+#include "map/map_test_support.h"
 #include "support/harness.h"
 
 namespace {
-
-const std::filesystem::path kData = std::filesystem::path(TEKO_SOURCE_DIR) / "data";
-
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A station whose files are the bundled map list and maps.
 class BundledMaps : public ::testing::Test {
   protected:
     void SetUp() override {
-        h.fs().put("MAPLIST.tko", contents(kData / "MAPLIST.tko"));
-        for (const auto& f : std::filesystem::directory_iterator(kData / "MAPS"))
-            h.fs().put("MAPS\\" + f.path().filename().string(), contents(f.path()));
+        maptest::put_bundled_maps(h.fs());
         read_map_list(h.program());
         ASSERT_FALSE(h.program().map.MapListMissing);
     }

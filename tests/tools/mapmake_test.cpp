@@ -14,6 +14,7 @@
 #include "labels.h"
 #include "mapfile.h"
 #include "mapread.h"
+#include "recipe.h"
 #include "run.h"
 
 namespace mapmake {
@@ -162,6 +163,37 @@ TEST(MapmakeMapFile, FitsTheBudgetAndStaysInsideItsCoverage) {
     EXPECT_EQ(map_file_text(build_map(req), "credit"), map_file_text(m, "credit"));
 }
 
+// Inner borders simplified more coarsely leave the coasts more of the budget.
+TEST(MapmakeMapFile, CoarseLayersLeaveTheBudgetToTheOthers) {
+    auto points_of = [](const BuiltMap& m, int colour) {
+        int n = 0, current = 0;
+        for (const Record& r : m.records) {
+            if (r.x == 0)
+                current = r.colour;
+            else if (current == colour)
+                ++n;
+        }
+        return n;
+    };
+    Layer coast = busy_layer();
+    Layer inner = busy_layer();
+    inner.colour = kBorderColour;
+    for (Polyline& l : inner.data.lines)
+        for (GeoPoint& p : l) p.lat += 0.013;
+    MapRequest req{"TEST.MAP", 39, -76.5, 60, {&coast, &inner}, {}};
+    const BuiltMap even = build_map(req);
+    inner.coarse = 4;
+    const BuiltMap coarse = build_map(req);
+    EXPECT_GT(points_of(coarse, kCoastColour), points_of(even, kCoastColour) * 5 / 4);
+    EXPECT_LT(points_of(coarse, kBorderColour), points_of(coarse, kCoastColour));
+    EXPECT_LE(coarse.records.size() + 1, kMaxRecords);
+
+    const Recipe r = parse_recipe("layer inner border x.json coarse=3\n", "");
+    ASSERT_EQ(r.layers.size(), 1u);
+    EXPECT_EQ(r.layers[0].coarse, 3);
+    EXPECT_THROW(parse_recipe("layer inner border x.json coarse=0.5\n", ""), std::runtime_error);
+}
+
 TEST(MapmakeMapFile, MapAcrossTheDateLineComesOutWhole) {
     Layer layer{"fiji", kCoastColour, {}};
     layer.data.lines.push_back({{177, -17}, {179.9, -17.5}, {-179.8, -17.2}, {-178, -16.5}});
@@ -172,6 +204,81 @@ TEST(MapmakeMapFile, MapAcrossTheDateLineComesOutWhole) {
         EXPECT_GT(m.records[i].x, m.records[i - 1].x) << "points run east across 180";
     EXPECT_EQ(map_list_line(m), "FIJI.MAP, -17.5, -179, 300");
     EXPECT_GT(m.origin_lon_west, -179) << "the origin lies west of the centre";
+}
+
+// Countries such as Russia and Fiji have rings that cross the 180th
+// meridian; their names belong on the land, not half a world away.
+TEST(MapmakeLabels, AreaNamesSitOnRingsThatCrossTheDateLine) {
+    struct Case {
+        const char* name;
+        std::vector<Polyline> rings;
+        double lon, lat;  // the centre expected
+    } cases[] = {
+        {"square across 180 from the west",
+         {{{170, 60}, {-170, 60}, {-170, 70}, {170, 70}, {170, 60}}},
+         180,
+         65},
+        {"mostly east of 180, the largest ring wins",
+         {{{20, 50}, {21, 50}, {21, 51}, {20, 50}},
+          {{150, 50}, {-170, 50}, {-170, 70}, {150, 70}, {150, 50}}},
+         170,
+         60},
+        {"small islands on both sides",
+         {{{177, -18}, {-179, -18}, {-179, -16}, {177, -16}, {177, -18}}},
+         179,
+         -17},
+        {"a ring that does not cross stays as it was",
+         {{{-80, 38}, {-76, 38}, {-76, 40}, {-80, 40}, {-80, 38}}},
+         -78,
+         39},
+    };
+    for (const Case& c : cases) {
+        GeoPoint at;
+        double area = 0;
+        place_of_rings(c.rings, at, area);
+        const double dlon = std::remainder(at.lon - c.lon, 360.0);
+        EXPECT_NEAR(dlon, 0, 1e-6) << c.name << ": longitude " << at.lon;
+        EXPECT_NEAR(at.lat, c.lat, 1e-6) << c.name;
+        EXPECT_GE(at.lon, -180) << c.name;
+        EXPECT_LE(at.lon, 180) << c.name;
+        EXPECT_GT(area, 0) << c.name;
+    }
+    // The area is that of the ring, not of a band round the world.
+    GeoPoint at;
+    double area = 0;
+    place_of_rings({{{170, 60}, {-170, 60}, {-170, 70}, {170, 70}, {170, 60}}}, at, area);
+    EXPECT_NEAR(area, 200 * 3600 * std::cos(65 * M_PI / 180), 1);
+}
+
+// The world map is the one chosen at the station's widest range, so its
+// largest names must reach that range; smaller maps keep their ladder.
+TEST(MapmakeMapFile, LargestNamesReachTheWidestViewOfTheMap) {
+    PlaceSet set{"cities", false, 0, {}};
+    set.places.push_back({"Bigcity", {10, 10}, 6e6, 0});
+    set.places.push_back({"Midcity", {-60, -20}, 1.5e6, 0});
+    set.places.push_back({"Town", {100, 40}, 20e3, 0});
+    PlaceSet countries{"countries", true, 0, {}};
+    countries.places.push_back({"Bigland", {-100, 50}, 0, 3e6});
+    countries.places.push_back({"Farland", {90, -40}, 0, 3e6});
+    set.places.push_back({"Megacity", {-100.5, 50}, 2e7, 0});  // on Bigland's name
+    MapRequest world{"WORLD.MAP", 0, 0, 16200, {}, {&set, &countries}};
+    std::map<std::string, float> range;
+    for (const MapLabel& l : build_map(world).labels) range[l.text] = l.max_range;
+    EXPECT_EQ(range["BIGLAND"], 8192);
+    EXPECT_EQ(range["FARLAND"], 8192);
+    EXPECT_EQ(range["Bigcity"], 8192);
+    // A country's name goes before a city of the same range that it would
+    // overprint, however many people live there.
+    EXPECT_LT(range["Megacity"], 8192);
+    EXPECT_EQ(range["Midcity"], label_range_for_population(1.5e6));
+    EXPECT_EQ(range["Town"], label_range_for_population(20e3));
+
+    // A map of 400 miles is chosen up to R = 256: a town of 20000 is named out
+    // to 256 when it is the largest place on it, and only then.
+    MapRequest small{"SMALL.MAP", 40, 100, 400, {}, {&set}};
+    const std::vector<MapLabel> labels = build_map(small).labels;
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].max_range, 256);
 }
 
 TEST(MapmakeMapFile, ReaderFollowsTheStationsRules) {

@@ -1,7 +1,8 @@
 // End to end: the real teko binary with its TNC port on teko-tnc-sim over a
 // pseudo-terminal, through the termios backend. Generated traffic runs for a
-// few simulated minutes (accelerated); then the screen's text shadow must
-// show the stations heard, and the simulator's log what the station wrote.
+// few simulated minutes (accelerated); then the POSITS list (the key P) in the
+// screenshot's text shadow must show the stations heard, and the simulator's
+// log what the station wrote.
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ class TncSimEndToEnd : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheScreenAndTheStationReachesTheTnc) {
+TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheTablesAndTheStationReachesTheTnc) {
     constexpr int kAfter = 12;  // seconds the station runs
     constexpr int kSpeed = 20;  // so about four minutes of traffic
     sim::GeneratorOptions o;
@@ -91,10 +92,10 @@ TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheScreenAndTheStationReachesTheTn
     ASSERT_EQ(pty.rfind("/dev/pts/", 0), 0u) << pty;
 
     const std::string shot = (dir_ / "shot.png").string();
-    const std::string station = "timeout 60 " + kTeko + " --data '" + dir_.string() + "' --com1 " +
-                                pty + " --headless --screenshot '" + shot + "' --after " +
-                                std::to_string(kAfter) + " > '" + (dir_ / "teko.out").string() +
-                                "' 2>&1";
+    const std::string station =
+        "timeout 60 " + kTeko + " --data '" + dir_.string() + "' --com1 " + pty +
+        " --headless --keys P --keys-at " + std::to_string(kAfter - 2) + " --screenshot '" + shot +
+        "' --after " + std::to_string(kAfter) + " > '" + (dir_ / "teko.out").string() + "' 2>&1";
     const int status = std::system(station.c_str());
     pclose(simulator);
     ASSERT_EQ(status, 0) << slurp(dir_ / "teko.out");
@@ -105,11 +106,17 @@ TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheScreenAndTheStationReachesTheTn
     for (auto p = gen.next_packet(); p.time < kAfter * kSpeed; p = gen.next_packet()) {
         if (p.has_position) placed.insert(p.name);
     }
+    // The POSITS list: a page of records, each line starting with the call.
     const std::string screen = slurp(dir_ / "shot.txt");
-    ASSERT_FALSE(screen.empty()) << "no text shadow of the screenshot";
-    int on_screen = 0;
-    for (const auto& name : placed) on_screen += screen.find(name) != std::string::npos;
-    EXPECT_GE(on_screen, 3) << screen;
+    ASSERT_NE(screen.find("POSITIONS!"), std::string::npos) << screen;
+    int listed = 0;
+    for (const auto& name : placed) {
+        listed +=
+            screen.find("\n" + name + std::string(10 - name.size(), ' ')) != std::string::npos;
+    }
+    EXPECT_GE(listed, 12) << screen;
+    EXPECT_NE(screen.find("Pg 1 of "), std::string::npos) << "more than a page of stations\n"
+                                                          << screen;
 
     // What the station wrote arrived at the simulator: its start-up queries at least.
     const std::string written = slurp(log);

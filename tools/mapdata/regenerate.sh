@@ -17,6 +17,7 @@ cd "$here"
 npm ci --no-audit --no-fund --loglevel=error
 mkdir -p build
 node places.js build/places.geojson 5000
+node admin1.js build/admin1.geojson
 
 mapmake=${TEKO_MAPMAKE:-}
 if [ -z "$mapmake" ]; then

@@ -323,6 +323,7 @@ std::vector<MapLabel> select_labels(std::vector<LabelCandidate> candidates, cons
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const LabelCandidate& a, const LabelCandidate& b) {
                          if (a.max_range != b.max_range) return a.max_range > b.max_range;
+                         if (a.area != b.area) return a.area;
                          if (a.size != b.size) return a.size > b.size;
                          return a.text < b.text;
                      });

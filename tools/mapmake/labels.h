@@ -32,6 +32,7 @@ struct LabelCandidate {
     GeoPoint at;  // longitude already shifted to the map's centre
     float max_range = 0;
     double size = 0;  // population or area: the tie-breaker among equal ranges
+    bool area = false;  // a named area (country, state): goes before towns of its range
 };
 
 struct MapLabel {
@@ -40,7 +41,8 @@ struct MapLabel {
     float max_range = 0;
 };
 
-// Picks up to 99 labels inside the box: highest range first, then size,
+// Picks up to 99 labels inside the box: highest range first, then areas
+// before towns, then size,
 // each at least a twentieth of the map's range away from every label
 // already taken; a label whose text would overprint one taken before keeps
 // only the ranges at which the two stand clear.

@@ -27,6 +27,7 @@ double as_written(double v) { return text::val(number_text(v)); }
 
 struct ColouredLine {
     int colour;
+    double coarse;
     Polyline line;
 };
 
@@ -36,7 +37,7 @@ std::vector<ColouredLine> clipped_lines(const MapRequest& req, const Box& box) {
         for (const Polyline& src : layer->data.lines) {
             for (const Polyline& piece : shift_to_centre(src, req.lon)) {
                 for (Polyline& part : clip_to_box(piece, box))
-                    out.push_back({layer->colour, std::move(part)});
+                    out.push_back({layer->colour, layer->coarse, std::move(part)});
             }
         }
     }
@@ -48,10 +49,11 @@ std::vector<Record> encode(const std::vector<ColouredLine>& lines, const BuiltMa
     std::vector<Record> records;
     double west = -m.origin_lon_west;  // east positive
     for (const ColouredLine& cl : lines) {
-        Polyline s = simplify(cl.line, tolerance, cos_lat);
+        const double t = tolerance * cl.coarse;
+        Polyline s = simplify(cl.line, t, cos_lat);
         // A sliver at this scale: shorter than the tolerance, or a dot that
         // would cost a pen record and a few points to draw a dot.
-        if (line_length(s, cos_lat) < kSliverFactor * tolerance) continue;
+        if (line_length(s, cos_lat) < kSliverFactor * t) continue;
         std::vector<Record> pts;
         for (const GeoPoint& p : s) {
             int x = static_cast<int>(std::lround((p.lon - west) * m.units));
@@ -105,6 +107,14 @@ float range_cap(double range_nm) {
     return cap;
 }
 
+// The largest range of the zoom ladder at which the station still chooses
+// this map for a view at its centre (it needs range + R < coverage).
+float widest_view(double range_nm) {
+    float r = 0.125f;
+    while (r * 2 < range_nm && r < 8192) r *= 2;
+    return r;
+}
+
 std::vector<MapLabel> map_labels(const MapRequest& req, const Box& box, double cos_lat) {
     std::vector<LabelCandidate> candidates;
     float cap = range_cap(req.range_nm);
@@ -117,6 +127,7 @@ std::vector<MapLabel> map_labels(const MapRequest& req, const Box& box, double c
             c.text = label_text(pl.name, set->upper_case);
             c.at = at;
             c.size = pl.population > 0 ? pl.population : pl.area_nm2;
+            c.area = !(pl.population > 0) && pl.area_nm2 > 0;
             c.max_range = pl.population > 0 ? label_range_for_population(pl.population)
                           : pl.area_nm2 > 0 ? label_range_for_area(pl.area_nm2)
                                             : 32.0f;
@@ -124,6 +135,14 @@ std::vector<MapLabel> map_labels(const MapRequest& req, const Box& box, double c
             candidates.push_back(std::move(c));
         }
     }
+    // The largest places keep their names on every view the map is chosen
+    // for: on the world map, out to the station's widest range.
+    float largest = 0;
+    for (const LabelCandidate& c : candidates) largest = std::max(largest, c.max_range);
+    const float widest = std::min(widest_view(req.range_nm), cap);
+    if (largest > 0 && largest < widest)
+        for (LabelCandidate& c : candidates)
+            if (c.max_range == largest) c.max_range = widest;
     return select_labels(std::move(candidates), box, req.range_nm, cos_lat);
 }
 

@@ -27,6 +27,9 @@ struct Layer {
     std::string name;
     int colour = kCoastColour;
     SourceData data;
+    // Simplified with this many times the map's tolerance: a layer of lesser
+    // lines (inner borders) leaves more of the point budget to the others.
+    double coarse = 1;
 };
 
 struct PlaceSet {

@@ -110,7 +110,15 @@ Recipe parse_recipe(const std::string& text, const std::string& base_dir) {
                 need(4);
                 LayerDecl d{w[1], colour_of_class(w[2]), {}};
                 d.source.path = joined(base_dir, w[3]);
-                for (size_t i = 4; i < w.size(); ++i) apply_option(w[i], d.source, nullptr);
+                for (size_t i = 4; i < w.size(); ++i) {
+                    if (w[i].rfind("coarse=", 0) == 0) {
+                        d.coarse = number_of(w[i].substr(7), "coarse");
+                        if (!(d.coarse >= 1 && d.coarse <= 100))
+                            throw std::runtime_error("coarse wants a number from 1 to 100");
+                    } else {
+                        apply_option(w[i], d.source, nullptr);
+                    }
+                }
                 r.layers.push_back(d);
             } else if (k == "places") {
                 need(3);
@@ -173,7 +181,7 @@ MadeSet make_maps(const Recipe& recipe) {
     // Sources are read once, and only when some map uses them.
     for (const LayerDecl& d : recipe.layers) {
         if (!used.count(d.name)) continue;
-        auto l = std::make_unique<Layer>(Layer{d.name, d.colour, read_source(d.source)});
+        auto l = std::make_unique<Layer>(Layer{d.name, d.colour, read_source(d.source), d.coarse});
         l->data.lines = merge_lines(l->data.lines);
         layers[d.name] = l.get();
         set.layers.push_back(std::move(l));

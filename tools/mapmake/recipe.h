@@ -7,6 +7,7 @@
 //   note TEXT                       a line of notes in the map list
 //   view LAT LON RANGE              default view of the map list (range in miles)
 //   layer NAME CLASS FILE [object=O] [arcs=all|shared|single] [where=FIELD:V1|V2]
+//         [coarse=N]                (simplified N times as coarsely as the rest)
 //   places NAME FILE [name=FIELD] [population=FIELD] [min=N] [object=O] [where=...]
 //          [upper]
 //   group NAME ITEM...              a name for a list of layers and place sets
@@ -28,6 +29,7 @@ struct LayerDecl {
     std::string name;
     int colour = kCoastColour;
     SourceRequest source;
+    double coarse = 1;
 };
 
 struct PlacesDecl {

@@ -117,21 +117,42 @@ SourceData read_shapefile(const SourceRequest& req) {
     return out;
 }
 
-// Signed area (square degrees, planar) and centroid of a closed ring.
-double ring_area(const Polyline& r, GeoPoint& centre) {
+// A ring with its longitudes made continuous: a step of more than half a
+// turn between two points is a crossing of the 180th meridian, not a line
+// round the world, so the points after it move a whole turn back.
+Polyline unwrapped(const Polyline& r) {
+    Polyline out = r;
+    for (size_t i = 1; i < out.size(); ++i) {
+        const double step = out[i].lon - out[i - 1].lon;
+        out[i].lon -= 360.0 * std::round(step / 360.0);
+    }
+    return out;
+}
+
+// Signed area (square degrees, planar) and centroid of a closed ring,
+// computed in a longitude frame continuous across the 180th meridian (the
+// centroid is then brought back into -180..180).
+double ring_area(const Polyline& ring, GeoPoint& centre) {
+    const Polyline r = unwrapped(ring);
     double a = 0, cx = 0, cy = 0;
+    // Relative to the first point, so that big longitudes lose no precision.
+    const GeoPoint o = r.empty() ? GeoPoint{} : r.front();
     for (size_t i = 0; i + 1 < r.size(); ++i) {
-        double cross = r[i].lon * r[i + 1].lat - r[i + 1].lon * r[i].lat;
+        const double x0 = r[i].lon - o.lon, y0 = r[i].lat - o.lat;
+        const double x1 = r[i + 1].lon - o.lon, y1 = r[i + 1].lat - o.lat;
+        const double cross = x0 * y1 - x1 * y0;
         a += cross;
-        cx += (r[i].lon + r[i + 1].lon) * cross;
-        cy += (r[i].lat + r[i + 1].lat) * cross;
+        cx += (x0 + x1) * cross;
+        cy += (y0 + y1) * cross;
     }
     a /= 2.0;
     if (std::fabs(a) < 1e-12) {
-        centre = r.empty() ? GeoPoint{} : r.front();
+        centre = ring.empty() ? GeoPoint{} : ring.front();
         return 0;
     }
-    centre = {cx / (6.0 * a), cy / (6.0 * a)};
+    double lon = o.lon + cx / (6.0 * a);
+    lon -= 360.0 * std::round(lon / 360.0);
+    centre = {lon, o.lat + cy / (6.0 * a)};
     return a;
 }
 

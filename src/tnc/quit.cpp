@@ -1,0 +1,110 @@
+#include "tnc/quit.h"
+
+#include "core/commands.h"
+#include "core/error_trap.h"
+#include "core/prompts.h"
+#include "core/text.h"
+#include "core/tnc_reply.h"
+#include "core/wait.h"
+#include "screens/boxes.h"
+#include "screens/status_line.h"
+
+namespace {
+
+constexpr int kRestoreChannel = 3;
+
+void print_at(Program& p, int row, int col, std::string_view s) {
+    p.io.display.locate(row, col);
+    p.io.display.print(s, false);
+}
+
+// Writes one command line to the TNC, when there is one to write to.
+void to_tnc(Program& p, std::string_view bytes) {
+    if (!is_set(p.settings.TncPresent)) return;
+    SerialPort* port = tnc_port(p);
+    if (!port || !port->is_open()) return;
+    with_error_trap(p, [&] { return port->write(bytes); });
+}
+
+// Waits for one key with no time limit; a keyboard that can send no more
+// keys counts as "go back to the program".
+std::string wait_for_any_key(Program& p) {
+    for (;;) {
+        const std::string key = p.io.keyboard.inkey();
+        if (!key.empty()) return key;
+        if (p.io.keyboard.closed()) return {};
+        prompt_wait_step(p);
+    }
+}
+
+void show_quit_notice(Program& p) {
+    auto& d = p.io.display;
+    d.cls();
+    p.messaging.MessageWindowShown = 0;
+    d.locate(1, 1);
+    d.print("");
+    d.print(" The current situation will be saved in  BACKUP.BK  for re-Load using alt-L.  To");
+    d.print(" save all data permanently including a Track History and Beacon log, give a name");
+    d.print(" other than BACKUP or use ^S before you Quit,  so that unique .BK, .LOG and .HST");
+    d.print(" files are saved.  Filenames include the date and time in the following formats:");
+    d.print("");
+    d.print("       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST");
+    print_at(p, 10, 1, " Hit RETURN to go back to program.  Hit Q to quit..");
+    d.box(0, 0, 639, static_cast<int>(117.0f * p.map.Geometry.W), 10);
+}
+
+void hand_back_tnc(Program& p, bool restore_open) {
+    auto& d = p.io.display;
+    const float k = p.map.Geometry.W;
+    print_at(p, 10, 1, text::blanks(80));
+    d.locate(12, 3);
+    to_tnc(p, "\x03");
+    p.io.speaker.beep();
+    d.fill_box(0, static_cast<int>(140.0f * k), 639, static_cast<int>(198.0f * k), 14);
+    print_at(p, 12, 3,
+             "TEKO has enabled your TNC BEACON (with your position) every 20 mins (B E 120)");
+    print_at(p, 13, 3,
+             "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ");
+    std::string every = text::trim(input_line(p, 13, 74));
+    if (every.empty()) every = "120";
+    to_tnc(p, "B E " + every + "\r");
+    wait_seconds(p, 0.05f);
+    if (text::instr(text::upper(p.settings.ViaPath), "GATE") > 0)
+        to_tnc(p, "UN TEKO VIA RELAY\r");
+    d.locate(17, 1);
+    d.print(" TEKO  has modified the following TNC parameters:  ECHO, MCOM, BK, MSTAMP, FLOW ");
+    d.print(" HEADERLINE, LFADD, SCRN, and  AUTOLF.   It will restore these to your settings ");
+    d.print(" as set in the  RESTORE.TNC file.   Use an EDITOR  to modify them  as you like. ");
+    d.print(" If you have an AEA TNC,  use the N command to see what AEA commands were used. ");
+    if (!restore_open) return;
+    std::string line;
+    p.io.files.read_line(kRestoreChannel, line);  // the first line is a title
+    while (p.io.files.read_line(kRestoreChannel, line) == 0) {
+        to_tnc(p, line + "\r");
+        wait_seconds(p, 0.04f);
+    }
+}
+
+}  // namespace
+
+void quit_program(Program& p) {
+    p.core.CurrentFileName = "RESTORE.TNC";
+    const int code = p.io.files.open("RESTORE.TNC", OpenMode::Input, kRestoreChannel);
+    const bool restore_open = code == 0;
+    if (!restore_open) {
+        error_trap(p, code);
+        print_at(p, 21, 2, "File RESTORE.TNC not found!...");
+    }
+    show_quit_notice(p);
+    const std::string key = wait_for_any_key(p);
+    if (key != "q" && key != "Q") {
+        if (restore_open) p.io.files.close(kRestoreChannel);
+        show_resume_screen(p);
+        return;
+    }
+    hand_back_tnc(p, restore_open);
+    if (restore_open) p.io.files.close(kRestoreChannel);
+    outline_rows(p, 1, 25, 12);
+    save_backup(p);
+    throw ProgramEnded{0, ""};
+}

@@ -1,0 +1,69 @@
+#include "tnc/quit.h"
+
+#include <gtest/gtest.h>
+
+#include "core/error_trap.h"
+#include "core/text.h"
+#include "support/harness.h"
+
+namespace {
+
+// A station whose TNC is open on COM1:.
+struct QuitFixture {
+    QuitFixture() {
+        h.settings().TncPresent = kTrue;
+        h.settings().TncPort = "COM1:";
+        h.com1.open("9600,N,8,1,CS0,DS0,CD0", 2048);
+    }
+    Harness h;
+};
+
+TEST(Quit, AnyOtherKeyGoesBackWithoutTouchingTheTnc) {
+    QuitFixture f;
+    f.h.write_file("RESTORE.TNC", "my settings\r\nECHO ON\r\n");
+    f.h.type("x");
+    quit_program(f.h.program());
+    EXPECT_EQ(f.h.com1.written(), "");
+    EXPECT_EQ(text::rtrim(f.h.row(1)), "TEKO HAS RESUMED PROCESSING...");
+}
+
+TEST(Quit, QHandsTheTncBackAndEndsTheProgram) {
+    struct Case {
+        const char* name;
+        const char* via;
+        const char* beacon_answer;
+        const char* written;
+    } cases[] = {
+        {"default beacon", "RELAY", "\r", "\x03" "B E 120\rECHO ON\rMON OFF\r"},
+        {"silenced beacon", "RELAY,WIDE", "0\r", "\x03" "B E 0\rECHO ON\rMON OFF\r"},
+        {"gateway path", "RELAY,GATE", "\r",
+         "\x03" "B E 120\rUN TEKO VIA RELAY\rECHO ON\rMON OFF\r"},
+    };
+    for (const auto& c : cases) {
+        QuitFixture f;
+        f.h.settings().ViaPath = c.via;
+        f.h.write_file("RESTORE.TNC", "my own TNC settings\r\nECHO ON\r\nMON OFF\r\n");
+        f.h.type("Q");
+        f.h.type(c.beacon_answer);
+        EXPECT_THROW(quit_program(f.h.program()), ProgramEnded) << c.name;
+        EXPECT_EQ(f.h.com1.written(), c.written) << c.name;
+        EXPECT_TRUE(f.h.screen_contains("TEKO  has modified the following TNC parameters"))
+            << c.name;
+    }
+}
+
+TEST(Quit, MissingRestoreFileStillQuits) {
+    QuitFixture f;
+    f.h.type("q\r");
+    EXPECT_THROW(quit_program(f.h.program()), ProgramEnded);
+    EXPECT_EQ(f.h.program().core.LastErrorCode, 53);
+    EXPECT_EQ(f.h.com1.written(), "\x03" "B E 120\r");
+}
+
+TEST(Quit, NoAnswerAtAllGoesBack) {
+    QuitFixture f;
+    quit_program(f.h.program());  // the keyboard can send no keys: nothing happens
+    EXPECT_EQ(f.h.com1.written(), "");
+}
+
+}  // namespace
