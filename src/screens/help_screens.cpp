@@ -108,7 +108,7 @@ void show_help_page2(Program& p) {
     print_lines(p, 3,
                 {" Set up: answer the first-run questions (call, TNC port and speed), then use",
                  " alt-C to save the configuration.  Put your own position on the map with",
-                 " alt-I (latitude/longitude) or ctrl-F, and set the digipeater path with ctrl-V.",
+                 " alt-I (latitude/longitude) or ctrl-F; set the digipeater path with ctrl-V.",
                  "",
                  " TEKO   sends BCN, POS, OBJ and MSG packets, each on their own decaying period.",
                  " A new or changed report goes out at once and is then repeated at growing",
