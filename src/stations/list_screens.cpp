@@ -204,8 +204,8 @@ void show_all_beacons(Program& p) {
     for (int i = 1; i <= last; ++i) {
         const std::string& entry = p.tables.AllBeaconList[static_cast<std::size_t>(i)];
         if (!hooked || text::left(entry, 9) == who) p.io.display.print(text::rtrim(entry));
-        if (i % 18 == 0 && i < last) {
-            if (!pause_listing(p)) break;
+        if (i % 18 == 0) {
+            if (!pause_listing(p) || i == last) break;
             // The next entries are written over the previous ones, below the headings.
             for (int r = 5; r <= 24; ++r) print_at(p, r, 1, text::blanks(80));
             p.io.display.locate(5, 1);

@@ -122,6 +122,17 @@ TEST(ListScreens, AllBeaconsPausesEvery18EntriesAndQStops) {
     // The first 18 were listed; Q ended the listing at the first pause.
     EXPECT_EQ(text::left(h.row(22), 3), "K18");
     EXPECT_FALSE(h.screen_contains("K19 "));
+
+    // Every 18 entries examined make a pause, the 18th and last one too; the
+    // last page stays on the screen.
+    for (int entries : {18, 36}) {
+        p.tables.LogPosition = entries;
+        h.type("xy");
+        show_all_beacons(p);
+        EXPECT_EQ(h.keyboard.pending(), 2u - static_cast<unsigned>(entries / 18)) << entries;
+        EXPECT_EQ(text::left(h.row(22), 3), "K" + std::to_string(entries)) << entries;
+        while (h.keyboard.pending() > 0) h.keyboard.inkey();
+    }
 }
 
 TEST(ListScreens, AllBeaconsWithAStationHookedShowsOnlyItsEntries) {
