@@ -109,14 +109,21 @@ bool pause_listing(Program& p) {
 
 }  // namespace
 
+namespace {
+// The counts as far as the tables reach, whatever a reloaded file claimed.
+int latest_count(const Program& p) { return std::clamp(p.tables.LatestCount, 0, kMaxLatest); }
+int posit_count(const Program& p) { return std::clamp(p.tables.PositCount, 0, kMaxPosits); }
+int log_count(const Program& p) { return std::min(p.tables.LogPosition, kLastLogSlot); }
+}  // namespace
+
 void set_page(Program& p) {
-    clamp_page(p.keys.ListFirst, p.lists.ListLast, p.tables.LatestCount);
-    print_page_counter(p, p.keys.ListFirst, p.tables.LatestCount);
+    clamp_page(p.keys.ListFirst, p.lists.ListLast, latest_count(p));
+    print_page_counter(p, p.keys.ListFirst, latest_count(p));
 }
 
 void set_posits_page(Program& p) {
-    clamp_page(p.keys.PositsFirst, p.lists.PositsLast, p.tables.PositCount);
-    print_page_counter(p, p.keys.PositsFirst, p.tables.PositCount);
+    clamp_page(p.keys.PositsFirst, p.lists.PositsLast, posit_count(p));
+    print_page_counter(p, p.keys.PositsFirst, posit_count(p));
 }
 
 void show_latest(Program& p) {
@@ -133,13 +140,13 @@ void show_latest(Program& p) {
     for (int s = p.keys.ListFirst; s <= p.lists.ListLast; ++s)
         p.io.display.print(text::rtrim(text::left(p.tables.LatestList[static_cast<std::size_t>(s)],
                                                   width)));
-    if (p.lists.ListLast == p.tables.LatestCount) p.io.display.print(text::blanks(80));
+    if (p.lists.ListLast == latest_count(p)) p.io.display.print(text::blanks(80));
 }
 
 void show_hourly_counts(Program& p) {
     auto& d = p.io.display;
     const auto& counts = p.tables.HourlyCounts;
-    const int newest = p.tables.HourColumn;
+    const int newest = std::clamp(p.tables.HourColumn, 0, kHourColumns - 1);
     const int oldest = std::max(newest - 22, 1);
     d.locate(4, 1);
     d.print("Time(Hrs) ", false);
@@ -187,16 +194,18 @@ void show_digis(Program& p) {
 
 void show_all_beacons(Program& p) {
     all_beacons_title(p);
-    const bool hooked = p.selection.HookedSlot >= 0 && is_set(p.selection.Hooked);
+    const bool hooked = p.selection.HookedSlot >= 0 && p.selection.HookedSlot <= kMaxPosits &&
+                        is_set(p.selection.Hooked);
     const std::string who =
         hooked ? text::left(p.tables.PositList[static_cast<std::size_t>(p.selection.HookedSlot)], 9)
                : std::string();
     p.io.display.locate(5, 1);
-    for (int i = 1; i <= p.tables.LogPosition; ++i) {
+    const int last = log_count(p);
+    for (int i = 1; i <= last; ++i) {
         const std::string& entry = p.tables.AllBeaconList[static_cast<std::size_t>(i)];
         if (!hooked || text::left(entry, 9) == who) p.io.display.print(text::rtrim(entry));
-        if (i % 18 == 0 && i < p.tables.LogPosition) {
-            if (!pause_listing(p)) break;
+        if (i % 18 == 0) {
+            if (!pause_listing(p) || i == last) break;
             // The next entries are written over the previous ones, below the headings.
             for (int r = 5; r <= 24; ++r) print_at(p, r, 1, text::blanks(80));
             p.io.display.locate(5, 1);
@@ -207,11 +216,11 @@ void show_all_beacons(Program& p) {
 
 void show_only_from(Program& p) {
     all_beacons_title(p);
-    const int slot = std::max(p.selection.HookedSlot, 0);
+    const int slot = std::clamp(p.selection.HookedSlot, 0, kMaxLatest);
     const std::string who = text::left(p.tables.LatestList[static_cast<std::size_t>(slot)], 9);
     print_at(p, 3, 30, " ONLY FROM  " + who);
     p.io.display.locate(5, 1);
-    for (int i = 1; i <= p.tables.LogPosition; ++i) {
+    for (int i = 1; i <= log_count(p); ++i) {
         const std::string& entry = p.tables.AllBeaconList[static_cast<std::size_t>(i)];
         if (text::left(entry, 9) == who) p.io.display.print(text::rtrim(entry));
     }
@@ -223,7 +232,7 @@ void show_posits(Program& p) {
     auto& d = p.io.display;
     d.locate(6, 1);
     for (int s = p.keys.PositsFirst; s <= p.lists.PositsLast; ++s) d.print(posit_line(p, s));
-    if (p.lists.PositsLast == p.tables.PositCount) d.print(text::blanks(80));
+    if (p.lists.PositsLast == posit_count(p)) d.print(text::blanks(80));
     print_at(p, 25, 54,
              "Track Memory is" + text::print_number(static_cast<float>(p.tables.TrackCount / 2)) +
                  "% full.");
@@ -238,7 +247,7 @@ void show_just_types(Program& p, char symbol) {
     posits_title(p);
     auto& d = p.io.display;
     d.locate(6, 1);
-    for (int s = 0; s <= p.tables.PositCount; ++s)
+    for (int s = 0; s <= posit_count(p); ++s)
         if (text::at(p.tables.PositList[static_cast<std::size_t>(s)], 44) == symbol)
             d.print(posit_line(p, s));
     print_at(p, 24, 1, "Just the selected station or object types are shown...");

@@ -122,6 +122,62 @@ TEST(ListScreens, AllBeaconsPausesEvery18EntriesAndQStops) {
     // The first 18 were listed; Q ended the listing at the first pause.
     EXPECT_EQ(text::left(h.row(22), 3), "K18");
     EXPECT_FALSE(h.screen_contains("K19 "));
+
+    // Every 18 entries examined make a pause, the 18th and last one too; the
+    // last page stays on the screen.
+    for (int entries : {18, 36}) {
+        p.tables.LogPosition = entries;
+        h.type("xy");
+        show_all_beacons(p);
+        EXPECT_EQ(h.keyboard.pending(), 2u - static_cast<unsigned>(entries / 18)) << entries;
+        EXPECT_EQ(text::left(h.row(22), 3), "K" + std::to_string(entries)) << entries;
+        while (h.keyboard.pending() > 0) h.keyboard.inkey();
+    }
+}
+
+TEST(ListScreens, AllBeaconsWithAStationHookedShowsOnlyItsEntries) {
+    Harness h;
+    Program& p = h.program();
+    p.tables.PositList[3] = text::pad("K3", 80);
+    p.selection.HookedSlot = 3;
+    p.selection.Hooked = kTrue;
+    p.tables.LogPosition = 4;
+    const char* log[] = {"K1        221200 one", "K3        221201 two", "K2        221202 three",
+                         "K3        221203 four"};
+    for (int i = 1; i <= 4; ++i)
+        p.tables.AllBeaconList[static_cast<std::size_t>(i)] = text::pad(log[i - 1], 120);
+    show_all_beacons(p);
+    EXPECT_EQ(text::rtrim(h.row(5)), log[1]);
+    EXPECT_EQ(text::rtrim(h.row(6)), log[3]);
+    EXPECT_FALSE(h.screen_contains("K1 "));
+}
+
+TEST(ListScreens, CountsBeyondTheTablesStayWithinThem) {
+    // Counts as a damaged reload might leave them: every list still stops at its table's end.
+    Harness h;
+    Program& p = h.program();
+    p.tables.LatestCount = 500;
+    p.tables.PositCount = 500;
+    p.tables.LogPosition = 500;
+    p.tables.HourColumn = 99;
+    p.selection.HookedSlot = 400;
+    p.selection.Hooked = kTrue;
+    p.settings.TncDriver = "TNC";
+    for (int first : {0, 48, 480}) {
+        p.keys.ListFirst = first;
+        p.keys.PositsFirst = first;
+        show_latest(p);
+        show_when_heard(p);
+        show_digis(p);
+        show_posits(p);
+        show_just_types(p, '>');
+        show_only_from(p);
+        h.type(" ");
+        h.type(" ");
+        show_all_beacons(p);
+        EXPECT_LE(p.lists.ListLast, kMaxLatest) << first;
+        EXPECT_LE(p.lists.PositsLast, kMaxPosits) << first;
+    }
 }
 
 TEST(ListScreens, RowToSlotFollowsTheCursorRows) {
