@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "core/text.h"
+#include "map/map_list.h"
+#include "map/map_screen.h"
+#include "map/map_test_support.h"
 #include "packets/intake.h"
 #include "support/harness.h"
 
@@ -56,9 +59,20 @@ std::vector<std::string> monitored_mix() {
     return lines;
 }
 
-void BM_PacketIntake(benchmark::State& state) {
+// Feeds bursts of the mix to intake; with the map shown, every stored
+// position is also plotted on the bundled map of the area.
+void run_intake(benchmark::State& state, bool map_shown) {
     Harness h;
     Program& p = h.program();
+    if (map_shown) {
+        maptest::put_bundled_maps(h.fs());
+        read_map_list(p);
+        h.settings().MapCenterLat = 44.5f;  // the mix lies between 40N and 49N, 72W and 75W
+        h.settings().MapCenterLon = 73.5f;
+        h.settings().MapRange = 512;
+        draw_map_for_view(p);
+        if (p.core.ScreenName != "MAP") state.SkipWithError("the map was not drawn");
+    }
     h.settings().MyCall = "N0TKO    ";
     h.settings().TncPort = "COM1:";
     h.settings().TncPresent = kTrue;
@@ -87,6 +101,11 @@ void BM_PacketIntake(benchmark::State& state) {
     state.counters["lines_per_second"] =
         benchmark::Counter(static_cast<double>(heard), benchmark::Counter::kIsRate);
 }
+
+void BM_PacketIntake(benchmark::State& state) { run_intake(state, false); }
 BENCHMARK(BM_PacketIntake);
+
+void BM_PacketIntakeOnTheMapScreen(benchmark::State& state) { run_intake(state, true); }
+BENCHMARK(BM_PacketIntakeOnTheMapScreen);
 
 }  // namespace

@@ -105,5 +105,6 @@ std::string usage_text() {
            "  --help             show this text\n"
            "\n"
            "While running, SIGUSR1 or the Print Screen key saves a screenshot into the\n"
-           "data directory. Leave the program with Q.\n";
+           "data directory. H shows the help pages. Leave the program with Q, then Q\n"
+           "again to confirm.\n";
 }

@@ -8,6 +8,7 @@ void show_beacon_text(Program&) {}
 void edit_beacon_text(Program&) {}
 void send_ping(Program&) {}
 void send_wx_query(Program&) {}
+void show_sending(Program&) {}
 void make_report_due_now(Program&) {}
 void erase_message(Program&) {}
 void message_pass(Program&) {}
@@ -23,7 +24,6 @@ void enter_beam_heading(Program&) {}
 void redraw_df_overlay(Program&) {}
 void enter_weather_by_hand(Program&) {}
 void hook_station_at_cursor(Program&) {}
-void clear_hook(Program&) {}
 void silence_alarm(Program&) {}
 void select_next_station(Program&) {}
 void select_previous_station(Program&) {}

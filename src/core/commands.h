@@ -36,6 +36,8 @@ void show_beacon_text(Program& p);
 void edit_beacon_text(Program& p);
 void send_ping(Program& p);
 void send_wx_query(Program& p);
+// The "Sending to TNC" notice, tone and pause that come before every packet.
+void show_sending(Program& p);
 void make_report_due_now(Program& p);  // the own position report goes out on the next pass
 
 // --- messaging ---
@@ -66,7 +68,6 @@ void redraw_dead_reckoned(Program& p);
 
 // --- cursor, hook and editing ---
 void hook_station_at_cursor(Program& p);
-void clear_hook(Program& p);
 void silence_alarm(Program& p);  // U: also shows the cursor position on row 22
 void select_next_station(Program& p);
 void select_previous_station(Program& p);

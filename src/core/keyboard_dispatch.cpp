@@ -376,7 +376,7 @@ void dispatch_key(Program& p, std::string_view raw_key) {
     p.core.LastKeyTime = p.io.clock.seconds();
     if (is_set(p.keys.NetControl)) show_netcon_warning(p);
     if (p.core.ScreenName != "MAP") {
-        clear_hook(p);
+        p.selection.Hooked = kFalse;
         p.map.JustMode = kFalse;
     }
     if (is_set(p.keys.PanelRefresh)) {

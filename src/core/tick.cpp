@@ -1,5 +1,6 @@
 #include "core/tick.h"
 
+#include "core/commands.h"
 #include "core/time_stamps.h"
 #include "core/tnc_reply.h"
 #include "core/wait.h"
@@ -31,6 +32,7 @@ void screen_saver(Program& p) {
 void send_query(Program& p) {
     SerialPort* port = tnc_port(p);
     if (!port || !port->is_open()) return;
+    show_sending(p);
     port->write("?TEKO?\r");
 }
 

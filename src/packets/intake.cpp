@@ -148,14 +148,16 @@ void header_steps(Program& p, MonitoredPacket& m) {
     decode_information(p, m, data_type);
 }
 
-void intake_line(Program& p, std::string line) {
+// The prompt prefix is dropped from `line` itself: what is left is the line
+// as heard, the one a connect notice is recognised by.
+void intake_line(Program& p, std::string& line) {
     if (is_set(p.settings.RawEcho)) {
         p.io.display.locate(24, 1);
         p.io.display.print(text::left(line, Display::kTextCols), false);
     }
     if (starts_with(line, "cmd:") || starts_with(line, "pms:")) line = text::mid(line, 5);
     MonitoredPacket m;
-    m.line = std::move(line);
+    m.line = line;
     m.L = static_cast<int>(m.line.size());
     const int length = m.L;
 
@@ -194,8 +196,8 @@ void packet_intake(Program& p) {
         p.packets.StatusTag = "Hrd:";
         std::string line = read_tnc_reply(p, kShortReply);
         if (line.empty()) continue;
-        last = line;
-        intake_line(p, std::move(line));
+        intake_line(p, line);
+        last = std::move(line);
     }
     if (last.empty()) return;
     p.packets.LastLineRead = last;

@@ -68,6 +68,10 @@ bool decode_plain(Program& p, MonitoredPacket& m) {
     if (b == 0 || text::at(m.line, b + 9) != '/' || text::at(m.line, b + 5) != '.') return false;
     // Free text before the "!" makes the whole information field the comment.
     const int comment_start = b == m.c + 1 ? m.c + 21 : m.c + 1;
+    // The report begins right after c: what comes before the "!" is no longer
+    // part of the information field (a station still NEW is then treated as
+    // sending a beacon, never a query).
+    m.c = b - 1;
     p.packets.WorkRecord =
         text::pad(record_start(p, m) + "!******/" + text::mid(m.line, b + 1), kWorkRecordWidth);
     common_tail(p, m, "", comment_start);

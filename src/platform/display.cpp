@@ -94,16 +94,36 @@ void Display::text_screen(bool on) {
     cls();
 }
 
+namespace {
+// The mask of one glyph row: byte b (in memory order) is 0xFF when bit 7 - b is set.
+std::uint64_t glyph_row_mask(std::uint8_t bits) {
+    static const auto table = [] {
+        std::array<std::uint64_t, 256> t{};
+        for (int v = 0; v < 256; ++v) {
+            std::uint8_t bytes[8];
+            for (int b = 0; b < 8; ++b) bytes[b] = (v & (0x80 >> b)) ? 0xFF : 0x00;
+            std::memcpy(&t[static_cast<std::size_t>(v)], bytes, 8);
+        }
+        return t;
+    }();
+    return table[bits];
+}
+}  // namespace
+
 void Display::draw_char(int row, int col, unsigned char c) {
     cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] = c;
     const Font& font = mode_ == DisplayMode::Ega ? Font::ega() : Font::cga();
     const std::uint8_t* glyph = font.pc_glyph(c);
     const std::uint8_t fg = ink(fg_), bg = ink(bg_);
     const int h = cell_height(), x0 = (col - 1) * 8, y0 = (row - 1) * h;
+    // Eight pixels at a time: each glyph row's bits pick foreground or
+    // background bytes through a mask of 0xFF/0x00 bytes.
+    const std::uint64_t fg8 = 0x0101010101010101ull * fg, bg8 = 0x0101010101010101ull * bg;
     for (int r = 0; r < h; ++r) {
         const std::uint8_t bits = r < font.height() ? glyph[r] : 0;
-        std::uint8_t* out = &pixels_[static_cast<std::size_t>((y0 + r) * width() + x0)];
-        for (int b = 0; b < 8; ++b) out[b] = (bits & (0x80 >> b)) ? fg : bg;
+        const std::uint64_t mask = glyph_row_mask(bits);
+        const std::uint64_t eight = (fg8 & mask) | (bg8 & ~mask);
+        std::memcpy(&pixels_[static_cast<std::size_t>((y0 + r) * width() + x0)], &eight, 8);
     }
 }
 

@@ -2,11 +2,9 @@
 // the sensor period limits.
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <vector>
-
 #include "core/configuration.h"
 #include "core/text.h"
+#include "core/watching_keyboard.h"
 #include "support/harness.h"
 
 namespace {
@@ -191,32 +189,9 @@ TEST(FirstRun, SensorPeriodQuestionsShowTheCurrentValues) {
     EXPECT_EQ(h.row(23), std::string(80, ' ')) << "the prompt is closed afterwards";
 }
 
-// Keys for a prompt, noting row 23 each time a key is asked for, so that the
-// question can be read while it waits.
-class RowWatchingKeyboard : public Keyboard {
-  public:
-    RowWatchingKeyboard(const Display& d, std::deque<std::string> keys)
-        : display_(d), keys_(std::move(keys)) {}
-    std::string inkey() override {
-        if (rows.empty() || rows.back() != display_.text_row(23))
-            rows.push_back(display_.text_row(23));
-        if (keys_.empty()) return {};
-        std::string k = keys_.front();
-        keys_.pop_front();
-        return k;
-    }
-    void wait(int) override {}
-    bool closed() const override { return keys_.empty(); }
-    std::vector<std::string> rows;
-
-  private:
-    const Display& display_;
-    std::deque<std::string> keys_;
-};
-
 TEST(FirstRun, SensorPeriodQuestionsPrintTheValuesAsNumbersArePrinted) {
     Harness h;
-    RowWatchingKeyboard kb(h.display, {"\r", "\r"});
+    WatchingKeyboard kb(h.display, 23, {"\r", "\r"});
     Platform platform{h.display, kb, h.com1, h.com2, h.clock, h.speaker, h.fs(), {}};
     Program p(platform);
     p.settings.SensorPollPeriod = 30;

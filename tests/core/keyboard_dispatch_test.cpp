@@ -67,6 +67,89 @@ TEST(KeyboardDispatch, KeysReachTheirCommands) {
     }
 }
 
+// Every key of the command tables has an entry; where the table entry is the
+// command itself, it is that command.
+TEST(KeyboardDispatch, EveryListedKeyHasItsEntry) {
+    struct Case {
+        std::string key;
+        Command command;  // nullptr: a small step of the dispatcher's own, any entry
+    };
+    const Case cases[] = {
+        // one-character keys
+        {"\r", nullptr},
+        {"A", nullptr},
+        {"B", show_beacon_text},
+        {"C", draw_status_line},
+        {"D", nullptr},
+        {"E", erase_message},
+        {"G", nullptr},
+        {"J", choose_just_symbols},
+        {"K", remove_oldest_mail},
+        {"M", nullptr},
+        {"N", show_aea_notes},
+        {"O", nullptr},
+        {"Q", quit_program},
+        {" ", nullptr},
+        {"#", nullptr},
+        {"R", read_mail},
+        {"S", nullptr},
+        {"T", transmit_pass},
+        {"U", silence_alarm},
+        {"X", nullptr},
+        {"+", select_next_station},
+        {"-", select_previous_station},
+        {"1", nullptr},
+        // control keys
+        {ctrl('B'), nullptr},
+        {ctrl('C'), nullptr},
+        {ctrl('D'), nullptr},
+        {ctrl('F'), enter_own_position},
+        {ctrl('G'), nullptr},
+        {ctrl('H'), nullptr},
+        {ctrl('N'), nullptr},
+        {ctrl('O'), nullptr},
+        {ctrl('P'), send_ping},
+        {ctrl('Q'), nullptr},
+        {ctrl('S'), save_backup},
+        {ctrl('T'), terminal_mode},
+        {ctrl('U'), nullptr},
+        {ctrl('V'), edit_via_path},
+        {ctrl('W'), send_wx_query},
+        {ctrl('X'), nullptr},
+        // extended keys
+        {extended_key(scan::Ins), move_or_edit_selected},
+        {extended_key(scan::Up), nullptr},
+        {extended_key(scan::Down), nullptr},
+        {extended_key(scan::End), nullptr},
+        {alt('A'), add_station_at_cursor},
+        {alt('B'), edit_beacon_text},
+        {alt('E'), enter_weather_by_hand},
+        {alt('F'), map_features_menu},
+        {alt('I'), add_station_at_typed_position},
+        {alt('K'), nullptr},
+        {alt('N'), import_nws_data},
+        {alt('P'), nullptr},
+        {alt('R'), replay_track_history},
+        {alt('U'), swap_previous_map},
+        {alt('V'), view_mode},
+        {alt('L'), reload_standard_backup},
+        {alt('W'), select_next_weather_station},
+        {alt('Z'), nullptr},
+        {extended_key(scan::ShiftF1), setup_wide_digipeater},
+        {extended_key(scan::ShiftF2), nullptr},
+        {extended_key(scan::ShiftF4), nullptr},
+        {extended_key(scan::ShiftF5), nullptr},
+        {extended_key(scan::ShiftF6), import_nws_positions},
+    };
+    for (const Case& c : cases) {
+        const Command found = find_command(c.key);
+        EXPECT_NE(found, nullptr) << describe(c.key);
+        if (c.command) {
+            EXPECT_EQ(found, c.command) << describe(c.key);
+        }
+    }
+}
+
 TEST(KeyboardDispatch, KeysWithoutAnEntryReachNothing) {
     const std::string keys[] = {"Z",
                                 "V",
@@ -261,16 +344,19 @@ TEST(KeyboardDispatch, EveryKeyEndsRawEchoAndIsRemembered) {
     }
 }
 
-TEST(KeyboardDispatch, LeavingTheMapEndsJustMode) {
+TEST(KeyboardDispatch, LeavingTheMapEndsJustModeAndTheHook) {
     Harness h;
     Program& p = h.program();
     p.map.JustMode = kTrue;
+    p.selection.Hooked = kTrue;
     p.core.ScreenName = "MAP";
     key(h, "Z");
     EXPECT_EQ(p.map.JustMode, kTrue) << "still on the map";
+    EXPECT_EQ(p.selection.Hooked, kTrue) << "still on the map";
     p.core.ScreenName = "LSL";
     key(h, "Z");
     EXPECT_EQ(p.map.JustMode, kFalse);
+    EXPECT_EQ(p.selection.Hooked, kFalse);
 }
 
 TEST(KeyboardDispatch, SpaceAndHashSetJustModeAndBorders) {

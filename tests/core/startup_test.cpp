@@ -4,6 +4,7 @@
 
 #include "core/error_trap.h"
 #include "core/text.h"
+#include "core/watching_keyboard.h"
 #include "support/harness.h"
 
 namespace {
@@ -131,7 +132,7 @@ TEST(Startup, MissingConfigurationIsNamedAndTheQuestionsFollow) {
     EXPECT_EQ(h.core().LastErrorCode, 0) << "cleared before the first-run questions";
     EXPECT_NE(h.settings().MyCall, "") << "the questions set the call";
     EXPECT_TRUE(h.screen_contains("** MAP is defaulted to")) << "the new user's notice\n"
-                                                               << h.screen();
+                                                             << h.screen();
 }
 
 TEST(Startup, ConfiguredStationEndsWithTheStatusLine) {
@@ -139,6 +140,20 @@ TEST(Startup, ConfiguredStationEndsWithTheStatusLine) {
     h.start_up();
     EXPECT_FALSE(h.screen_contains("** MAP is defaulted to"));
     EXPECT_NE(h.row(24).find("RELAY"), std::string::npos) << h.screen();
+}
+
+TEST(Startup, NoticeOnRow25WhileTheFirstQuestionsWait) {
+    Harness h;
+    h.write_file("MAPLIST.tko", "39\r\n76.5\r\n64\r\n0\r\n* BEGIN *\r\n");
+    WatchingKeyboard kb(h.display, 25, {"\r"});
+    Platform platform{h.display, kb, h.com1, h.com2, h.clock, h.speaker, h.fs(), {}};
+    Program p(platform);
+    start_up(p, "");
+    ASSERT_FALSE(kb.rows.empty());
+    EXPECT_EQ(
+        kb.rows[0],
+        text::pad(" ***|  Packet Processing is SUSPENDED while blue-boxed PROMPTS are visible |***",
+                  80));
 }
 
 TEST(Startup, CannotRunWithoutTheMapList) {

@@ -43,6 +43,22 @@ TEST(Tick, StampsTheTimeFirstAndAlarmWaitsAfter) {
     EXPECT_EQ(h.program().selection.SelectedSlot, 4);
 }
 
+TEST(Tick, NewHourMovesTheHourColumnOnce) {
+    Harness h;
+    auto& t = h.program().tables;
+    h.clock.set(2026, 12, 7, 13 * 3600 + 59 * 60);
+    tick(h.program());
+    EXPECT_EQ(t.HourColumn, 2) << "hour 13 differs from the 0 recorded in column 1";
+    EXPECT_EQ(t.HourlyCounts[2][0], 13);
+    h.advance(30);
+    tick(h.program());
+    EXPECT_EQ(t.HourColumn, 2) << "same hour: no new column";
+    h.advance(60);
+    tick(h.program());
+    EXPECT_EQ(t.HourColumn, 3);
+    EXPECT_EQ(t.HourlyCounts[3][0], 14);
+}
+
 TEST(Tick, LocalClockStampsWithAnAt) {
     Harness h;
     h.settings().UtcOffset = -5;

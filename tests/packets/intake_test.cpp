@@ -119,6 +119,17 @@ TEST_F(Intake, QueriesBringReportsForwardAndAreNotBeacons) {
     EXPECT_EQ(p.tables.LogPosition, 0);
 }
 
+// A plain position after free text starts the information field at its "!":
+// the free text is the beacon of a NEW station, not a query to answer.
+TEST_F(Intake, AQueryWordBeforeAPlainPositionIsNoQuery) {
+    h.clock.set(2026, 12, 22, 1000);
+    p.transmit.BeaconNextSend = 5000;
+    EXPECT_EQ(hear("N3ABC>BEACON:?TEKO? !4903.50N/07201.75W-"), "New:");
+    EXPECT_EQ(p.transmit.BeaconNextSend, 5000);
+    EXPECT_EQ(latest(1), "N3ABC     221200 ?TEKO? !4903.50N/07201.75W-");
+    EXPECT_EQ(text::cols(posit(1), 26, 44), "4903.50N/07201.75W-");
+}
+
 TEST_F(Intake, AnswerQuerySpreadsObjectsAndMessageLines) {
     h.clock.set(2026, 12, 22, 1000);
     p.core.QueryRepeatFactor = 2;
@@ -153,6 +164,12 @@ TEST_F(Intake, AConnectNoticeEndingABurstOpensTheTerminal) {
 
     packet_intake(p);  // nothing new read: no second alarm
     EXPECT_EQ(h.speaker.tones.size(), 9u);
+
+    // The notice printed right after the command prompt is the same notice.
+    h.com1.receive("cmd:*** CONNECTED to N3ABC\r\n");
+    packet_intake(p);
+    EXPECT_EQ(h.speaker.tones.size(), 18u);
+    EXPECT_EQ(p.packets.LastLineRead, "*** CONNECTED to N3ABC");
 }
 
 TEST_F(Intake, APartialLineIsTakenAfterTheTimeout) {
