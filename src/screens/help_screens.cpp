@@ -112,7 +112,7 @@ void show_help_page2(Program& p) {
                  "",
                  " TEKO   sends BCN, POS, OBJ and MSG packets, each on their own decaying period.",
                  " A new or changed report goes out at once and is then repeated at growing",
-                 " intervals, doubling each time, up to a ceiling (about 10 minutes on VHF).",
+                 " intervals (each about 1.5 or 2 times the last), up to 10 to 15 minutes.",
                  " Press T to send everything again now.  At start-up TEKO sends a ?TEKO?",
                  " query twice, so that the stations on the channel report at once and the",
                  " map fills in quickly.",
