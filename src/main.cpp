@@ -168,9 +168,8 @@ int run(const CommandLine& cl) {
     const std::string data_dir = !cl.DataDir.empty() ? cl.DataDir
                                  : cl.Demo           ? demo.string()
                                                      : std::string(".");
-    const std::string com1_backend = cl.Demo && cl.Com1.empty()
-                                         ? "sim:" + (demo / "traffic.cap").string()
-                                         : cl.Com1;
+    const std::string com1_backend =
+        cl.Demo && cl.Com1.empty() ? "sim:" + (demo / "traffic.cap").string() : cl.Com1;
     std::error_code ec;
     if (!fs::is_directory(data_dir, ec)) {
         std::fprintf(stderr, "teko: the data directory %s does not exist\n", data_dir.c_str());

@@ -25,10 +25,10 @@ struct CoreState {
     std::string LastOwnReport;    // the own record from column 18, as last sent
     float PendingFixTime = 0;     // an own GPS fix waiting to be committed
 
-    std::string TncPending;       // bytes read from the TNC port but not yet returned as a line
-    std::string LastLine;         // the last text line received, for the fatal dump
+    std::string TncPending;  // bytes read from the TNC port but not yet returned as a line
+    std::string LastLine;    // the last text line received, for the fatal dump
     std::string SerialSuffix = ",N,8,1,CS0,DS0,CD0";
-    std::string CommandLine;      // as given, for the "/XXX" switch
+    std::string CommandLine;  // as given, for the "/XXX" switch
 
-    float MorseSpeed = 15;        // words per minute
+    float MorseSpeed = 15;  // words per minute
 };

@@ -11,8 +11,8 @@ inline float flag(bool on) { return on ? kTrue : kFalse; }
 
 struct Settings {
     // --- persistent: read from and written to the configuration file ---
-    std::string MyCall;          // upper case, blank-padded to 9
-    std::string TncPort;         // "COM1:", "COM2:" or "NONE"
+    std::string MyCall;   // upper case, blank-padded to 9
+    std::string TncPort;  // "COM1:", "COM2:" or "NONE"
     std::string TncDriver = "TNC";
     float TncIsAea = 0;
     float TncPresent = 0;

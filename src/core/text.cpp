@@ -156,7 +156,8 @@ std::string three_digits(std::string_view digits) { return right("000" + std::st
 std::string three_digits(long n) { return three_digits(std::to_string(n)); }
 
 std::string zero_pad(long value, int n) {
-    return right(std::string(static_cast<std::size_t>(std::max(n, 0)), '0') + std::to_string(value), n);
+    return right(std::string(static_cast<std::size_t>(std::max(n, 0)), '0') + std::to_string(value),
+                 n);
 }
 
 }  // namespace text

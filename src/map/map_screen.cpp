@@ -114,8 +114,8 @@ void redraw_current_map(Program& p) {
     Display& d = p.io.display;
     MapView& v = p.map.View;
     Settings& s = p.settings;
-    if (p.map.MapCount > 0) select_map_slot(p);            // 2
-    if (!(s.MapRange == s.MapRange)) s.MapRange = 64;      // 3: a range that is no number
+    if (p.map.MapCount > 0) select_map_slot(p);        // 2
+    if (!(s.MapRange == s.MapRange)) s.MapRange = 64;  // 3: a range that is no number
     s.MapRange = std::clamp(s.MapRange, 0.125f, 8192.0f);
     d.cls();  // 4
     v.CursorDrawn = false;
@@ -136,9 +136,9 @@ void redraw_current_map(Program& p) {
     plot_all_stations(p);  // 13
     // 14, the hook circle, is left to station selection.
     if (is_set(p.settings.OwnPositionUnset)) show_placement_hint(p);  // 15
-    if (is_set(p.map.JustMode)) show_just_banner(p);              // 16
-    if (is_set(p.map.MapBordersShown)) draw_map_borders(p);      // 17
-    p.messaging.MessageWindowShown = kFalse;                      // 18
+    if (is_set(p.map.JustMode)) show_just_banner(p);                  // 16
+    if (is_set(p.map.MapBordersShown)) draw_map_borders(p);           // 17
+    p.messaging.MessageWindowShown = kFalse;                          // 18
     say_load_notice(p);
     d.present();
 }

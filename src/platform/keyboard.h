@@ -34,7 +34,7 @@ unsigned char alt_letter(char letter);  // 0 when not a letter
 std::string extended_key(unsigned char scan_code);
 
 class Keyboard {
-public:
+  public:
     virtual ~Keyboard() = default;
     // "", one character, or "\0" + scan code.
     virtual std::string inkey() = 0;
@@ -50,9 +50,9 @@ public:
 
 // Keys typed by a test or a script.
 class FakeKeyboard : public Keyboard {
-public:
-    void type(std::string_view text);         // each byte one key
-    void press(unsigned char scan_code);      // an extended key
+  public:
+    void type(std::string_view text);     // each byte one key
+    void press(unsigned char scan_code);  // an extended key
     void push(std::string key) { keys_.push_back(std::move(key)); }
     std::string inkey() override;
     void wait(int) override {}
@@ -60,7 +60,7 @@ public:
     void set_closes_when_empty(bool on) { closes_when_empty_ = on; }
     std::size_t pending() const { return keys_.size(); }
 
-private:
+  private:
     std::deque<std::string> keys_;
     bool closes_when_empty_ = true;
 };

@@ -4,7 +4,7 @@
 #include <vector>
 
 class Speaker {
-public:
+  public:
     virtual ~Speaker() = default;
     // A tone of frequency Hz for a number of clock ticks (18.2 per second).
     virtual void tone(float frequency, float ticks) = 0;
@@ -12,7 +12,7 @@ public:
 };
 
 class FakeSpeaker : public Speaker {
-public:
+  public:
     struct Tone {
         float frequency;
         float ticks;
@@ -23,6 +23,6 @@ public:
 
 // Plays nothing (no audio device, or the tests).
 class SilentSpeaker : public Speaker {
-public:
+  public:
     void tone(float, float) override {}
 };

@@ -33,35 +33,34 @@ void help_title(Program& p, const char* screen, const std::string& title) {
     print_at(p, 1, 52, " Free Memory:");
 }
 
-void help_frame(Program& p) {
-    p.io.display.box(0, 0, 638, y_at(p, 25 * 14) - 1, 15);
-}
+void help_frame(Program& p) { p.io.display.box(0, 0, 638, y_at(p, 25 * 14) - 1, 15); }
 
 // The letter keys, alphabetical down five columns.
 constexpr std::array<const char*, 23> kLetterKeys = {
-    "A - All Bcns",   "B - BEACON txt", "C - Controls",   "D - Digis Used", "E - Erase Send",
-    "F - Full length", "G - GridSquare", "H - Help (F1)",  "I - Info",       "J - Just 1 Type",
-    "K - Kill msgs",  "L - Latest Bcns", "M - Msgs & Xmt", "N - Non-Std TNCs", "O - Order Latest",
-    "P - Posits",     "Q - Quit",       "R - Read mail",  "S - Send msg",   "T - Txmt now!",
-    "U - Unhook",     "W - When heard", "X - cross fiX"};
+    "A - All Bcns",    "B - BEACON txt",  "C - Controls",   "D - Digis Used",   "E - Erase Send",
+    "F - Full length", "G - GridSquare",  "H - Help (F1)",  "I - Info",         "J - Just 1 Type",
+    "K - Kill msgs",   "L - Latest Bcns", "M - Msgs & Xmt", "N - Non-Std TNCs", "O - Order Latest",
+    "P - Posits",      "Q - Quit",        "R - Read mail",  "S - Send msg",     "T - Txmt now!",
+    "U - Unhook",      "W - When heard",  "X - cross fiX"};
 
 constexpr std::array<const char*, 18> kControlKeys = {
-    "^A - Append file", "^B - BeamHeading", "^C - CW on/off",     "^D - DeadReckon",
-    "^F - Fix Ur Posn", "^G - loG on/off",  "^H - HF/VHF",        "^I - Init TNC",
+    "^A - Append file", "^B - BeamHeading",    "^C - CW on/off",      "^D - DeadReckon",
+    "^F - Fix Ur Posn", "^G - loG on/off",     "^H - HF/VHF",         "^I - Init TNC",
     "^L - Load file",   "^P - Ping digi path", "^Q - Query TEKO net", "^R - Range rings",
-    "^S - Save file",   "^T - TalkTo TNC/GPS", "^U - Uplink on/off", "^V - Via DIGI path",
+    "^S - Save file",   "^T - TalkTo TNC/GPS", "^U - Uplink on/off",  "^V - Via DIGI path",
     "^W - WX query",    "^X - XMT on/off"};
 
 constexpr std::array<const char*, 18> kAltKeys = {
-    "alt A - Add station", "alt B - alter BText",  "alt C - Config File", "alt D - DOS shell",
-    "alt E - Enter WX rpt", "alt F - map Features", "alt I - Input LatLon", "alt K - Kill old BCN",
-    "alt L - Load BACKUP", "alt M - Map Borders",  "alt N - NWS WX update", "alt P - Posit filter",
-    "alt R - Replay Histry", "alt S - Set POS rate", "alt U - see map Under", "alt V - View packets",
-    "alt W - Weather rpts", "alt Z - Zero memory"};
+    "alt A - Add station",   "alt B - alter BText",   "alt C - Config File",
+    "alt D - DOS shell",     "alt E - Enter WX rpt",  "alt F - map Features",
+    "alt I - Input LatLon",  "alt K - Kill old BCN",  "alt L - Load BACKUP",
+    "alt M - Map Borders",   "alt N - NWS WX update", "alt P - Posit filter",
+    "alt R - Replay Histry", "alt S - Set POS rate",  "alt U - see map Under",
+    "alt V - View packets",  "alt W - Weather rpts",  "alt Z - Zero memory"};
 
 constexpr std::array<const char*, 6> kSpecialKeys = {
-    "SpaceBar or (#)- Display MAP or Spcl(#)", "White Arrows   - Move cursor (shift x 5)",
-    "Home           - Home screen to cursor",  "PgDn/Up  (ctrl)- ZOOM in/out (ctrl x 8)",
+    "SpaceBar or (#)- Display MAP or Spcl(#)",    "White Arrows   - Move cursor (shift x 5)",
+    "Home           - Home screen to cursor",     "PgDn/Up  (ctrl)- ZOOM in/out (ctrl x 8)",
     "End (Shift=USA)- Draw Map @ saved position", "Return or (+/-)- Hook (select) station"};
 
 constexpr std::array<const char*, 5> kShiftedKeys = {
@@ -79,8 +78,7 @@ void show_help_page1(Program& p) {
     for (int line = 0; line < 5; ++line, ++row)
         for (int column = 0; column < 5; ++column) {
             const std::size_t i = static_cast<std::size_t>(column * 5 + line);
-            if (i < kLetterKeys.size())
-                print_at(p, row, kLetterColumns[column], kLetterKeys[i]);
+            if (i < kLetterKeys.size()) print_at(p, row, kLetterColumns[column], kLetterKeys[i]);
         }
     print_at(p, row++, 1, " CONTROL KEYS    ^O - Other packets  ALTERNATE KEYS ");
     // The control and Alt keys run alphabetically down their two columns each.
@@ -134,8 +132,7 @@ void show_help_page2(Program& p) {
 void show_help_page3(Program& p) {
     help_title(p, "HELP3", " HELP... Pg 3 ");
     print_lines(p, 3,
-                {" The status line (control panel) reads from left to right:",
-                 "",
+                {" The status line (control panel) reads from left to right:", "",
                  "  TNC/GPS/WX/DF/SPM  what is on the sensor port",
                  "  XMT / xmt          transmitting on / off (ctrl-X)",
                  "  UP / up            your objects are uplinked (ctrl-U)",
@@ -145,8 +142,7 @@ void show_help_page3(Program& p) {
                  "  BCNS / othr        only beacon packets, or other packets too (ctrl-O)",
                  "  CW / cw            new beacons announced in Morse code (ctrl-C)",
                  "  HF / VHF           the band in use (ctrl-H)",
-                 "  and the digipeater path used for your packets (ctrl-V).",
-                 "",
+                 "  and the digipeater path used for your packets (ctrl-V).", "",
                  " Upper case means the switch is on, lower case that it is off."});
     print_at(p, 23, 2,
              "The CONTROL PANEL below (C key) shows the status of most TEKO on/off functions:");
@@ -167,15 +163,12 @@ void show_info_screen(Program& p) {
                  " latest position of every station and object (P list).  On the map, stations",
                  " reporting positions are white, objects violet, your own uplinks yellow,",
                  " weather stations blue and dead-reckoned positions of moving stations cyan.",
-                 " Stations not heard for two hours turn grey.",
-                 "",
+                 " Stations not heard for two hours turn grey.", "",
                  " Moving stations are tracked: each new position is kept in the track memory",
                  " and written to the track history on disk.  Positions entered by hand (alt-A,",
-                 " alt-I) are sent as your objects until you kill them.",
-                 "",
+                 " alt-I) are sent as your objects until you kill them.", "",
                  " Typical uses: following mobiles at a public service event, placing objects",
-                 " for a net, weather and DF reports, and one-line messages between stations.",
-                 "",
+                 " for a net, weather and DF reports, and one-line messages between stations.", "",
                  " alt-V (VIEW) shows every monitored packet as it is heard; R reads your mail;",
                  " ctrl-T (terminal mode) lets you talk to the TNC or the GPS directly."});
     d.box(0, 0, 638, y_at(p, 24 * 14), 15);

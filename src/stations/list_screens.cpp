@@ -40,9 +40,7 @@ void title_block(Program& p, const char* screen, int band_colour, float band_hei
     p.lists.CursorY = 62.0f * scale(p);
 }
 
-void finish_title_block(Program& p) {
-    draw_list_cursor(p, 14);
-}
+void finish_title_block(Program& p) { draw_list_cursor(p, 14); }
 
 void print_page_counter(Program& p, int first, int count) {
     if (count <= kPageSize) return;
@@ -138,8 +136,8 @@ void show_latest(Program& p) {
     const int width = p.core.CommandKey == "F" ? kLatestWidth : 80;
     p.io.display.locate(6, 1);
     for (int s = p.keys.ListFirst; s <= p.lists.ListLast; ++s)
-        p.io.display.print(text::rtrim(text::left(p.tables.LatestList[static_cast<std::size_t>(s)],
-                                                  width)));
+        p.io.display.print(
+            text::rtrim(text::left(p.tables.LatestList[static_cast<std::size_t>(s)], width)));
     if (p.lists.ListLast == latest_count(p)) p.io.display.print(text::blanks(80));
 }
 
@@ -182,8 +180,7 @@ void show_when_heard(Program& p) {
 void show_digis(Program& p) {
     title_block(p, "LSD", 6, 32, 4);
     print_at(p, 2, 5, " DIGIPEATERS USED (raw packet headers) ");
-    print_at(p, 4, 1,
-             "FROM>TO..,DIGI-1,DIGI-2*,DIGI-3....:      (* shows last digi heard by you)");
+    print_at(p, 4, 1, "FROM>TO..,DIGI-1,DIGI-2*,DIGI-3....:      (* shows last digi heard by you)");
     print_at(p, 5, 1, text::pad(kDashes80, 80));
     finish_title_block(p);
     set_page(p);

@@ -6,11 +6,11 @@
 
 inline constexpr int kPageSize = 16;
 
-void show_latest(Program& p);        // L, and F for full-length lines
-void show_when_heard(Program& p);    // W
-void show_digis(Program& p);         // D
-void show_all_beacons(Program& p);   // A
-void show_posits(Program& p);        // P
+void show_latest(Program& p);       // L, and F for full-length lines
+void show_when_heard(Program& p);   // W
+void show_digis(Program& p);        // D
+void show_all_beacons(Program& p);  // A
+void show_posits(Program& p);       // P
 // The POSITS list of just the entries whose symbol is `symbol` (J on the POSITS list).
 void show_just_types(Program& p, char symbol);
 // The all-beacons log of the hooked station only.

@@ -69,8 +69,7 @@ void hand_back_tnc(Program& p, bool restore_open) {
     if (every.empty()) every = "120";
     to_tnc(p, "B E " + every + "\r");
     wait_seconds(p, 0.05f);
-    if (text::instr(text::upper(p.settings.ViaPath), "GATE") > 0)
-        to_tnc(p, "UN TEKO VIA RELAY\r");
+    if (text::instr(text::upper(p.settings.ViaPath), "GATE") > 0) to_tnc(p, "UN TEKO VIA RELAY\r");
     d.locate(17, 1);
     d.print(" TEKO  has modified the following TNC parameters:  ECHO, MCOM, BK, MSTAMP, FLOW ");
     d.print(" HEADERLINE, LFADD, SCRN, and  AUTOLF.   It will restore these to your settings ");

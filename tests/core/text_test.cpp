@@ -30,18 +30,25 @@ TEST(Text, ValTakesTheLeadingNumber) {
     struct Case {
         const char* in;
         float out;
-    } cases[] = {{"  12.5xyz", 12.5f}, {"-3", -3.0f}, {"abc", 0.0f}, {"", 0.0f},
+    } cases[] = {{"  12.5xyz", 12.5f}, {"-3", -3.0f},    {"abc", 0.0f},  {"", 0.0f},
                  {".5", 0.5f},         {"1E3", 1000.0f}, {"12E", 12.0f}, {"- 4", -4.0f}};
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(text::val(c.in), c.out) << "val(\"" << c.in << "\")";
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(text::val(c.in), c.out) << "val(\"" << c.in << "\")";
 }
 
 TEST(Text, NumbersPrintLikeTheProgramWritesThem) {
     struct Case {
         float in;
         const char* out;
-    } cases[] = {{5, " 5"},          {-2.5f, "-2.5"},       {0.25f, " .25"},
-                 {0, " 0"},          {600, " 600"},         {1234567, " 1234567"},
-                 {-76.5f, "-76.5"},  {1.0f / 3, " .3333333"}, {12345678, " 1.234568E+07"},
+    } cases[] = {{5, " 5"},
+                 {-2.5f, "-2.5"},
+                 {0.25f, " .25"},
+                 {0, " 0"},
+                 {600, " 600"},
+                 {1234567, " 1234567"},
+                 {-76.5f, "-76.5"},
+                 {1.0f / 3, " .3333333"},
+                 {12345678, " 1.234568E+07"},
                  {0.5714286f, " .5714286"}};
     for (const auto& c : cases) EXPECT_EQ(text::str(c.in), c.out) << "str(" << c.in << ")";
     EXPECT_EQ(text::print_number(30), " 30 ");

@@ -79,12 +79,13 @@ TEST(HelpPages, KeyTableLabelsStandApart) {
     show_help_page1(p);
     // Each label stands whole, with a blank (or the line end) after it, so no
     // column is written over the next one.
-    const char* labels[] = {"E - Erase Send",      "J - Just 1 Type",     "N - Non-Std TNCs",
-                            "O - Order Latest",    "T - Txmt now!",       "X - cross fiX",
-                            "^F - Fix Ur Posn",    "^P - Ping digi path", "^Q - Query TEKO net",
-                            "^T - TalkTo TNC/GPS", "^U - Uplink on/off",  "^X - XMT on/off",
-                            "alt E - Enter WX rpt", "alt N - NWS WX update",
-                            "alt R - Replay Histry", "alt U - see map Under"};
+    const char* labels[] = {
+        "E - Erase Send",       "J - Just 1 Type",       "N - Non-Std TNCs",
+        "O - Order Latest",     "T - Txmt now!",         "X - cross fiX",
+        "^F - Fix Ur Posn",     "^P - Ping digi path",   "^Q - Query TEKO net",
+        "^T - TalkTo TNC/GPS",  "^U - Uplink on/off",    "^X - XMT on/off",
+        "alt E - Enter WX rpt", "alt N - NWS WX update", "alt R - Replay Histry",
+        "alt U - see map Under"};
     for (const char* label : labels) {
         bool whole = false;
         for (int r = 3; r <= 23 && !whole; ++r) {

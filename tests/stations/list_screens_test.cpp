@@ -11,9 +11,8 @@ namespace {
 void fill_latest(Program& p, int n) {
     p.tables.LatestList[0] = text::pad("N0CALL    221200 z221200/TEKO 4.00 on line.", 120);
     for (int s = 1; s <= n; ++s)
-        p.tables.LatestList[static_cast<std::size_t>(s)] =
-            text::pad(text::pad("K" + std::to_string(s), 10) + "221200 beacon " + std::to_string(s),
-                      120);
+        p.tables.LatestList[static_cast<std::size_t>(s)] = text::pad(
+            text::pad("K" + std::to_string(s), 10) + "221200 beacon " + std::to_string(s), 120);
     p.tables.LatestCount = n;
 }
 
@@ -33,8 +32,8 @@ TEST(ListScreens, LatestListLayoutAndPageCounter) {
         fill_latest(p, c.stations);
         p.keys.ListFirst = c.first;
         show_latest(p);
-        const std::string where = "stations " + std::to_string(c.stations) + " first " +
-                                  std::to_string(c.first);
+        const std::string where =
+            "stations " + std::to_string(c.stations) + " first " + std::to_string(c.first);
         EXPECT_EQ(p.core.ScreenName, "LSL") << where;
         EXPECT_EQ(text::rtrim(h.row_text(5, 69, 80)), c.counter) << where;
         EXPECT_EQ(text::left(h.row(2), 41), "     LATEST BCNS time of latest receipt  ") << where;
@@ -183,8 +182,8 @@ TEST(ListScreens, CountsBeyondTheTablesStayWithinThem) {
 TEST(ListScreens, RowToSlotFollowsTheCursorRows) {
     Harness h;
     Program& p = h.program();
-    EXPECT_EQ(row_to_slot(p, 62, 0), -2);       // the start position is above the first line
-    EXPECT_EQ(row_to_slot(p, 62 + 14, 0), 0);   // first data row
+    EXPECT_EQ(row_to_slot(p, 62, 0), -2);      // the start position is above the first line
+    EXPECT_EQ(row_to_slot(p, 62 + 14, 0), 0);  // first data row
     EXPECT_EQ(row_to_slot(p, 62 + 14 * 5, 16), 20);
     EXPECT_EQ(row_to_slot(p, 62 + 14 * 18, 0), -2);  // below row 22
     move_list_cursor(p, 1);

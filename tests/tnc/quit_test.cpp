@@ -34,10 +34,15 @@ TEST(Quit, QHandsTheTncBackAndEndsTheProgram) {
         const char* beacon_answer;
         const char* written;
     } cases[] = {
-        {"default beacon", "RELAY", "\r", "\x03" "B E 120\rECHO ON\rMON OFF\r"},
-        {"silenced beacon", "RELAY,WIDE", "0\r", "\x03" "B E 0\rECHO ON\rMON OFF\r"},
+        {"default beacon", "RELAY", "\r",
+         "\x03"
+         "B E 120\rECHO ON\rMON OFF\r"},
+        {"silenced beacon", "RELAY,WIDE", "0\r",
+         "\x03"
+         "B E 0\rECHO ON\rMON OFF\r"},
         {"gateway path", "RELAY,GATE", "\r",
-         "\x03" "B E 120\rUN TEKO VIA RELAY\rECHO ON\rMON OFF\r"},
+         "\x03"
+         "B E 120\rUN TEKO VIA RELAY\rECHO ON\rMON OFF\r"},
     };
     for (const auto& c : cases) {
         QuitFixture f;
@@ -57,7 +62,9 @@ TEST(Quit, MissingRestoreFileStillQuits) {
     f.h.type("q\r");
     EXPECT_THROW(quit_program(f.h.program()), ProgramEnded);
     EXPECT_EQ(f.h.program().core.LastErrorCode, 53);
-    EXPECT_EQ(f.h.com1.written(), "\x03" "B E 120\r");
+    EXPECT_EQ(f.h.com1.written(),
+              "\x03"
+              "B E 120\r");
 }
 
 TEST(Quit, NoAnswerAtAllGoesBack) {

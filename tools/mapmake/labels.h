@@ -31,7 +31,7 @@ struct LabelCandidate {
     std::string text;
     GeoPoint at;  // longitude already shifted to the map's centre
     float max_range = 0;
-    double size = 0;  // population or area: the tie-breaker among equal ranges
+    double size = 0;    // population or area: the tie-breaker among equal ranges
     bool area = false;  // a named area (country, state): goes before towns of its range
 };
 

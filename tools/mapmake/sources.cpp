@@ -88,7 +88,8 @@ SourceData read_shapefile(const SourceRequest& req) {
                 const double x = obj->padfX[v], y = obj->padfY[v];
                 if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6 ||
                     std::fabs(y) > 1e6)
-                    throw std::runtime_error(req.path + ": a position is far outside longitude/latitude");
+                    throw std::runtime_error(req.path +
+                                             ": a position is far outside longitude/latitude");
                 l.push_back({x, y});
             }
             parts.push_back(std::move(l));

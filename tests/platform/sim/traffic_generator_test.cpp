@@ -320,8 +320,8 @@ TEST(TrafficForms, WritePositionsTheWayTheStationReadsThem) {
     namespace f = sim::forms;
     struct Case {
         double lat, lon;
-        const char* text;   // the position text
-        const char* nmea;   // NMEA latitude and longitude fields
+        const char* text;  // the position text
+        const char* nmea;  // NMEA latitude and longitude fields
     };
     const Case cases[] = {
         {39.0583334, 76.5041667, "3903.50N/07630.25W", "3903.5000,N,07630.2500,W"},
