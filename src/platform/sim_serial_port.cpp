@@ -71,7 +71,8 @@ bool number_value(std::string_view text, double& out) {
 
 std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view text_after_sim,
                                                     SimSerialPort::TimeSource now,
-                                                    std::string& error) {
+                                                    std::string& error,
+                                                    std::function<std::string()> now_ddhhmm) {
     std::vector<std::string> items;
     std::size_t start = 0;
     while (start <= text_after_sim.size()) {
@@ -127,7 +128,9 @@ std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view text_after_
     } else {
         std::vector<sim::CaptureEntry> entries;
         if (!sim::load_capture_file(items.front(), entries, error)) return nullptr;
-        source = std::make_unique<sim::CaptureSource>(std::move(entries), loop);
+        auto capture = std::make_unique<sim::CaptureSource>(std::move(entries), loop);
+        if (now_ddhhmm) capture->set_restamp(std::move(now_ddhhmm));
+        source = std::move(capture);
     }
     return std::make_unique<SimSerialPort>(
         std::make_unique<sim::TncSimulator>(std::move(source), tnc), std::move(now), log);
@@ -136,7 +139,13 @@ std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view text_after_
 std::unique_ptr<SerialPort> make_sim_backend(std::string_view text_after_sim, Clock* clock) {
     if (!clock) return std::make_unique<BrokenSimPort>("sim: the simulated TNC needs the clock");
     std::string error;
-    auto port = make_sim_serial_port(text_after_sim, steady_seconds(*clock), error);
+    // The day of the month and the time of day of the program's clock.
+    auto now_ddhhmm = [clock] {
+        const int s = static_cast<int>(clock->seconds());
+        return text::mid(clock->date_text(), 4, 2) + text::zero_pad(s / 3600, 2) +
+               text::zero_pad(s / 60 % 60, 2);
+    };
+    auto port = make_sim_serial_port(text_after_sim, steady_seconds(*clock), error, now_ddhhmm);
     if (!port) return std::make_unique<BrokenSimPort>(error);
     return port;
 }

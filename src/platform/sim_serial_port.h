@@ -72,9 +72,11 @@ SimSerialPort::TimeSource steady_seconds(Clock& clock);
 
 // Builds the port for the text after "sim:"; nullptr with `error` set when
 // the text or the capture file is not usable.
+// With now_ddhhmm, a replayed capture carries that time (DDHHMM) in its reports.
 std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view text_after_sim,
                                                     SimSerialPort::TimeSource now,
-                                                    std::string& error);
+                                                    std::string& error,
+                                                    std::function<std::string()> now_ddhhmm = {});
 // The same for the serial backend chooser: a port that cannot be opened
 // (and says why) instead of nullptr. The simulator's time is the clock's.
 std::unique_ptr<SerialPort> make_sim_backend(std::string_view text_after_sim, Clock* clock);

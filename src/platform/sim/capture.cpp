@@ -101,6 +101,28 @@ double CaptureSource::next_time() const {
     return std::min(reply, entry_time(next_));
 }
 
+namespace {
+bool six_digits_between(std::string_view info, std::size_t at, char after) {
+    if (info.size() < at + 7 || info[at + 6] != after) return false;
+    for (std::size_t i = at; i < at + 6; ++i)
+        if (info[i] < '0' || info[i] > '9') return false;
+    return true;
+}
+}  // namespace
+
+void restamp_report(std::string& line, std::string_view ddhhmm) {
+    if (ddhhmm.size() != 6) return;
+    const auto gt = line.find('>');
+    const auto colon = gt == std::string::npos ? gt : line.find(':', gt);
+    if (colon == std::string::npos) return;
+    const std::size_t info = colon + 1;
+    const std::string_view rest = std::string_view(line).substr(info);
+    if (!rest.empty() && (rest[0] == '@' || rest[0] == 'z') && six_digits_between(rest, 1, '/'))
+        line.replace(info + 1, 6, ddhhmm);
+    else if (rest.size() > 9 && rest[9] == '*' && six_digits_between(rest, 10, '/'))
+        line.replace(info + 10, 6, ddhhmm);
+}
+
 std::optional<std::string> CaptureSource::next_due(double t) {
     if (!replies_.empty() && replies_.front().time <= t &&
         replies_.front().time <= entry_time(next_)) {
@@ -113,7 +135,8 @@ std::optional<std::string> CaptureSource::next_due(double t) {
         next_ = 0;
     }
     if (next_ >= entries_.size() || entry_time(next_) > t) return std::nullopt;
-    const std::string& text = entries_[next_++].text;
+    std::string text = entries_[next_++].text;
+    if (restamp_) restamp_report(text, restamp_());
     if (const auto frame = parse_monitor_line(text)) {
         const std::string call = text::upper(frame->source);
         if (heard_.size() < kMaxHeard &&

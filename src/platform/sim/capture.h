@@ -8,6 +8,7 @@
 // prints for it, normally a monitor line "SRC>DST,DIGI1*,DIGI2:info", without
 // the line end. Empty lines and lines starting with "#" are comments.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ inline constexpr std::size_t kMaxCaptureBytes = 32u << 20;
 bool load_capture_file(const std::string& path, std::vector<CaptureEntry>& entries,
                        std::string& error);
 
+// Puts the time `ddhhmm` into the report times of a monitor line: the
+// time-stamped position forms ("@" or "z" + DDHHMM + "/") and objects (a
+// 9-character name, "*", DDHHMM, "/"). Other lines are left as they are.
+void restamp_report(std::string& line, std::string_view ddhhmm);
+
 // Plays capture entries at their times, optionally over and over. It also
 // plays the part of the stations it has heard: a message the station sends
 // to one of them, ending in "{" and a number, is acknowledged a few seconds later.
@@ -43,6 +49,10 @@ class CaptureSource : public TrafficSource {
     double next_time() const override;
     std::optional<std::string> next_due(double t) override;
     void station_sent(const Frame& frame, double t) override;
+    // When set, every line played gets the time it gives (DDHHMM) as its report
+    // time, so that a recording replayed on another day does not read as
+    // hours old and send every moving station far along its course.
+    void set_restamp(std::function<std::string()> now_ddhhmm) { restamp_ = std::move(now_ddhhmm); }
 
   private:
     double entry_time(std::size_t index) const;
@@ -53,6 +63,7 @@ class CaptureSource : public TrafficSource {
     double offset_ = 0;                  // added to entry times on the current pass
     std::vector<std::string> heard_;     // sources played so far (bounded)
     std::vector<CaptureEntry> replies_;  // acknowledgements waiting, by time
+    std::function<std::string()> restamp_;
 };
 
 }  // namespace sim

@@ -53,3 +53,34 @@ TEST(Capture, StationsHeardInTheCaptureAcknowledgeTheOperator) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Capture, ReplayedReportsCarryTheTimeOfTheReplay) {
+    struct Case {
+        const char* line;
+        const char* restamped;
+    } cases[] = {
+        {"N4Q>TEKO,W3RK-1*:@220700/3855.85N/07620.09W<119/040/Mobile",
+         "N4Q>TEKO,W3RK-1*:@031455/3855.85N/07620.09W<119/040/Mobile"},
+        {"K3SP>TEKO:z221200/3854.14N/07607.68W_229/012/WX",
+         "K3SP>TEKO:z031455/3854.14N/07607.68W_229/012/WX"},
+        {"W3ABC>TEKO:HAMFEST  *221200/3903.50N/07630.25W/Fest",
+         "W3ABC>TEKO:HAMFEST  *031455/3903.50N/07630.25W/Fest"},
+        // Not a time stamp: left alone.
+        {"W3ABC>TEKO:!3903.50N/07630.25W-Home", "W3ABC>TEKO:!3903.50N/07630.25W-Home"},
+        {"W3ABC>TEKO:@22070/short", "W3ABC>TEKO:@22070/short"},
+        {"no header @220700/", "no header @220700/"},
+    };
+    for (const auto& c : cases) {
+        std::string line = c.line;
+        sim::restamp_report(line, "031455");
+        EXPECT_EQ(line, c.restamped) << c.line;
+    }
+
+    sim::CaptureSource source({{0.0, "K3SP>TEKO:z221200/3854.14N/07607.68W_WX"}});
+    source.set_restamp([] { return std::string("031455"); });
+    EXPECT_EQ(source.next_due(1.0).value_or(""), "K3SP>TEKO:z031455/3854.14N/07607.68W_WX");
+}
+
+}  // namespace
