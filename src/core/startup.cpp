@@ -10,6 +10,7 @@
 #include "core/tnc_reply.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"
+#include "map/projection.h"
 #include "screens/quick_ref.h"
 #include "screens/status_line.h"
 #include "screens/title.h"
@@ -144,17 +145,16 @@ std::string config_file_name(std::string_view command_line) {
 void select_graphics_mode(Program& p) {
     Display& d = p.io.display;
     DisplayGeometry& g = p.map.Geometry;
-    g = DisplayGeometry{};
-    if (d.set_mode(DisplayMode::Ega)) return;
-    g.DisplayKind = "CGA";
-    g.y0 = 100;
-    g.V = 0.5f;
-    g.W = 0.5714286f;
-    g.RowHeight = 8;
-    if (!d.set_mode(DisplayMode::Cga16)) {
-        g.TwoColour = true;
-        d.set_mode(DisplayMode::Cga2);
+    if (d.set_mode(DisplayMode::Ega)) {
+        g = geometry_for_mode(DisplayMode::Ega);
+        return;
     }
+    if (d.set_mode(DisplayMode::Cga16)) {
+        g = geometry_for_mode(DisplayMode::Cga16);
+        return;
+    }
+    d.set_mode(DisplayMode::Cga2);
+    g = geometry_for_mode(DisplayMode::Cga2);
 }
 
 void start_up(Program& p, std::string_view command_line) {
