@@ -136,15 +136,16 @@ std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view text_after_
         std::make_unique<sim::TncSimulator>(std::move(source), tnc), std::move(now), log);
 }
 
+std::string clock_ddhhmm(Clock& clock) {
+    const int s = static_cast<int>(clock.seconds());
+    return text::mid(clock.date_text(), 4, 2) + text::zero_pad(s / 3600, 2) +
+           text::zero_pad(s / 60 % 60, 2);
+}
+
 std::unique_ptr<SerialPort> make_sim_backend(std::string_view text_after_sim, Clock* clock) {
     if (!clock) return std::make_unique<BrokenSimPort>("sim: the simulated TNC needs the clock");
     std::string error;
-    // The day of the month and the time of day of the program's clock.
-    auto now_ddhhmm = [clock] {
-        const int s = static_cast<int>(clock->seconds());
-        return text::mid(clock->date_text(), 4, 2) + text::zero_pad(s / 3600, 2) +
-               text::zero_pad(s / 60 % 60, 2);
-    };
+    auto now_ddhhmm = [clock] { return clock_ddhhmm(*clock); };
     auto port = make_sim_serial_port(text_after_sim, steady_seconds(*clock), error, now_ddhhmm);
     if (!port) return std::make_unique<BrokenSimPort>(error);
     return port;

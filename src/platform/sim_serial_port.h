@@ -66,6 +66,10 @@ class BrokenSimPort : public SerialPort {
     std::string why_;
 };
 
+// The clock's day of the month and time of day as DDHHMM, the report time
+// given to replayed captures.
+std::string clock_ddhhmm(Clock& clock);
+
 // A time source that keeps rising across midnight, from a clock whose
 // seconds restart at 0 every day.
 SimSerialPort::TimeSource steady_seconds(Clock& clock);

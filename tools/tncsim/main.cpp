@@ -15,9 +15,11 @@
 #include <system_error>
 
 #include "platform/posix/pseudo_terminal.h"
+#include "platform/posix/real_clock.h"
 #include "platform/sim/capture.h"
 #include "platform/sim/tnc_simulator.h"
 #include "platform/sim/traffic_generator.h"
+#include "platform/sim_serial_port.h"
 
 namespace {
 
@@ -117,7 +119,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "teko-tnc-sim: %s\n", error.c_str());
             return 1;
         }
-        source = std::make_unique<sim::CaptureSource>(std::move(entries), !once);
+        auto replay = std::make_unique<sim::CaptureSource>(std::move(entries), !once);
+        // Reports carry the time of the replay, as in the station's own sim: backend.
+        replay->set_restamp(
+            [clock = std::shared_ptr<Clock>(make_real_clock())] { return clock_ddhhmm(*clock); });
+        source = std::move(replay);
     }
     std::ofstream log;
     if (!log_path.empty()) {
