@@ -73,14 +73,7 @@ void run_intake(benchmark::State& state, bool map_shown) {
         draw_map_for_view(p);
         if (p.core.ScreenName != "MAP") state.SkipWithError("the map was not drawn");
     }
-    h.settings().MyCall = "N0TKO    ";
-    h.settings().TncPort = "COM1:";
-    h.settings().TncPresent = kTrue;
-    h.com1.open("9600,N,8,1,CS0,DS0,CD0", 2048);
-    p.core.OwnKey = "N0TKO";
-    p.core.HeardTime = "221200";
-    p.tables.LatestList[0] = text::pad("N0TKO     221200 z221200/TEKO 4.00 on line.", 120);
-    p.tables.PositList[0] = text::pad("N0TKO     221200 z221200/4000.00N/07500.00W/", 80);
+    h.station_on_com1("N0TKO", "4000.00N/07500.00W/");
 
     const std::vector<std::string> lines = monitored_mix();
     std::size_t next = 0;

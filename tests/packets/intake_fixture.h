@@ -12,27 +12,9 @@
 
 class TestStation {
   public:
-    TestStation() {
-        Settings& s = h.settings();
-        s.MyCall = "N0TKO    ";
-        s.TncPort = "COM1:";
-        s.TncPresent = kTrue;
-        h.com1.open("9600,N,8,1,CS0,DS0,CD0", 2048);
-        p.core.OwnKey = "N0TKO";
-        set_time("221200");
-        p.tables.LatestList[0] = text::pad("N0TKO     221200 z221200/TEKO 4.00 on line.", 120);
-        p.tables.PositList[0] =
-            text::pad("N0TKO     221200 z221200/4000.00N/07500.00W/NewUser", 80);
-    }
+    TestStation() { h.station_on_com1("N0TKO", "4000.00N/07500.00W/NewUser"); }
 
-    // HeardTime DDHHMM and the numbers beside it.
-    void set_time(const std::string& ddhhmm) {
-        p.core.HeardTime = ddhhmm;
-        p.core.TimeStampText = "z" + ddhhmm;
-        p.core.Day = static_cast<int>(text::val(text::cols(ddhhmm, 1, 2)));
-        p.core.Hour = static_cast<int>(text::val(text::cols(ddhhmm, 3, 4)));
-        p.core.Minute = static_cast<int>(text::val(text::cols(ddhhmm, 5, 6)));
-    }
+    void set_time(const std::string& ddhhmm) { h.set_heard_time(ddhhmm); }
 
     // Hears one line and runs intake; returns the StatusTag it left.
     std::string hear(std::string_view line) {

@@ -116,3 +116,26 @@ std::string Harness::read_file(std::string_view name) {
         throw std::runtime_error("harness: cannot read " + std::string(name));
     return contents;
 }
+
+void Harness::station_on_com1(std::string_view call, std::string_view own_position) {
+    Program& p = *program_;
+    p.settings.MyCall = text::pad(call, 9);
+    p.settings.TncPort = "COM1:";
+    p.settings.TncPresent = kTrue;
+    com1.open("9600,N,8,1,CS0,DS0,CD0", 2048);
+    p.core.OwnKey = std::string(call);
+    set_heard_time("221200");
+    p.tables.LatestList[0] =
+        text::pad(text::pad(call, 10) + "221200 z221200/TEKO 4.00 on line.", 120);
+    p.tables.PositList[0] =
+        text::pad(text::pad(call, 10) + "221200 z221200/" + std::string(own_position), 80);
+}
+
+void Harness::set_heard_time(std::string_view ddhhmm) {
+    CoreState& c = program_->core;
+    c.HeardTime = std::string(ddhhmm);
+    c.TimeStampText = "z" + c.HeardTime;
+    c.Day = static_cast<int>(text::val(text::cols(ddhhmm, 1, 2)));
+    c.Hour = static_cast<int>(text::val(text::cols(ddhhmm, 3, 4)));
+    c.Minute = static_cast<int>(text::val(text::cols(ddhhmm, 5, 6)));
+}

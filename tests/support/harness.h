@@ -72,6 +72,12 @@ class Harness {
     std::string tnc_written() { return tnc().take_written(); }
     // Everything written to the TNC since start.
     const std::string& tnc_all_written() { return tnc().written(); }
+    // A station on the air without running start-up: `call` with its TNC open
+    // on COM1:, the time DDHHMM 221200, its start-up beacon in LatestList slot
+    // 0 and `own_position` (a PositionText and comment) in its OwnRecord.
+    void station_on_com1(std::string_view call, std::string_view own_position);
+    // HeardTime DDHHMM, TimeStampText and the numbers beside them.
+    void set_heard_time(std::string_view ddhhmm);
 
     // --- the keyboard ---
     void type(std::string_view keys) { keyboard.type(keys); }

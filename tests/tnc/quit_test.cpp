@@ -10,11 +10,7 @@ namespace {
 
 // A station whose TNC is open on COM1:.
 struct QuitFixture {
-    QuitFixture() {
-        h.settings().TncPresent = kTrue;
-        h.settings().TncPort = "COM1:";
-        h.com1.open("9600,N,8,1,CS0,DS0,CD0", 2048);
-    }
+    QuitFixture() { h.station_on_com1("N0TKO", "4000.00N/07500.00W/"); }
     Harness h;
 };
 

@@ -19,20 +19,7 @@ using sim::PacketKind;
 
 class Station {
   public:
-    Station() {
-        Settings& s = h.settings();
-        s.MyCall = "N0CALL   ";
-        s.TncPort = "COM1:";
-        s.TncPresent = kTrue;
-        h.com1.open("9600,N,8,1,CS0,DS0,CD0", 2048);
-        p.core.OwnKey = "N0CALL";
-        p.core.HeardTime = "221200";
-        p.core.TimeStampText = "z221200";
-        p.core.Day = 22;
-        p.core.Hour = 12;
-        p.tables.LatestList[0] = text::pad("N0CALL    221200 z221200/TEKO 4.00 on line.", 120);
-        p.tables.PositList[0] = text::pad("N0CALL    221200 z221200/3900.00N/07630.00W-Demo", 80);
-    }
+    Station() { h.station_on_com1("N0CALL", "3900.00N/07630.00W-Demo"); }
     std::string hear(std::string_view line) {
         h.hear(line);
         packet_intake(p);
