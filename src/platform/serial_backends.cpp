@@ -29,7 +29,7 @@ std::unique_ptr<SerialPort> make_tcp_port(std::string_view where) {
 
 std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* clock) {
     const std::string name = text::trim(backend);
-    if (name.empty() || text::upper(name) == "NONE") return std::make_unique<NoSerialPort>();
+    if (name.empty() || text::upper(name) == "NONE") return std::make_unique<UnavailablePort>();
     if (starts_with_word(name, "tcp:")) return make_tcp_port(std::string_view(name).substr(4));
     if (starts_with_word(name, "sim:")) {
         return make_sim_backend(std::string_view(name).substr(4), clock);

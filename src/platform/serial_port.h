@@ -58,6 +58,25 @@ class SerialPort {
     virtual std::string error_detail() const { return {}; }
 };
 
+// A port with no device behind it ("none", or a backend that could not be
+// made): never open, opening it gives 53, and it says why.
+class UnavailablePort : public SerialPort {
+  public:
+    explicit UnavailablePort(std::string why = "no device is set for this port")
+        : why_(std::move(why)) {}
+    int open(std::string_view, int) override { return 53; }
+    void close() override {}
+    bool is_open() const override { return false; }
+    int bytes_waiting() override { return 0; }
+    std::string read(int) override { return {}; }
+    int write(std::string_view) override { return 57; }
+    int take_error() override { return 0; }
+    std::string error_detail() const override { return why_; }
+
+  private:
+    std::string why_;
+};
+
 // A port fed by a test: bytes put in are received, bytes written are kept.
 class FakeSerialPort : public SerialPort {
   public:

@@ -143,10 +143,10 @@ std::string clock_ddhhmm(Clock& clock) {
 }
 
 std::unique_ptr<SerialPort> make_sim_backend(std::string_view text_after_sim, Clock* clock) {
-    if (!clock) return std::make_unique<BrokenSimPort>("sim: the simulated TNC needs the clock");
+    if (!clock) return std::make_unique<UnavailablePort>("sim: the simulated TNC needs the clock");
     std::string error;
     auto now_ddhhmm = [clock] { return clock_ddhhmm(*clock); };
     auto port = make_sim_serial_port(text_after_sim, steady_seconds(*clock), error, now_ddhhmm);
-    if (!port) return std::make_unique<BrokenSimPort>(error);
+    if (!port) return std::make_unique<UnavailablePort>(error);
     return port;
 }

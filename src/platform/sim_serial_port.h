@@ -48,23 +48,6 @@ class SimSerialPort : public SerialPort {
     ReceiveBuffer rx_;
 };
 
-// The port of a "sim:" backend that could not be made: opening it fails
-// with 53 and says why.
-class BrokenSimPort : public SerialPort {
-  public:
-    explicit BrokenSimPort(std::string why) : why_(std::move(why)) {}
-    int open(std::string_view, int) override { return 53; }
-    void close() override {}
-    bool is_open() const override { return false; }
-    int bytes_waiting() override { return 0; }
-    std::string read(int) override { return {}; }
-    int write(std::string_view) override { return 57; }
-    int take_error() override { return 0; }
-    std::string error_detail() const override { return why_; }
-
-  private:
-    std::string why_;
-};
 
 // The clock's day of the month and time of day as DDHHMM, the report time
 // given to replayed captures.
