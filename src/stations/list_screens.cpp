@@ -99,7 +99,7 @@ void all_beacons_title(Program& p) {
 bool pause_listing(Program& p) {
     auto& d = p.io.display;
     print_at(p, 25, 1, "***  any key to continue, (Q) to QUIT  ***");
-    d.box(0, pixel_line_under(p, 24), 349, pixel_line_under(p, 25) - 1, 11);
+    d.box(0, row_line(p, 24), 349, row_line(p, 25) - 1, 11);
     const std::string key = text::upper(get_key_timed(p));
     print_at(p, 25, 1, text::blanks(80));
     return key != "Q";
