@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"
 #include "map/map_test_support.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"
 #include "map/plotting.h"

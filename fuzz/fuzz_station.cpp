@@ -1,6 +1,6 @@
 #include "fuzz_station.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace {
 Display& shared_display() {

@@ -5,7 +5,7 @@
 #include "core/commands.h"
 #include "core/error_trap.h"
 #include "core/prompts.h"
-#include "core/text.h"
+#include "base/text.h"
 
 namespace {
 

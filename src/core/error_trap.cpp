@@ -1,6 +1,6 @@
 #include "core/error_trap.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/commands.h"
 #include "core/prompts.h"
-#include "core/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/configuration.h"
 #include "core/first_run.h"
 #include "core/prompts.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/keyboard.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/configuration.h"
 #include "core/error_trap.h"
 #include "core/loop.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "core/time_stamps.h"
 #include "core/tnc_reply.h"
 #include "map/map_list.h"

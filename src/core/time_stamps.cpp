@@ -1,6 +1,6 @@
 #include "core/time_stamps.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 std::string heard_time_from(std::string_view date_text, std::string_view time_text) {
     const long day = static_cast<long>(text::val(text::cols(date_text, 4, 5)));

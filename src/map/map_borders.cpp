@@ -1,6 +1,6 @@
 #include "map/map_borders.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "map/map_screen.h"
 #include "map/projection.h"
 

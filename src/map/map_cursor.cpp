@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "map/projection.h"
 #include "packets/position_text.h"
 

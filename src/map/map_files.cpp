@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "map/map_text.h"
 #include "map/projection.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/commands.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "map/map_files.h"
 #include "map/map_screen.h"
 #include "map/plotting.h"

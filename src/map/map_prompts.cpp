@@ -1,6 +1,6 @@
 // The two questions of the map screen: the feature menu and the object type.
 #include "core/prompts.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "map/map_files.h"
 #include "map/map_keys.h"
 #include "map/map_screen.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "map/map_borders.h"
 #include "map/map_cursor.h"
 #include "map/map_files.h"

@@ -1,6 +1,6 @@
 #include "map/map_text.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace maptext {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "core/tnc_reply.h"
 #include "packets/intake_steps.h"
 #include "packets/later_hooks.h"

@@ -3,7 +3,7 @@
 // stations' traffic goes to the mail ring.
 #include <algorithm>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "core/tnc_reply.h"
 #include "packets/intake.h"
 #include "packets/intake_steps.h"

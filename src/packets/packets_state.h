@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/text.h"
+#include "base/text.h"
 
 inline constexpr int kWorkRecordWidth = 80;
 

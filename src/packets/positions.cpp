@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "map/plotting.h"
 #include "packets/later_hooks.h"
 #include "packets/position_text.h"

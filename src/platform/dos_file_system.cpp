@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/text.h"
+#include "base/text.h"
 
 DosFileSystem::Channel* DosFileSystem::channel_at(int channel) {
     if (channel < 1 || channel >= kChannels) return nullptr;

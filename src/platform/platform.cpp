@@ -1,6 +1,6 @@
 #include "platform/platform.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 SerialPort* Platform::port(std::string_view name) const {
     const std::string n = text::upper(text::trim(name));

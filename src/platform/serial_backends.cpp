@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/posix/serial_device.h"
 #include "platform/sim_serial_port.h"
 

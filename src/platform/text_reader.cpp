@@ -1,6 +1,6 @@
 #include "platform/text_reader.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace {
 constexpr int kCtrlZ = 0x1A;

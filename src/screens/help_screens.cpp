@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "screens/boxes.h"
 #include "screens/status_line.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace {
 // Entries 1 to 75 in order; "" is a blank entry.

@@ -1,6 +1,6 @@
 #include "screens/status_line.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "screens/boxes.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/prompts.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "screens/boxes.h"
 #include "screens/status_line.h"
 

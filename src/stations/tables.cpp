@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "packets/later_hooks.h"
 
 namespace {

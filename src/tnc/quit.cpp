@@ -1,11 +1,12 @@
 #include "tnc/quit.h"
 
+#include "base/text.h"
 #include "core/commands.h"
 #include "core/error_trap.h"
 #include "core/prompts.h"
-#include "core/text.h"
 #include "core/tnc_reply.h"
 #include "core/wait.h"
+#include "files/backup.h"
 #include "screens/boxes.h"
 #include "screens/status_line.h"
 
@@ -104,6 +105,6 @@ void quit_program(Program& p) {
     hand_back_tnc(p, restore_open);
     if (restore_open) p.io.files.close(kRestoreChannel);
     outline_rows(p, 1, 25, 12);
-    save_backup(p);
+    save_standard_backup(p);
     throw ProgramEnded{0, ""};
 }

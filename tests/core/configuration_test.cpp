@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/keyboard_dispatch.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "support/harness.h"
 
 namespace {

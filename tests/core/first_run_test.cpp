@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/configuration.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "core/watching_keyboard.h"
 #include "support/harness.h"
 

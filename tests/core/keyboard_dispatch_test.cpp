@@ -8,7 +8,7 @@
 
 #include "core/command_shell.h"
 #include "core/configuration.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "support/harness.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/error_trap.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "map/map_keys.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/memory_file_system.h"
 
 namespace maptest {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "map/grid.h"
 #include "map/map_borders.h"
 #include "map/map_files.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "map/map_keys.h"
 #include "map/map_screen.h"
 #include "map/projection.h"

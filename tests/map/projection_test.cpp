@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "map/map_cursor.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"

@@ -2,7 +2,7 @@
 // polling loop, intake, the tables and the map.
 #include <gtest/gtest.h>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "support/harness.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/configuration.h"
 #include "core/loop.h"
 #include "core/startup.h"
-#include "core/text.h"
+#include "base/text.h"
 
 namespace {
 // A headless screen that can refuse modes, to exercise the fallbacks.

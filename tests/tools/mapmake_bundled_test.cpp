@@ -5,7 +5,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "map/map_files.h"
 #include "map/map_list.h"
 #include "map/map_test_support.h"

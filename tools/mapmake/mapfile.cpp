@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace mapmake {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace sim {
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace sim {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/sim/traffic_forms.h"
 #include "platform/sim/traffic_generator.h"
 #include "platform/sim/traffic_texts.h"

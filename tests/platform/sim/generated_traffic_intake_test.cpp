@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "packets/intake.h"
 #include "packets/position_text.h"
 #include "platform/sim/traffic_forms.h"
