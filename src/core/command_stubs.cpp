@@ -4,22 +4,12 @@
 
 void list_hooked_commands(Program&) {}
 void posits_hooked_commands(Program&) {}
-void show_beacon_text(Program&) {}
-void edit_beacon_text(Program&) {}
-void send_ping(Program&) {}
-void send_wx_query(Program&) {}
-void show_sending(Program&) {}
-void make_report_due_now(Program&) {}
 void erase_message(Program&) {}
 void message_pass(Program&) {}
 void draw_message_window(Program&) {}
 void compose_message(Program&) {}
 void remove_oldest_mail(Program&) {}
 void read_mail(Program&) {}
-void show_aea_notes(Program&) {}
-void setup_wide_digipeater(Program&) {}
-void terminal_mode(Program&) {}
-void edit_via_path(Program&) {}
 void enter_beam_heading(Program&) {}
 void redraw_df_overlay(Program&) {}
 void enter_weather_by_hand(Program&) {}

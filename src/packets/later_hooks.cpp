@@ -1,9 +1,11 @@
-// Stand-ins until the message window, mail, Morse, terminal, NMEA, weather,
+// Stand-ins until the message window, mail, NMEA, weather,
 // map and log-file code take over.
 #include "packets/later_hooks.h"
 
 #include "core/program.h"
 #include "stations/list_screens.h"
+#include "tnc/terminal.h"
+#include "transmit/morse.h"
 
 namespace hooks {
 
@@ -13,8 +15,13 @@ void store_mail(Program&, const std::string&, int) {}
 void refresh_latest_line(Program& p, int latest_slot, bool same_text) {
     ::refresh_latest_line(p, latest_slot, same_text);
 }
-void announce_in_morse(Program&, const std::string&) {}
-void open_tnc_terminal(Program&, const std::string&) {}
+void announce_in_morse(Program& p, const std::string& text) {
+    send_morse(p, text, p.core.MorseSpeed);
+}
+void open_tnc_terminal(Program& p, const std::string& notice) {
+    p.tnc.ConnectNotice = notice;
+    tnc_terminal(p);
+}
 
 void nmea_from_tnc_port(Program&, const std::string&) {}
 void amend_with_vtg(Program&, const std::string&, int) {}

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
+#include "base/text.h"
 #include "core/command_shell.h"
 #include "core/configuration.h"
-#include "base/text.h"
 #include "support/harness.h"
 
 namespace {
@@ -330,8 +330,9 @@ TEST(KeyboardDispatch, EveryKeyEndsRawEchoAndIsRemembered) {
         std::string command_key;
     };
     const Case cases[] = {
-        {"w", "W"}, {"z", "Z"}, {"t", "T"}, {extended_key(scan::CtrlPgDn), extended_key(86)},
+        {"w", "W"}, {"z", "Z"}, {extended_key(scan::CtrlPgDn), extended_key(86)},
         {"m", ""},  // the message pass clears it once it ran
+        {"t", ""},  // and so does the transmit pass
     };
     for (const Case& c : cases) {
         Harness h;
