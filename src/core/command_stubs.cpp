@@ -4,12 +4,6 @@
 
 void list_hooked_commands(Program&) {}
 void posits_hooked_commands(Program&) {}
-void erase_message(Program&) {}
-void message_pass(Program&) {}
-void draw_message_window(Program&) {}
-void compose_message(Program&) {}
-void remove_oldest_mail(Program&) {}
-void read_mail(Program&) {}
 void enter_beam_heading(Program&) {}
 void redraw_df_overlay(Program&) {}
 void enter_weather_by_hand(Program&) {}

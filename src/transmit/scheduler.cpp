@@ -129,8 +129,8 @@ void show_togo(Program& p) {
         std::string s =
             "B" + togo_text(x.BeaconNextSend - t) + " P" + togo_text(x.ReportNextSend - t);
         s += is_set(x.ObjectsPending) ? " O" + togo_text(x.ObjectsToGo - t) : text::blanks(4);
-        s += p.messaging.OutCount > 0 && is_set(x.MessagesPending)
-                 ? " M" + togo_text(x.MessagesToGo - t)
+        s += p.messaging.OutCount > 0 && is_set(p.messaging.MessagesPending)
+                 ? " M" + togo_text(p.messaging.MessagesToGo - t)
                  : text::blanks(4);
         d.locate(1, 66);
         d.print(s, false);

@@ -6,6 +6,7 @@
 #include "core/tnc_reply.h"
 #include "core/wait.h"
 #include "map/plotting.h"
+#include "packets/intake.h"
 #include "stations/list_screens.h"
 #include "stations/tables.h"
 #include "transmit/scheduler.h"
@@ -76,6 +77,8 @@ void show_sending(Program& p) {
 
 void send_beacon(Program& p) {
     TransmitState& x = p.transmit;
+    // Heard packets waiting now would be taken for the TNC's replies and lost.
+    packet_intake(p);
     write_tnc_bytes(p, std::string(1, kCtrlC));
     wait_seconds(p, 0.04f);
     show_sending(p);

@@ -10,10 +10,8 @@ struct TransmitState {
     float ReportNextSend = 0;
     float ReportPeriod = 30;
 
-    float ObjectsToGo = 0;   // earliest next-send time of the objects sent (display only)
-    float MessagesToGo = 0;  // earliest next-send time of the waiting lines (display only)
+    float ObjectsToGo = 0;  // earliest next-send time of the objects sent (display only)
     float ObjectsPending = 0;
-    float MessagesPending = 0;
     float LastPassTime = 0;
 
     // One TNC command for the next beacon cycle: the TNC's own beacon text

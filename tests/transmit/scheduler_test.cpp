@@ -281,11 +281,11 @@ TEST(ToGo, BoxWithAndWithoutATnc) {
     p.transmit.BeaconNextSend = kNoon + 42;
     p.transmit.ReportNextSend = kNoon - 3;
     p.transmit.ObjectsToGo = kNoon + 150;
-    p.transmit.MessagesToGo = kNoon + 700;
+    p.messaging.MessagesToGo = kNoon + 700;
     show_togo(p);
     EXPECT_EQ(s.h.row_text(1, 52, 80), "At 1200z ToGo:B42 P3         ");
     p.transmit.ObjectsPending = kTrue;
-    p.transmit.MessagesPending = kTrue;
+    p.messaging.MessagesPending = kTrue;
     p.messaging.OutCount = 1;
     show_togo(p);
     EXPECT_EQ(s.h.row_text(1, 60, 80), " ToGo:B42 P3 O2m M>9 ");

@@ -28,15 +28,14 @@ TEST(BeaconCycle, SilentTncGetsEveryLineAndTheNotice) {
     EXPECT_EQ(s.h.row_text(1, 60, 80), " *TNC not respondng* ");
 }
 
-TEST(BeaconCycle, AnsweringTncWithAPendingCommand) {
+// A TNC that answers is in tests/tnc (the simulated TNC).
+TEST(BeaconCycle, PendingCommandGoesBetweenDisconnectAndConverse) {
     Station s;
     s.p().transmit.PendingTncCommand = "BT z221200/4000.00N/07500.00W/TEKO off. TNC only";
-    s.h.tnc_sends("\r\ncmd:");  // the TNC's answer to Ctrl-C
     send_beacon(s.p());
     EXPECT_EQ(s.h.tnc_written(),
               "\x03\rMYCALL N0TKO\rD\rBT z221200/4000.00N/07500.00W/TEKO off. TNC only\r"
               "conv\rz221200/TEKO 4.00 on line.\r");
-    EXPECT_EQ(s.h.row_text(1, 60, 80), " Sending to TNC      ");
     EXPECT_EQ(s.p().transmit.PendingTncCommand, "");
     EXPECT_TRUE(s.h.heard_tone(3000));
 }

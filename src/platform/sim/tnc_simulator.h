@@ -71,6 +71,7 @@ class TncSimulator {
     void print(std::string_view s);
     void print_monitored(std::string_view line);
     bool flag(std::string_view name) const;
+    std::string_view deletion_echo() const;
     int number(std::string_view name) const;
 
     std::unique_ptr<TrafficSource> source_;
