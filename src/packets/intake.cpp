@@ -42,9 +42,7 @@ void beacon_steps(Program& p, MonitoredPacket& m) {
     std::string& record = slot_of(p.tables.LatestList, m.latest_slot);
     // The last (L - c) characters are compared, trailing blanks removed on
     // both sides, so that a beacon sent again with blanks after it is the same.
-    const std::string candidate = text::rtrim(m.candidate);
-    const int n = std::min(m.L - m.c, static_cast<int>(candidate.size()));
-    m.same_text = text::right(text::rtrim(record), n) == text::right(candidate, n);
+    m.same_text = same_beacon_text(record, m.candidate, m.L - m.c);
     const bool to_id = m.prefix == "ID";
     const bool still_new = text::right(text::rtrim(record), 3) == "NEW";
     if (!to_id || still_new || m.same_text) {
@@ -133,7 +131,8 @@ void header_steps(Program& p, MonitoredPacket& m) {
         message_steps(p, m);
         return;
     }
-    if (m.info(10) == '*') rewrite_object_line(m);
+    // An NMEA sentence ("$GPHDT,,T*1B") may have "*" there too: it is no object.
+    if (m.info(10) == '*' && m.info(1) != '$') rewrite_object_line(m);
 
     char data_type = m.info(1);
     if (m.info(7) == ',' || m.info(7) == '.') {
