@@ -188,6 +188,7 @@ int run(const CommandLine& cl) {
     };
     Platform platform{display, keyboard, *com1, *com2, *clock, *devices.speaker, *files, idle};
     Program program(platform);
+    program.packets.TranslateTodaysForms = !cl.Classic;
     if (cl.AfterTitle && !cl.Screenshot.empty()) {
         // The title as start-up draws it, without going on to the map.
         select_graphics_mode(program);
