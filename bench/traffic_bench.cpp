@@ -15,8 +15,8 @@
 #include "map/map_screen.h"
 #include "map/map_test_support.h"
 #include "packets/intake.h"
-#include "platform/sim/sim_random.h"
-#include "platform/sim/traffic_generator.h"
+#include "sim/sim_random.h"
+#include "sim/traffic_generator.h"
 #include "support/harness.h"
 
 namespace {
