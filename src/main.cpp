@@ -199,6 +199,7 @@ int run(const CommandLine& cl) {
                                        what.data());
                       }};
     Program program(platform);
+    program.packets.TranslateTodaysForms = !cl.Classic;
     if (cl.AfterTitle && !cl.Screenshot.empty()) {
         // The title as start-up draws it, without going on to the map.
         select_graphics_mode(program);
