@@ -4,9 +4,6 @@
 
 void list_hooked_commands(Program&) {}
 void posits_hooked_commands(Program&) {}
-void enter_beam_heading(Program&) {}
-void redraw_df_overlay(Program&) {}
-void enter_weather_by_hand(Program&) {}
 void hook_station_at_cursor(Program&) {}
 void silence_alarm(Program&) {}
 void select_next_station(Program&) {}
@@ -18,10 +15,3 @@ void add_station_at_cursor(Program&) {}
 void add_station_at_typed_position(Program&) {}
 void enter_own_position(Program&) {}
 void select_own_station(Program&) {}
-void reload_backup(Program&) {}
-void reload_standard_backup(Program&) {}
-void save_backup(Program&) {}
-void write_beacon_log_if_full(Program&) {}
-void replay_track_history(Program&) {}
-void import_nws_data(Program&) {}
-void import_nws_positions(Program&) {}

@@ -110,7 +110,7 @@ TEST_F(Positions, AMoveOfTheAlarmStationSetsTheAlarm) {
     p.core.PendingFixTime = 5;
     hear("N3ABC>TEKO:!4904.50N/07201.75W>moved");
     EXPECT_NE(p.tables.AlarmActive, 0);
-    EXPECT_EQ(p.core.PendingFixTime, 0);
+    EXPECT_EQ(p.core.PendingFixTime, 5) << "an own fix waiting for its VTG stays pending";
     EXPECT_EQ(text::rtrim(p.tables.TrackMemory[2]), posit(1));
 }
 
@@ -147,6 +147,29 @@ TEST_F(Positions, AHeardPositionRefreshesTheTimeOfAnUnchangedBeacon) {
     set_time("221300");
     EXPECT_EQ(hear("N3ABC>TEKO:@221300/4903.50N/07201.75W>Mobile"), "Pos:");
     EXPECT_EQ(latest_of("N3ABC"), "N3ABC     221300 @221234/Mobile");
+}
+
+// A position refreshes the time of the beacon text only when its comment is
+// that text; a position without a comment leaves a real text's time alone.
+TEST(PositionsBeaconTime, OnlyTheSameCommentRefreshesIt) {
+    struct Case {
+        const char* name;
+        const char* comment;
+        bool refreshed;
+    } cases[] = {
+        {"same comment", "hello there", true},
+        {"same comment with trailing blanks", "hello there  ", true},
+        {"no comment", "", false},
+        {"another comment", "other words", false},
+    };
+    for (const auto& c : cases) {
+        TestStation s;
+        s.hear("N3ABC>BEACON:hello there");
+        s.set_time("221300");
+        s.hear(std::string("N3ABC>TEKO:!4903.50N/07201.75W-") + c.comment);
+        EXPECT_EQ(text::cols(s.latest_of("N3ABC"), 11, 16), c.refreshed ? "221300" : "221200")
+            << c.name;
+    }
 }
 
 TEST_F(Positions, StorePositionKeepsTheOwnRecordInSlotZero) {
