@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "core/commands.h"
 #include "core/prompts.h"
+#include "core/tnc_reply.h"
 #include "stations/tables.h"
 #include "transmit/senders.h"
 
@@ -70,6 +71,12 @@ std::string togo_text(float seconds_left) {
     return ">9";
 }
 
+bool tnc_on_line(Program& p) {
+    if (!is_set(p.settings.TncPresent)) return false;
+    SerialPort* port = tnc_port(p);
+    return port && port->is_open();
+}
+
 }  // namespace
 
 std::string togo_field(float seconds_left) { return togo_text(seconds_left); }
@@ -122,7 +129,8 @@ void show_togo(Program& p) {
     const TransmitState& x = p.transmit;
     const float t = now(p);
     int clock_column = 72;
-    if (is_set(p.settings.TncPresent)) {
+    // A TNC whose port could not be opened counts as none: no countdown.
+    if (tnc_on_line(p)) {
         clock_column = 52;
         d.locate(1, 60);
         d.print(" ToGo:" + text::blanks(15), false);

@@ -6,7 +6,6 @@
 #include "core/tnc_reply.h"
 #include "core/wait.h"
 #include "map/plotting.h"
-#include "packets/intake.h"
 #include "stations/list_screens.h"
 #include "stations/tables.h"
 #include "transmit/scheduler.h"
@@ -59,6 +58,16 @@ bool keeps_its_stamp(const std::string& record) {
     return text::at(record, 44) == '_' && text::right(trimmed, 6) != "(auto)";
 }
 
+// A line read for a reply in the beacon cycle; a monitored packet that the
+// TNC printed just before command mode is kept for intake, not swallowed.
+std::string cycle_reply(Program& p, std::string& heard) {
+    std::string line = read_tnc_reply(p, kShortReply);
+    const std::string body = text::left(line, 4) == "cmd:" ? text::mid(line, 5) : line;
+    const int gt = text::instr(body, ">");
+    if (gt > 1 && text::instr(body, ":", gt) > 0) heard += body + "\r";
+    return line;
+}
+
 }  // namespace
 
 void show_sending(Program& p) {
@@ -77,31 +86,31 @@ void show_sending(Program& p) {
 
 void send_beacon(Program& p) {
     TransmitState& x = p.transmit;
-    // Heard packets waiting now would be taken for the TNC's replies and lost.
-    packet_intake(p);
     write_tnc_bytes(p, std::string(1, kCtrlC));
     wait_seconds(p, 0.04f);
     show_sending(p);
-    std::string reply = read_tnc_reply(p, kShortReply);
+    std::string heard;
+    std::string reply = cycle_reply(p, heard);
     if (reply.empty()) {
         write_tnc_bytes(p, "\r");
         wait_seconds(p, 0.05f);
-        reply = read_tnc_reply(p, kShortReply);
+        reply = cycle_reply(p, heard);
     }
     if (text::right(text::rtrim(reply), 4) != "cmd:") {
         p.io.display.locate(1, kNoticeColumn);
         p.io.display.print(" *TNC not respondng*", false);
     }
     write_tnc_line(p, "MYCALL " + own_call(p));
-    read_tnc_reply(p, kShortReply);
+    cycle_reply(p, heard);
     write_tnc_line(p, "D");
     wait_seconds(p, 0.05f);
-    read_tnc_reply(p, kShortReply);
+    cycle_reply(p, heard);
     if (!x.PendingTncCommand.empty()) {
         write_tnc_line(p, x.PendingTncCommand);
         x.PendingTncCommand.clear();
-        read_tnc_reply(p, kShortReply);
+        cycle_reply(p, heard);
     }
+    p.core.TncPending = heard + p.core.TncPending;
     write_tnc_line(p, "conv");
     wait_seconds(p, 0.05f);
     write_tnc_line(p, text::rtrim(text::mid(p.tables.LatestList[0], 18)));

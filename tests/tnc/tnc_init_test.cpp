@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/commands.h"
+#include "core/tnc_reply.h"
 #include "sim_station.h"
 #include "transmit/senders.h"
 
@@ -133,6 +134,7 @@ TEST(AeaNotes, TheTableOfCommands) {
 TEST(BeaconCycleOnTheAir, AnsweringTncSendsTheBeaconFromMycallToTeko) {
     SimStation s;
     initialise_tnc(s.p());
+    flush_tnc_input(s.p());  // the loop's intake has read the TNC's answers by now
     s.take_written();
     s.p().transmit.PendingTncCommand = "BT z221200/4000.00N/07500.00W/TEKO off. TNC only";
     send_beacon(s.p());
@@ -152,6 +154,20 @@ TEST(BeaconCycleOnTheAir, AnsweringTncSendsTheBeaconFromMycallToTeko) {
                               "N0TKO>TEKO,RELAY:Ping! (test pkt via WIDE)",
                               "N0TKO>TEKO,RELAY:?WX?",
                           }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BeaconCycleOnTheAir, APacketHeardJustBeforeTheCycleIsNotLost) {
+    SimStation s;
+    initialise_tnc(s.p());
+    flush_tnc_input(s.p());
+    // Printed by the TNC, not yet read, when the beacon falls due.
+    s.p().core.TncPending = "W1ABC>TEKO,WIDE*:z221158/Hello\r\n";
+    send_beacon(s.p());
+    EXPECT_EQ(read_tnc_reply(s.p(), kShortReply), "W1ABC>TEKO,WIDE*:z221158/Hello");
 }
 
 }  // namespace
