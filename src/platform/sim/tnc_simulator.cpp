@@ -231,6 +231,7 @@ void TncSimulator::send_frame(double now) {
     line_.clear();
     if (source_) source_->station_sent(f, traffic_time(now));
     sent_.push_back(std::move(f));
+    ++frames_sent_;
     while (sent_.size() > options_.max_recorded) sent_.pop_front();
 }
 
