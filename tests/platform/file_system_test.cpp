@@ -2,13 +2,16 @@
 // directory) and the files in memory: both must behave alike.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/memory_file_system.h"
+#include "platform/posix/disk_file_system.h"
 
 namespace {
 
@@ -280,6 +283,45 @@ TEST_P(FileSystemTest, ShellRunsInTheDataDirectory) {
     }
     EXPECT_EQ(files().run_shell("echo hi > OUT.TXT; exit 3"), 3);
     EXPECT_EQ(contents("OUT.TXT"), "hi\n");
+}
+
+// A completed file reaches the disk before it takes the old one's place, and
+// the folder's new entry after; a flush that fails leaves the old file.
+TEST(DiskFileSystemRename, FlushesTheFileBeforeAndItsFolderAfter) {
+    std::string tmpl = (stdfs::temp_directory_path() / "teko_fs_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const stdfs::path root = tmpl;
+    stdfs::create_directories(root / "BAKS");
+    struct Case {
+        const char* name;
+        int fail_errno;  // 0: every flush succeeds
+        int code;
+        const char* contents;
+    } cases[] = {{"flushes succeed", 0, 0, "complete"},
+                 {"the disk fails the flush", EIO, 57, "previous"},
+                 {"the disk is full", ENOSPC, 57, "previous"}};
+    for (const auto& c : cases) {
+        std::ofstream(root / "BAKS/BACKUP.TMP") << "complete";
+        std::ofstream(root / "BAKS/BACKUP.BK") << "previous";
+        DiskFileSystem fs(root.string());
+        std::vector<std::string> synced;
+        fs.set_sync_call([&](int fd) {
+            synced.push_back(stdfs::read_symlink("/proc/self/fd/" + std::to_string(fd)).string());
+            if (c.fail_errno == 0) return ::fsync(fd);
+            errno = c.fail_errno;
+            return -1;
+        });
+        EXPECT_EQ(fs.rename("BAKS\\BACKUP.TMP", "BAKS\\BACKUP.BK"), c.code) << c.name;
+        std::string now;
+        EXPECT_EQ(fs.read_all("BAKS\\BACKUP.BK", now), 0) << c.name;
+        EXPECT_EQ(now, c.contents) << c.name;
+        const std::string folder = stdfs::canonical(root / "BAKS").string();
+        const std::vector<std::string> want =
+            c.fail_errno == 0 ? std::vector<std::string>{folder + "/BACKUP.TMP", folder}
+                              : std::vector<std::string>{folder + "/BACKUP.TMP"};
+        EXPECT_EQ(synced, want) << c.name;
+    }
+    stdfs::remove_all(root);
 }
 
 TEST(MemoryFileSystemFaults, AFullDiskRefusesTheWriteAndKeepsWhatFitted) {

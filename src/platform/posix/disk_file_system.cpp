@@ -94,6 +94,11 @@ bool shipped_kind(const std::string& path) {
     return dos::same_name(first, "MAPS") || dos::same_name(path, "MAPLIST.tko");
 }
 
+std::string parent_folder(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
 bool path_exists(const std::string& p) {
     struct stat st {};
     return ::lstat(p.c_str(), &st) == 0;
@@ -182,11 +187,32 @@ int DiskFileSystem::remove_path(const std::string& path) {
     return errno == ENOENT ? fserr::FileNotFound : write_error_code(errno);
 }
 
+int DiskFileSystem::sync_path(const std::string& full_path, bool folder) {
+    const int flags = (folder ? O_RDONLY | O_DIRECTORY : O_WRONLY) | O_CLOEXEC | O_NONBLOCK;
+    const int fd = retry_eintr([&] { return ::open(full_path.c_str(), flags); });
+    if (fd < 0) return errno == ENOENT ? fserr::FileNotFound : write_error_code(errno);
+    const int rc = retry_eintr([&] { return sync_ ? sync_(fd) : ::fsync(fd); });
+    const int err = errno;
+    ::close(fd);
+    if (rc == 0) return 0;
+    // A file system that cannot flush a folder has nothing more to give.
+    if (folder && (err == EINVAL || err == ENOTSUP)) return 0;
+    return write_error_code(err);
+}
+
 int DiskFileSystem::rename_path(const std::string& from, const std::string& to) {
     // rename() replaces the target in one step: there is never a moment
-    // without a complete `to`.
-    if (std::rename(full(from).c_str(), full(to).c_str()) == 0) return 0;
-    return errno == ENOENT ? fserr::FileNotFound : write_error_code(errno);
+    // without a complete `to`. The new contents are on the disk before they
+    // take the old file's place, and the folder's new entry is on the disk
+    // before the caller counts the file as written, so that a power cut
+    // leaves the old file or the new one, never an empty one.
+    const std::string source = full(from), target = full(to);
+    if (!path_exists(source)) return fserr::FileNotFound;
+    if (const int code = sync_path(source, false); code != 0) return code;
+    if (std::rename(source.c_str(), target.c_str()) != 0)
+        return errno == ENOENT ? fserr::FileNotFound : write_error_code(errno);
+    const std::string folder = parent_folder(target);
+    return sync_path(folder, true);
 }
 
 int DiskFileSystem::run_shell(std::string_view command) {
