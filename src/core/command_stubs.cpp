@@ -14,9 +14,6 @@ void show_aea_notes(Program&) {}
 void setup_wide_digipeater(Program&) {}
 void terminal_mode(Program&) {}
 void edit_via_path(Program&) {}
-void enter_beam_heading(Program&) {}
-void redraw_df_overlay(Program&) {}
-void enter_weather_by_hand(Program&) {}
 void hook_station_at_cursor(Program&) {}
 void silence_alarm(Program&) {}
 void select_next_station(Program&) {}
