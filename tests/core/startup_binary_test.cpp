@@ -118,6 +118,20 @@ TEST_F(TekoBinary, AFifoAsTheConfigurationDoesNotHoldUpStartUp) {
         << slurp(dir / "fifo.txt");
 }
 
+// Without a display or a sound card, standard error says at most that the
+// tones are off: the sound and video libraries' probing stays off it.
+TEST_F(TekoBinary, StandardErrorStaysQuietWithoutDisplayOrSoundCard) {
+    const std::string cmd =
+        "cd '" + dir.string() +
+        "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_AUDIODRIVER timeout 120 '" +
+        TEKO_BINARY_DIR +
+        "/teko' --demo --data data/demo --screenshot q.png --after 1"
+        " > out.txt 2> err.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(dir / "err.txt");
+    const std::string err = slurp(dir / "err.txt");
+    EXPECT_TRUE(err.empty() || err == "teko: no sound device: tones are off\n") << err;
+}
+
 // A data directory without maps of its own draws the shipped ones.
 TEST_F(TekoBinary, WithoutAMapListOfItsOwnTheShippedOneIsUsed) {
     fs::remove(dir / "data" / "MAPLIST.tko");
