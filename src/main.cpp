@@ -200,8 +200,20 @@ int run(const CommandLine& cl) {
         watcher.check(*devices.keyboard);
         if (running && keyboard.take_close_request()) quit_program(*running);
     };
-    Platform platform{display, keyboard, *com1, *com2, *clock, *devices.speaker, *files, idle};
+    Platform platform{display,
+                      keyboard,
+                      *com1,
+                      *com2,
+                      *clock,
+                      *devices.speaker,
+                      *files,
+                      idle,
+                      [](std::string_view what) {
+                          std::fprintf(stderr, "teko: %.*s\n", static_cast<int>(what.size()),
+                                       what.data());
+                      }};
     Program program(platform);
+    program.packets.TranslateTodaysForms = !cl.Classic;
     running = &program;
     watcher.on_end_request([&program] { quit_without_questions(program); });
     if (cl.AfterTitle && !cl.Screenshot.empty()) {
