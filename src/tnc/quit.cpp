@@ -52,7 +52,7 @@ void show_quit_notice(Program& p) {
 
 void play_back_restore_file(Program& p);
 
-void hand_back_tnc(Program& p, bool restore_open) {
+void hand_back_tnc(Program& p, bool restore_open, bool ask = true) {
     auto& d = p.io.display;
     const float k = p.map.Geometry.W;
     print_at(p, 10, 1, text::blanks(80));
@@ -64,7 +64,7 @@ void hand_back_tnc(Program& p, bool restore_open) {
              "TEKO has enabled your TNC BEACON (with your position) every 20 mins (B E 120)");
     print_at(p, 13, 3,
              "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ");
-    std::string every = text::trim(input_line(p, 13, 74));
+    std::string every = ask ? text::trim(input_line(p, 13, 74)) : std::string();
     if (every.empty()) every = "120";
     write_tnc_line(p, "B E " + every);
     wait_seconds(p, 0.05f);
@@ -112,6 +112,20 @@ void play_back_restore_file(Program& p) {
 }
 
 }  // namespace
+
+void quit_without_questions(Program& p) {
+    // Whatever was under way (a dialogue, a file being read) is left as it is.
+    p.io.files.close_all();
+    p.core.CurrentFileName = "RESTORE.TNC";
+    const int code = p.io.files.open("RESTORE.TNC", OpenMode::Input, kRestoreChannel);
+    if (code != 0) error_trap(p, code);
+    show_quit_notice(p);
+    hand_back_tnc(p, code == 0, false);
+    if (code == 0) p.io.files.close(kRestoreChannel);
+    outline_rows(p, 1, 25, 12);
+    save_standard_backup(p);
+    throw ProgramEnded{0, ""};
+}
 
 void quit_program(Program& p) {
     p.core.CurrentFileName = "RESTORE.TNC";
