@@ -3,6 +3,7 @@
 #include "packets/later_hooks.h"
 
 #include "core/program.h"
+#include "editing/selection.h"
 #include "stations/list_screens.h"
 
 namespace hooks {
@@ -22,7 +23,8 @@ void complete_gga_body(Program&, std::string&, int, char&) {}
 void decode_nmea_packet(Program&, const std::string&, int, const std::string&) {}
 
 void refresh_weather_display(Program&, int) {}
-void auto_track(Program&, int) {}
+void auto_track(Program& p, int slot) { ::auto_track(p, slot); }
+void show_weather(Program&, int) {}
 void redraw_map_overlays(Program&) {}
 
 // Nothing is written yet, but the tables are still cut back as if it had been.
