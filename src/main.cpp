@@ -15,6 +15,7 @@
 #include "core/program.h"
 #include "core/startup.h"
 #include "platform/headless.h"
+#include "platform/posix/data_dirs.h"
 #include "platform/posix/idle.h"
 #include "platform/posix/real_clock.h"
 #include "platform/posix/signals.h"
@@ -119,20 +120,6 @@ class WatchedKeyboard : public Keyboard {
     bool windowless_;
 };
 
-// The data shipped with the program, next to the executable or one folder up
-// (the build tree), for --demo.
-std::string demo_data_dir() {
-    std::error_code ec;
-    const fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (ec) return "data";
-    for (const fs::path& candidate :
-         {exe.parent_path() / "data", exe.parent_path().parent_path() / "data",
-          exe.parent_path().parent_path() / "share" / "teko" / "data"}) {
-        if (fs::is_directory(candidate, ec)) return candidate.string();
-    }
-    return "data";
-}
-
 struct Devices {
     std::unique_ptr<Presenter> presenter;
     std::unique_ptr<Keyboard> keyboard;
@@ -161,20 +148,18 @@ Devices open_devices(const CommandLine& cl) {
 }
 
 int run(const CommandLine& cl) {
-    // The demonstration has a data directory of its own inside the shipped
-    // data (it shares the maps) and, unless told otherwise, COM1: on the
-    // simulated TNC replaying the recorded demonstration traffic.
-    const fs::path demo = fs::path(demo_data_dir()) / "demo";
-    const std::string data_dir = !cl.DataDir.empty() ? cl.DataDir
-                                 : cl.Demo           ? demo.string()
-                                                     : std::string(".");
-    const std::string com1_backend =
-        cl.Demo && cl.Com1.empty() ? "sim:" + (demo / "traffic.cap").string() : cl.Com1;
-    std::error_code ec;
-    if (!fs::is_directory(data_dir, ec)) {
-        std::fprintf(stderr, "teko: the data directory %s does not exist\n", data_dir.c_str());
+    // The demonstration runs on a fresh copy of the shipped demonstration
+    // and, unless told otherwise, has COM1: on the simulated TNC replaying
+    // the recorded demonstration traffic.
+    DataDirs dirs;
+    std::string why;
+    if (!choose_data_dirs(cl.DataDir, cl.Demo, cl.Com1, dirs, why) ||
+        !make_data_folders(dirs.data_dir, why)) {
+        std::fprintf(stderr, "teko: %s\n", why.c_str());
         return 2;
     }
+    const std::string& data_dir = dirs.data_dir;
+    const std::string& com1_backend = dirs.com1;
 
     Devices devices = open_devices(cl);
     if (cl.Cga) devices.presenter = std::make_unique<NoEgaPresenter>(std::move(devices.presenter));
@@ -193,7 +178,7 @@ int run(const CommandLine& cl) {
 
     std::unique_ptr<SerialPort> com1 = make_serial_port(com1_backend, clock.get());
     std::unique_ptr<SerialPort> com2 = make_serial_port(cl.Com2, clock.get());
-    std::unique_ptr<FileSystem> files = make_disk_file_system(data_dir);
+    std::unique_ptr<FileSystem> files = make_disk_file_system(data_dir, dirs.bundled_dir);
 
     // Between passes that found nothing to read: sleep until a port has bytes
     // (the next pass polls the window's events), then look at the watcher.
@@ -234,6 +219,15 @@ int main(int argc, char** argv) {
     const CommandLine cl = parse_command_line(args);
     if (cl.Help) {
         std::fputs(usage_text().c_str(), stdout);
+        std::printf(
+            "\nFiles: without --data, the data directory here is %s;\nthe shipped maps and "
+            "demonstration are in %s.\n",
+            holds_configuration(".") ? "the current directory" : user_data_dir().c_str(),
+            bundled_data_dir().empty() ? "(not found)" : bundled_data_dir().c_str());
+        return 0;
+    }
+    if (cl.Version) {
+        std::printf("teko %s\n", TEKO_VERSION);
         return 0;
     }
     if (!cl.Error.empty()) {

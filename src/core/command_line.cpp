@@ -61,6 +61,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             c.Demo = true;
         } else if (a == "--help" || a == "-h") {
             c.Help = true;
+        } else if (a == "--version") {
+            c.Version = true;
         } else if (!a.empty() && a[0] == '/') {
             if (!c.Switches.empty()) c.Switches += ' ';
             c.Switches += a;
@@ -78,8 +80,11 @@ std::string usage_text() {
            "and beacons this station's position.\n"
            "\n"
            "  /XXX               use the configuration file \\CFIG313.XXX (default .TKO)\n"
-           "  --data DIR         the data directory: configuration, MAPLIST.tko, MAPS,\n"
-           "                     BAKS, HSTS, LOGS (default: the current directory)\n"
+           "  --data DIR         the data directory: configuration, BAKS, HSTS, LOGS, and\n"
+           "                     maps of your own (MAPLIST.tko, MAPS); default: the\n"
+           "                     current directory when it holds a configuration file\n"
+           "                     (CFIG313.*), else $XDG_DATA_HOME/teko (by default\n"
+           "                     ~/.local/share/teko), made on first use\n"
            "  --com1 BACKEND     what COM1: is: a device (/dev/ttyUSB0), tcp:HOST:PORT,\n"
            "                     the simulated TNC (sim:CAPTURE or sim:gen, options after\n"
            "                     commas: see data/demo/README), or none (the default:\n"
@@ -90,8 +95,10 @@ std::string usage_text() {
            "  --after SECONDS    take that screenshot after SECONDS of running (default 0);\n"
            "                     --after title takes it of the title screen\n"
            "  --cga              start in the 640x200 mode instead of 640x350\n"
-           "  --demo             run on the demonstration data shipped with the program,\n"
-           "                     COM1: on the simulated TNC replaying recorded traffic\n"
+           "  --demo             run on a fresh copy of the demonstration shipped with the\n"
+           "                     program (in $XDG_STATE_HOME/teko/demo, by default\n"
+           "                     ~/.local/state/teko/demo), COM1: on the simulated TNC\n"
+           "                     replaying recorded traffic\n"
            "  --keys TEXT        type TEXT into the program, one key at a time, as if\n"
            "                     at the keyboard (--keys P shows the POSITS list); other\n"
            "                     keys by name in braces: {Enter} {Esc} {Tab}\n"
@@ -103,8 +110,10 @@ std::string usage_text() {
            "  --key-delay SECONDS\n"
            "                     the time between one key and the next (default 0.5)\n"
            "  --help             show this text\n"
+           "  --version          show the program's version\n"
            "\n"
            "While running, SIGUSR1 or the Print Screen key saves a screenshot into the\n"
-           "data directory. H shows the help pages. Leave the program with Q, then Q\n"
-           "again to confirm.\n";
+           "data directory. The map list and maps are read from the data directory\n"
+           "first and from the shipped data after. H shows the help pages. Leave the\n"
+           "program with Q, then Q again to confirm.\n";
 }

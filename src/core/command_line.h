@@ -20,6 +20,7 @@ struct CommandLine {
     float KeysAt = 1;         // --keys-at SECONDS: when the first of them is typed
     float KeyDelay = 0.5f;    // --key-delay SECONDS: between one and the next
     bool Help = false;        // --help
+    bool Version = false;     // --version
     std::string Error;        // what was wrong with the command line, when anything was
 };
 

@@ -8,12 +8,6 @@ void send_ping(Program&) {}
 void send_wx_query(Program&) {}
 void show_sending(Program&) {}
 void make_report_due_now(Program&) {}
-void erase_message(Program&) {}
-void message_pass(Program&) {}
-void draw_message_window(Program&) {}
-void compose_message(Program&) {}
-void remove_oldest_mail(Program&) {}
-void read_mail(Program&) {}
 void show_aea_notes(Program&) {}
 void setup_wide_digipeater(Program&) {}
 void terminal_mode(Program&) {}

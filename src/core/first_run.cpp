@@ -1,8 +1,8 @@
 #include "core/first_run.h"
 
+#include "base/text.h"
 #include "core/commands.h"
 #include "core/prompts.h"
-#include "base/text.h"
 
 namespace {
 
@@ -93,6 +93,12 @@ void ask_sensor(Program& p) {
 
 void first_run_setup(Program& p) {
     Settings& s = p.settings;
+    const std::string where = p.io.files.where();
+    if (!where.empty()) {
+        // A new station: say where its configuration and logs will be kept.
+        p.io.display.locate(21, 2);
+        p.io.display.print(text::left("Station files: " + where, Display::kTextCols - 2), false);
+    }
     ask_callsign(p);
     s.TncBaud = "9600";
     s.TncDriver = "TNC";

@@ -20,6 +20,10 @@ struct MessagingState {
     int OutCount = 0;
     int MessageNumber = 0;
     float MessageWindowShown = 0;
+    // Shown in the ToGo box: the earliest next-send time among the waiting
+    // lines, and whether any line still awaits its acknowledgement.
+    float MessagesToGo = 0;
+    float MessagesPending = 0;
 
     std::array<std::string, kLastInSlot + 1> InMessages;  // sender9 + ":" + text
     std::array<float, kLastInSlot + 1> InDupes{};

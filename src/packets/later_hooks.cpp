@@ -1,16 +1,26 @@
-// Stand-ins until the message window, mail, Morse, terminal, NMEA, weather,
+// Stand-ins until the Morse, terminal, NMEA, weather,
 // map and log-file code take over.
 #include "packets/later_hooks.h"
 
 #include "core/program.h"
 #include "editing/selection.h"
+#include "messaging/incoming.h"
+#include "messaging/outgoing.h"
+#include "messaging/window.h"
 #include "stations/list_screens.h"
 
 namespace hooks {
 
-void show_message_window(Program&) {}
-void acknowledge_line(Program&, const std::string&, const std::string&, const std::string&) {}
-void store_mail(Program&, const std::string&, int) {}
+// The received part is redrawn with the new line, not only the outgoing part.
+void show_message_window(Program& p) {
+    p.messaging.MessageWindowShown = kFalse;
+    ::draw_message_window(p);
+}
+void acknowledge_line(Program& p, const std::string& sender9, const std::string& number,
+                      const std::string& kind) {
+    ::acknowledge_line(p, sender9, number, kind);
+}
+void store_mail(Program& p, const std::string& line, int c) { ::store_mail(p, line, c); }
 void refresh_latest_line(Program& p, int latest_slot, bool same_text) {
     ::refresh_latest_line(p, latest_slot, same_text);
 }

@@ -66,6 +66,9 @@ class FileSystem {
     // Runs a command line in a shell in the data directory (an empty one starts
     // an interactive shell); returns its exit status.
     virtual int run_shell(std::string_view command) = 0;
+    // Where the files are, as the operator would look for them ("" when they
+    // are not on disk).
+    virtual std::string where() const { return ""; }
 
     // Whole-file helpers for tools and tests.
     virtual int read_all(std::string_view name, std::string& contents) = 0;
@@ -73,5 +76,8 @@ class FileSystem {
 };
 
 // Files on disk under a data directory.
-std::unique_ptr<FileSystem> make_disk_file_system(const std::string& data_dir);
+// shared_dir, when not empty, holds the shipped map list and maps: MAPLIST.tko
+// and the files of MAPS are read from it when the data directory has none.
+std::unique_ptr<FileSystem> make_disk_file_system(const std::string& data_dir,
+                                                  const std::string& shared_dir = "");
 // The in-memory file system for tests is in memory_file_system.h.

@@ -5,7 +5,7 @@
 
 #include "base/text.h"
 #include "platform/sim/capture.h"
-#include "platform/sim/traffic_generator.h"
+#include "sim/traffic_generator.h"
 
 SimSerialPort::SimSerialPort(std::unique_ptr<sim::TncSimulator> tnc, TimeSource now,
                              const std::string& log_path)

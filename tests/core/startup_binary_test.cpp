@@ -103,10 +103,14 @@ TEST_F(TekoBinary, HeadlessNewUserGetsTheDefaultsInsteadOfWaiting) {
     EXPECT_NE(rows.find("** MAP is defaulted to"), std::string::npos) << rows;
 }
 
-TEST_F(TekoBinary, WithoutTheMapListTheProgramEnds) {
+// A data directory without maps of its own draws the shipped ones.
+TEST_F(TekoBinary, WithoutAMapListOfItsOwnTheShippedOneIsUsed) {
     fs::remove(dir / "data" / "MAPLIST.tko");
-    EXPECT_NE(run("--screenshot title.png --after 5"), 0);
-    EXPECT_NE(output().find("Can't run without MAPLIST.tko file!"), std::string::npos) << output();
+    fs::remove_all(dir / "data" / "MAPS");
+    EXPECT_EQ(run("--screenshot map.png --after 3"), 0) << output();
+    EXPECT_EQ(output().find("Can't run without MAPLIST.tko file!"), std::string::npos) << output();
+    EXPECT_NE(slurp(dir / "map.txt").find("Baltimore"), std::string::npos)
+        << slurp(dir / "map.txt");
 }
 
 TEST_F(TekoBinary, BadOptionIsRefusedAndHelpIsShown) {

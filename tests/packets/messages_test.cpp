@@ -12,8 +12,9 @@ TEST_F(Messages, AMessageForThisStationIsAcknowledgedWithItsNumber) {
     EXPECT_EQ(h.com1.take_written(), "N3ABC    :ack7\r");
     EXPECT_EQ(p.messaging.InCount, 1);
     EXPECT_EQ(p.messaging.InMessages[1], "N3ABC    :Hello there{7");
-    ASSERT_EQ(h.speaker.tones.size(), 1u);
-    EXPECT_EQ(h.speaker.tones[0].frequency, 1000);
+    ASSERT_EQ(h.speaker.tones.size(), 2u) << "the message window's beep, then the new message";
+    EXPECT_EQ(h.speaker.tones[0].frequency, 800);
+    EXPECT_EQ(h.speaker.tones[1].frequency, 1000);
     EXPECT_EQ(p.tables.LogPosition, 1);
     EXPECT_EQ(text::rtrim(p.tables.AllBeaconList[1]), "N3ABC     :Hello ther");
     EXPECT_EQ(latest_of("N3ABC"), "N3ABC     221200 NEW") << "a message is no beacon";
@@ -46,7 +47,7 @@ TEST_F(Messages, ADuplicateIsAcknowledgedAgainAndCounted) {
     EXPECT_EQ(h.com1.take_written(), "N3ABC    :ack7\r");
     EXPECT_EQ(p.messaging.InCount, 1);
     EXPECT_EQ(p.messaging.InDupes[1], 1);
-    EXPECT_EQ(h.speaker.tones.size(), 1u) << "only a new message sounds";
+    EXPECT_EQ(h.speaker.tones.size(), 2u) << "only a new message sounds (and draws the window)";
     EXPECT_EQ(p.tables.LogPosition, 1);
 }
 
@@ -58,9 +59,9 @@ TEST_F(Messages, TheFifthDuplicateWarnsAboutTheAckRoute) {
     hear(kMessage);
     EXPECT_EQ(h.row(24),
               "Your ACKS to N3ABC    may not be routed correctly.  Check your outgoing VIA path");
-    ASSERT_EQ(h.speaker.tones.size(), 3u);
-    EXPECT_EQ(h.speaker.tones[1].frequency, 500);
+    ASSERT_EQ(h.speaker.tones.size(), 4u);  // the window's beep and the new message first
     EXPECT_EQ(h.speaker.tones[2].frequency, 500);
+    EXPECT_EQ(h.speaker.tones[3].frequency, 500);
     EXPECT_EQ(text::left(h.row(25), 8), "DUPE[5] ");
 }
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/sim/capture.h"
-#include "platform/sim/traffic_generator.h"
+#include "sim/traffic_generator.h"
 
 namespace {
 
@@ -150,9 +150,11 @@ TEST_F(TncSimEndToEnd, TheDemoRunsOnTheRecordedTraffic) {
     const std::string capture = (kData / "demo" / "traffic.cap").string();
     const std::string log = (dir_ / "demo.log").string();
     const std::string shot = (dir_ / "demo.png").string();
-    const std::string station = "timeout 60 " + kTeko + " --demo --com1 'sim:" + capture +
-                                ",speed=30,log=" + log + "' --headless --screenshot '" + shot +
-                                "' --after 4 > '" + (dir_ / "teko.out").string() + "' 2>&1";
+    // The demonstration's run copy goes into the test's own folder.
+    const std::string station = "XDG_STATE_HOME='" + dir_.string() + "' timeout 60 " + kTeko +
+                                " --demo --com1 'sim:" + capture + ",speed=30,log=" + log +
+                                "' --headless --screenshot '" + shot + "' --after 4 > '" +
+                                (dir_ / "teko.out").string() + "' 2>&1";
     ASSERT_EQ(std::system(station.c_str()), 0) << slurp(dir_ / "teko.out");
     const std::string screen = slurp(dir_ / "demo.txt");
     std::vector<sim::CaptureEntry> entries;

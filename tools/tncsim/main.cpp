@@ -18,7 +18,7 @@
 #include "platform/posix/real_clock.h"
 #include "platform/sim/capture.h"
 #include "platform/sim/tnc_simulator.h"
-#include "platform/sim/traffic_generator.h"
+#include "sim/traffic_generator.h"
 #include "platform/sim_serial_port.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/sim/capture.h"
-#include "platform/sim/traffic_generator.h"
+#include "sim/traffic_generator.h"
 
 namespace {
 

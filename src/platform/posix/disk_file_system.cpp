@@ -78,11 +78,33 @@ class FdSink : public OutputSink {
 
 }  // namespace
 
-DiskFileSystem::DiskFileSystem(std::string data_dir) {
+namespace {
+
+std::string absolute_folder(const std::string& dir) {
     std::error_code ec;
-    auto abs = std::filesystem::absolute(data_dir.empty() ? "." : data_dir, ec);
-    root_ = ec ? data_dir : abs.lexically_normal().string();
-    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+    auto abs = std::filesystem::absolute(dir.empty() ? "." : dir, ec);
+    std::string s = ec ? dir : abs.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+// The map list and everything in MAPS may come from the shipped data.
+bool shipped_kind(const std::string& path) {
+    const std::string first = path.substr(0, path.find('/'));
+    return dos::same_name(first, "MAPS") || dos::same_name(path, "MAPLIST.tko");
+}
+
+bool path_exists(const std::string& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+DiskFileSystem::DiskFileSystem(std::string data_dir, std::string shared_dir)
+    : root_(absolute_folder(data_dir)),
+      shared_(shared_dir.empty() ? std::string() : absolute_folder(shared_dir)) {
+    if (shared_ == root_) shared_.clear();
 }
 
 DiskFileSystem::~DiskFileSystem() { close_all(); }
@@ -91,8 +113,35 @@ std::string DiskFileSystem::full(const std::string& path) const {
     return path.empty() ? root_ : root_ + "/" + path;
 }
 
+std::string DiskFileSystem::readable(const std::string& path) const {
+    const std::string own = full(path);
+    if (shared_.empty() || !shipped_kind(path) || path_exists(own)) return own;
+    const std::string shipped = shared_ + "/" + path;
+    return path_exists(shipped) ? shipped : own;
+}
+
 bool DiskFileSystem::list_folder(const std::string& folder, std::vector<dos::Entry>& entries) {
-    const std::string dir = full(folder);
+    std::vector<dos::Entry> own;
+    const bool have_own = list_one(full(folder), own);
+    std::vector<dos::Entry> shipped;
+    const bool in_maps = !folder.empty() && shipped_kind(folder);
+    if (!shared_.empty() && (folder.empty() || in_maps) &&
+        list_one(shared_ + "/" + folder, shipped)) {
+        for (const dos::Entry& e : shipped) {
+            if (folder.empty() && !shipped_kind(e.name)) continue;
+            const bool shadowed = std::any_of(own.begin(), own.end(), [&](const dos::Entry& o) {
+                return dos::same_name(o.name, e.name);
+            });
+            if (!shadowed) own.push_back(e);
+        }
+        entries.insert(entries.end(), own.begin(), own.end());
+        return true;
+    }
+    entries.insert(entries.end(), own.begin(), own.end());
+    return have_own;
+}
+
+bool DiskFileSystem::list_one(const std::string& dir, std::vector<dos::Entry>& entries) {
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return false;
     std::vector<dos::Entry> found;
@@ -111,7 +160,7 @@ bool DiskFileSystem::list_folder(const std::string& folder, std::vector<dos::Ent
 }
 
 int DiskFileSystem::open_source(const std::string& path, std::unique_ptr<ByteSource>& source) {
-    const std::string p = full(path);
+    const std::string p = readable(path);
     const int fd = retry_eintr([&] { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0) return fserr::FileNotFound;
     source = std::make_unique<FdSource>(fd);
@@ -163,6 +212,7 @@ int DiskFileSystem::run_shell(std::string_view command) {
     return -1;
 }
 
-std::unique_ptr<FileSystem> make_disk_file_system(const std::string& data_dir) {
-    return std::make_unique<DiskFileSystem>(data_dir);
+std::unique_ptr<FileSystem> make_disk_file_system(const std::string& data_dir,
+                                                  const std::string& shared_dir) {
+    return std::make_unique<DiskFileSystem>(data_dir, shared_dir);
 }

@@ -13,7 +13,9 @@
 
 class DiskFileSystem : public DosFileSystem {
   public:
-    explicit DiskFileSystem(std::string data_dir);
+    // shared_dir: where the shipped map list and maps are read from when the
+    // data directory has none of its own ("" for none).
+    explicit DiskFileSystem(std::string data_dir, std::string shared_dir = "");
     ~DiskFileSystem() override;
 
     // Runs `/bin/sh -c command` in the data directory and returns its exit
@@ -23,6 +25,7 @@ class DiskFileSystem : public DosFileSystem {
     int run_shell(std::string_view command) override;
 
     const std::string& data_dir() const { return root_; }
+    std::string where() const override { return root_; }
 
   protected:
     bool list_folder(const std::string& folder, std::vector<dos::Entry>& entries) override;
@@ -33,5 +36,9 @@ class DiskFileSystem : public DosFileSystem {
 
   private:
     std::string full(const std::string& path) const;
+    static bool list_one(const std::string& dir, std::vector<dos::Entry>& entries);
+    // The file to read for a path: the data directory's, else the shipped one.
+    std::string readable(const std::string& path) const;
     std::string root_;
+    std::string shared_;
 };

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "base/text.h"
-#include "platform/sim/traffic_forms.h"
-#include "platform/sim/traffic_generator.h"
-#include "platform/sim/traffic_texts.h"
+#include "sim/traffic_forms.h"
+#include "sim/traffic_generator.h"
+#include "sim/traffic_texts.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 // The generator's stations and its schedule: who is on the channel, when
 // each is heard next, and how they answer the operator.
-#include "platform/sim/traffic_generator.h"
+#include "sim/traffic_generator.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "base/text.h"
-#include "platform/sim/traffic_forms.h"
-#include "platform/sim/traffic_texts.h"
+#include "sim/traffic_forms.h"
+#include "sim/traffic_texts.h"
 
 namespace sim {
 

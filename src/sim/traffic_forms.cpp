@@ -1,4 +1,4 @@
-#include "platform/sim/traffic_forms.h"
+#include "sim/traffic_forms.h"
 
 #include <cmath>
 #include <cstdio>

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sim/sim_random.h"
 #include "platform/sim/traffic_source.h"
+#include "sim/sim_random.h"
 
 namespace sim {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/sim/sim_random.h"
+#include "sim/sim_random.h"
 
 namespace sim::traffic {
 

@@ -9,8 +9,8 @@
 #include "base/text.h"
 #include "packets/intake.h"
 #include "packets/position_text.h"
-#include "platform/sim/traffic_forms.h"
-#include "platform/sim/traffic_generator.h"
+#include "sim/traffic_forms.h"
+#include "sim/traffic_generator.h"
 #include "support/harness.h"
 
 namespace {

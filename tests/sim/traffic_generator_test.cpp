@@ -1,4 +1,4 @@
-#include "platform/sim/traffic_generator.h"
+#include "sim/traffic_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 
 #include "base/text.h"
-#include "platform/sim/traffic_forms.h"
+#include "sim/traffic_forms.h"
 
 namespace {
 

@@ -1,0 +1,110 @@
+// Packet intake on generated channel traffic, the whole path of a line: the
+// tables, the bundled map shown round the demonstration's centre and every
+// screen update. Two mixes from the traffic generator with a fixed seed: the
+// demonstration's 24 stations, and the same traffic with its source calls
+// drawn from 5000 distinct calls, which keeps the tables full. Reports lines
+// per second and nanoseconds per line.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "map/map_list.h"
+#include "map/map_screen.h"
+#include "map/map_test_support.h"
+#include "packets/intake.h"
+#include "sim/sim_random.h"
+#include "sim/traffic_generator.h"
+#include "support/harness.h"
+
+namespace {
+
+constexpr int kLines = 20000;
+
+sim::GeneratorOptions demo_traffic() {
+    sim::GeneratorOptions o;  // as the demonstration's capture was made
+    o.seed = 2026;
+    o.stations = 24;
+    o.rate = 8;
+    o.center_lat = 39;
+    o.center_lon = 76.5;
+    o.operator_call = "N0CALL";
+    return o;
+}
+
+std::vector<std::string> generated_lines() {
+    sim::TrafficGenerator gen(demo_traffic());
+    std::vector<std::string> lines;
+    lines.reserve(kLines);
+    while (static_cast<int>(lines.size()) < kLines) lines.push_back(gen.next_packet().line);
+    return lines;
+}
+
+// A call of its own for each of n numbers: W, a digit, three letters.
+std::string distinct_call(std::uint64_t k) {
+    std::string call = "W" + std::to_string(k % 10);
+    k /= 10;
+    for (int i = 0; i < 3; ++i, k /= 26) call += static_cast<char>('A' + k % 26);
+    return call;
+}
+
+// The same lines with each source call replaced by one of `calls` calls.
+std::vector<std::string> with_calls_from(std::vector<std::string> lines, int calls) {
+    sim::SimRandom rng(7);
+    for (std::string& line : lines) {
+        const std::size_t gt = line.find('>');
+        if (gt == std::string::npos || gt == 0 || gt > 9) continue;  // a malformed line stays
+        const auto k = static_cast<std::uint64_t>(rng.below(calls));
+        line.replace(0, gt, distinct_call(k));
+    }
+    return lines;
+}
+
+void run_traffic(benchmark::State& state, const std::vector<std::string>& lines) {
+    Harness h;
+    Program& p = h.program();
+    maptest::put_bundled_maps(h.fs());
+    read_map_list(p);
+    h.settings().MapCenterLat = 39;  // the demonstration's view
+    h.settings().MapCenterLon = 76.5f;
+    h.settings().MapRange = 64;
+    draw_map_for_view(p);
+    if (p.core.ScreenName != "MAP") state.SkipWithError("the map was not drawn");
+    h.station_on_com1("N0CALL", "3900.00N/07630.00W-");
+
+    std::size_t next = 0;
+    std::int64_t heard = 0;
+    for (auto _ : state) {
+        // One burst: as many lines as the TNC port's buffer holds.
+        std::size_t bytes = 0;
+        while (bytes + lines[next].size() + 2 < 2048) {
+            h.hear(lines[next]);
+            bytes += lines[next].size() + 2;
+            next = (next + 1) % lines.size();
+            ++heard;
+        }
+        packet_intake(p);
+        h.com1.take_written();
+    }
+    state.SetItemsProcessed(heard);
+    state.counters["lines_per_second"] =
+        benchmark::Counter(static_cast<double>(heard), benchmark::Counter::kIsRate);
+    state.counters["ns_per_line"] =
+        benchmark::Counter(static_cast<double>(heard) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_TrafficOf24Stations(benchmark::State& state) {
+    static const std::vector<std::string> lines = generated_lines();
+    run_traffic(state, lines);
+}
+BENCHMARK(BM_TrafficOf24Stations)->Unit(benchmark::kMicrosecond);
+
+void BM_TrafficOf5000Calls(benchmark::State& state) {
+    static const std::vector<std::string> lines = with_calls_from(generated_lines(), 5000);
+    run_traffic(state, lines);
+}
+BENCHMARK(BM_TrafficOf5000Calls)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Checks the station as an operator installs it: installs the build into a
+# staging folder, runs the installed program from an unrelated folder with no
+# --data and a new home, builds the Debian package and checks its contents,
+# installs and removes it, and renders the manual pages without warnings.
+# Run after scripts/test.sh (it uses its build/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build="$root/build"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "install-test: $*" >&2; exit 1; }
+
+echo "== manual pages"
+for page in docs/man/*.1; do
+  out=$(groff -man -ww -z "$page" 2>&1) || fail "$page does not render"
+  [ -z "$out" ] || fail "$page: $out"
+  MANWIDTH=80 man -l "$page" >/dev/null 2>"$work/man.err" || fail "man -l $page"
+  [ ! -s "$work/man.err" ] || fail "man -l $page: $(cat "$work/man.err")"
+done
+
+echo "== install into a staging folder"
+DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
+for f in usr/bin/teko usr/bin/teko-mapmake usr/bin/teko-tnc-sim usr/bin/teko-traffic \
+         usr/share/teko/MAPLIST.tko usr/share/teko/demo/CFIG313.TKO \
+         usr/share/teko/demo/traffic.cap usr/share/man/man1/teko.1.gz \
+         usr/share/applications/teko.desktop usr/share/icons/hicolor/scalable/apps/teko.svg; do
+  [ -e "$work/stage/$f" ] || fail "not installed: /$f"
+done
+[ -n "$(ls "$work/stage/usr/share/teko/MAPS")" ] || fail "no maps installed"
+
+echo "== the installed demo, from an unrelated folder, without --data"
+mkdir -p "$work/elsewhere" "$work/home"
+(cd "$work/elsewhere" && HOME="$work/home" XDG_DATA_HOME= XDG_STATE_HOME= \
+  timeout 120 "$work/stage/usr/bin/teko" --headless --demo \
+  --screenshot "$work/elsewhere/demo.png" --after 5 >"$work/demo.out" 2>&1) ||
+  fail "the installed demo did not run: $(cat "$work/demo.out")"
+# The bundled map around the demo station names these places.
+for place in Baltimore Washington; do
+  grep -q "$place" "$work/elsewhere/demo.txt" || fail "no map drawn: $(cat "$work/elsewhere/demo.txt")"
+done
+[ -f "$work/home/.local/state/teko/demo/CFIG313.TKO" ] || fail "the demo did not run on its own copy"
+"$work/stage/usr/bin/teko" --version | grep -q '^teko ' || fail "--version"
+
+echo "== the Debian package"
+(cd "$build" && cpack -G DEB >/dev/null) || fail "cpack"
+deb=$(ls "$build"/teko_*.deb | head -1)
+[ -n "$deb" ] || fail "no package"
+dpkg-deb --info "$deb" >"$work/info"
+for dep in libsdl2-2.0-0 libpng16-16 zlib1g console-setup-linux; do
+  grep -q "Depends:.*$dep" "$work/info" || fail "the package does not depend on $dep"
+done
+dpkg-deb --contents "$deb" >"$work/contents"
+for f in ./usr/bin/teko ./usr/share/teko/MAPLIST.tko ./usr/share/man/man1/teko.1.gz \
+         ./usr/share/applications/teko.desktop; do
+  grep -q " $f\$" "$work/contents" || fail "the package lacks $f"
+done
+if command -v lintian >/dev/null || apt-get install -y --no-install-recommends lintian >/dev/null 2>&1; then
+  echo "-- lintian (reported, not failing):"
+  lintian --tag-display-limit 0 "$deb" 2>&1 | head -40 || true
+else
+  echo "-- lintian is not available here"
+fi
+
+if [ "$(id -u)" -eq 0 ] && [ ! -e /usr/bin/teko ]; then
+  echo "== apt install and remove"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >"$work/apt.log" 2>&1 ||
+    fail "apt install: $(tail -20 "$work/apt.log")"
+  /usr/bin/teko --version | grep -q '^teko ' || fail "the packaged teko does not run"
+  (cd "$work/elsewhere" && HOME="$work/home2" XDG_DATA_HOME= XDG_STATE_HOME= \
+    timeout 120 /usr/bin/teko --headless --demo --screenshot "$work/pkg.png" --after 3 >/dev/null 2>&1) ||
+    fail "the packaged demo did not run"
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y teko >"$work/apt.log" 2>&1 ||
+    fail "apt remove: $(tail -20 "$work/apt.log")"
+  [ ! -e /usr/bin/teko ] && [ ! -e /usr/share/teko ] || fail "files left after removal"
+fi
+echo "install-test: all checks passed"

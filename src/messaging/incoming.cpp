@@ -1,0 +1,124 @@
+#include "messaging/incoming.h"
+
+#include "base/text.h"
+#include "core/commands.h"
+#include "core/prompts.h"
+#include "messaging/window.h"
+
+namespace {
+
+constexpr const char* kMailBanner =
+    "          READING THE MAIL ...    (TEKO processing continues)                   ";
+
+// The sender's call is everything before ">"; the addressee is read up to its
+// first blank, as intake reads it.
+std::string mail_label(const std::string& line, int c) {
+    const int arrow = text::instr(line, ">");
+    const std::string source = arrow > 1 ? text::left(line, arrow - 1) : "";
+    const int blank = text::instr(line, " ", c + 3);
+    const std::string addressee =
+        text::upper(blank == 0 || blank > c + 9 ? text::cols(line, c + 1, c + 9)
+                                                : text::cols(line, c + 1, blank - 1));
+    return text::pad(text::right(source, 4) + ">" + text::right(addressee, 4), 9);
+}
+
+bool already_stored(const Program& p, const std::string& message) {
+    for (int i = 1; i <= kMailRing; ++i) {
+        if (text::rtrim(text::mid(p.messaging.MailList[static_cast<std::size_t>(i)], 10)) ==
+            message) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A record as the mail page shows it: control characters as blanks.
+std::string shown_record(const std::string& record) {
+    std::string shown = text::pad(record, 80);
+    for (char& ch : shown) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u < 32 || u == 127) ch = ' ';
+    }
+    return shown;
+}
+
+// Rows 1 to 23: the slot after MailLast first, so the newest stands last.
+void print_mail_rows(Program& p) {
+    Display& d = p.io.display;
+    int slot = p.messaging.MailLast;
+    for (int row = 1; row <= kMailRing; ++row) {
+        slot = slot % kMailRing + 1;
+        const std::string& record = slot_of(p.messaging.MailList, slot);
+        d.locate(row, 1);
+        d.print(text::instr(record, ">") == 0 ? text::pad("*", 80) : shown_record(record), false);
+    }
+}
+
+}  // namespace
+
+void draw_received_part(Program& p) {
+    MessagingState& m = p.messaging;
+    Display& d = p.io.display;
+    const int first = 24 - m.InCount;
+    for (int i = 1; i <= m.InCount; ++i) {
+        d.locate(first + i - 1, 1);
+        d.print(window_line("Fm ", slot_of(m.InMessages, i)), false);
+    }
+    d.box(0, row_line(p, message_window_top(p) - 1), 639, row_line(p, 23), 13);
+    m.MessageWindowShown = kTrue;
+    p.selection.Hooked = kFalse;
+}
+
+void kill_received(Program& p) {
+    MessagingState& m = p.messaging;
+    if (is_set(m.MessageWindowShown) && m.InCount > 0) {
+        --m.InCount;
+        for (int i = 1; i <= m.InCount; ++i) {
+            slot_of(m.InMessages, i) = slot_of(m.InMessages, i + 1);
+            slot_of(m.InDupes, i) = slot_of(m.InDupes, i + 1);
+        }
+        slot_of(m.InMessages, m.InCount + 1).clear();
+        slot_of(m.InDupes, m.InCount + 1) = 0;
+        clear_text_row(p, message_window_top(p) - 1);
+        // The received lines moved: their part is drawn again, not only the outgoing one.
+        m.MessageWindowShown = kFalse;
+    }
+    draw_message_window(p);
+}
+
+void store_mail(Program& p, const std::string& line, int c) {
+    MessagingState& m = p.messaging;
+    // Acknowledgements between other stations are not kept.
+    if (text::upper(text::mid(line, c + 10, 4)) == ":ACK") return;
+    // The same message heard again, through another digipeater or repeated by
+    // its sender, is kept once.
+    const std::string message = text::rtrim(text::mid(line, c + 10, 71));
+    if (already_stored(p, message)) return;
+    m.MailLast = m.MailLast % kMailRing + 1;
+    slot_of(m.MailList, m.MailLast) = text::pad(mail_label(line, c) + message, 80);
+    if (p.core.ScreenName == "MAIL") {
+        // The page scrolls: every record moves up a row and the new one stands last.
+        print_mail_rows(p);
+        show_mail_banner(p);
+    } else if (is_set(p.settings.RawEcho)) {
+        p.io.display.box(0, row_line(p, 23), 639, row_line(p, 24), 13);
+    }
+}
+
+void show_mail(Program& p) {
+    p.io.display.cls();
+    p.messaging.MessageWindowShown = kFalse;
+    p.core.ScreenName = "MAIL";
+    print_mail_rows(p);
+    show_mail_banner(p);
+}
+
+void show_mail_banner(Program& p) {
+    Display& d = p.io.display;
+    d.locate(24, 1);
+    d.print(kMailBanner, false);
+    d.box(0, row_line(p, 23), 631, row_line(p, 24) - 1, 13);
+}
+
+void remove_oldest_mail(Program& p) { kill_received(p); }
+void read_mail(Program& p) { show_mail(p); }
