@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "base/text.h"
 #include "core/command_shell.h"
 #include "core/configuration.h"
 #include "core/first_run.h"
 #include "core/prompts.h"
-#include "base/text.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -282,11 +282,15 @@ constexpr std::array kExtendedKeys{
     ScanCommand{scan::F4, show_larger_map_borders},
 };
 
+constexpr int kListPage = 16;
+
 // Pages the list shown, or zooms the map by the factor.
 void apply_paging(Program& p, float factor) {
     KeyState& k = p.keys;
     if (on_ls_list(p)) {
-        k.ListFirst = std::clamp(k.ListFirst + k.ListStep, 0, p.settings.MaxLatest);
+        // The list's own page rule steps back from past the end; the bound here
+        // only keeps the first line within one page of the table.
+        k.ListFirst = std::clamp(k.ListFirst + k.ListStep, 0, p.settings.MaxLatest + kListPage);
         if (p.core.ScreenName == "LSW") {
             show_when_heard(p);
         } else if (p.core.ScreenName == "LSD") {
@@ -295,7 +299,7 @@ void apply_paging(Program& p, float factor) {
             show_latest(p);
         }
     } else if (on_posits(p)) {
-        k.PositsFirst = std::clamp(k.PositsFirst + k.ListStep, 0, p.settings.MaxPosits);
+        k.PositsFirst = std::clamp(k.PositsFirst + k.ListStep, 0, p.settings.MaxPosits + kListPage);
         show_posits(p);
     } else {
         p.settings.MapRange *= factor;

@@ -1,5 +1,6 @@
 #include "map/grid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "map/projection.h"
@@ -16,10 +17,27 @@ char letter(char base, float n, int count) {
     return static_cast<char>(base + static_cast<int>(n));
 }
 
+// The distance east of 180 degrees west, wrapped onto the globe and kept
+// inside the last square, where 32-bit sums near 360 would round onto it.
+float east_of_date_line(float lon) {
+    if (!std::isfinite(lon)) return 0;
+    double east = std::fmod(180.0 - static_cast<double>(lon), 360.0);
+    if (east < 0) east += 360;
+    return std::min(static_cast<float>(east), 359.99f);
+}
+
+// Latitudes past a pole, or so close to it that lat + 90 rounds to 180, lie
+// in the last square before the pole.
+float latitude_on_globe(float lat) {
+    if (std::isnan(lat)) return 0;
+    return std::clamp(lat, -90.0f, 89.99f);
+}
+
 }  // namespace
 
 std::string grid_locator(float lat, float lon) {
-    const float east = 180 - lon;
+    const float east = east_of_date_line(lon);
+    lat = latitude_on_globe(lat);
     std::string g(6, ' ');
     g[0] = letter('A', int_of(east / 20), 18);
     g[1] = letter('A', int_of((lat + 90) / 10), 18);
@@ -30,6 +48,24 @@ std::string grid_locator(float lat, float lon) {
     g[5] = letter('a', int_of((lat - int_of(lat)) * 60 / 2.5f), 24);
     return g;
 }
+
+namespace {
+
+// A pair of lines on either side of the centre, both off the screen.
+bool off_both_sides(float a, float b, float size) {
+    const float lo = std::min(a, b), hi = std::max(a, b);
+    return lo < -1 && hi > size + 1;
+}
+
+// Lines denser than the pixels: every column from x on, in direction dir.
+void draw_meridians_from(Program& p, float x, int dir, float bottom) {
+    if (!std::isfinite(x)) return;
+    const int first = dir > 0 ? std::max(pixel(x), 0) : std::min(pixel(x), 639);
+    for (int col = first; col >= 0 && col < 640; col += dir)
+        map_line(p.io.display, static_cast<float>(col), 0, static_cast<float>(col), bottom, 1);
+}
+
+}  // namespace
 
 void draw_grid_lines(Program& p) {
     Display& d = p.io.display;
@@ -51,23 +87,36 @@ void draw_grid_lines(Program& p) {
         lon_step = 2;
     }
     const float bottom = 350 * g.V;
-    // The loops stop once the line passes 9999 pixels; lines far off the
-    // screen are clipped by map_line. Near a pole the spacing shrinks to
-    // nothing, so the count of lines is bounded as well.
-    constexpr int kMaxLines = 1000;
-    float t = t0;
-    for (int n = 0; n < kMaxLines; ++n, t += lon_step) {
-        const float x1 = (dd + t) * v.e * v.cx + 320, x2 = (dd - t) * v.e * v.cx + 320;
-        map_line(d, x1, 0, x1, bottom, 1);
-        map_line(d, x2, 0, x2, bottom, 1);
-        if (!(x1 < 9999)) break;
+    // Each pair of lines moves outwards from the centre, so once a pair lies
+    // off the screen on both sides no later one is seen: the loops stop there,
+    // or once the line passes 9999 pixels. With the centre past a pole the
+    // spacing turns negative and only the first of these ends the loop.
+    const float x_spacing = v.e * v.cx;
+    if (std::isfinite(x_spacing) && x_spacing != 0) {
+        const float pixels_per_step = std::fabs(lon_step * x_spacing);
+        for (float t = t0;; t += lon_step) {
+            const float x1 = (dd + t) * x_spacing + 320, x2 = (dd - t) * x_spacing + 320;
+            if (pixels_per_step < 1) {
+                // Closer than a pixel apart (near a pole): every column from
+                // here outwards gets a line.
+                draw_meridians_from(p, x1, x_spacing > 0 ? 1 : -1, bottom);
+                draw_meridians_from(p, x2, x_spacing > 0 ? -1 : 1, bottom);
+                break;
+            }
+            map_line(d, x1, 0, x1, bottom, 1);
+            map_line(d, x2, 0, x2, bottom, 1);
+            if (!(x1 < 9999) || off_both_sides(x1, x2, 640)) break;
+        }
+    } else if (x_spacing == 0) {
+        map_line(d, 320, 0, 320, bottom, 1);  // every meridian on the centre line
     }
-    float b = 0;
-    for (int n = 0; n < kMaxLines; ++n, b += lat_step) {
-        const float y1 = (c + b) * v.e * g.V + g.y0, y2 = (c - b) * v.e * g.V + g.y0;
+    const float y_spacing = v.e * g.V;
+    if (!std::isfinite(y_spacing) || y_spacing <= 0) return;
+    for (float b = 0;; b += lat_step) {
+        const float y1 = (c + b) * y_spacing + g.y0, y2 = (c - b) * y_spacing + g.y0;
         map_line(d, 0, y1, 640, y1, 1);
         map_line(d, 0, y2, 640, y2, 1);
-        if (!(y1 < 9999 * g.V)) break;
+        if (!(y1 < 9999 * g.V) || off_both_sides(y1, y2, bottom)) break;
     }
 }
 

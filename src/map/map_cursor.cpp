@@ -21,6 +21,15 @@ void move_cursor(Program& p, float dlat, float dlon) {
     update_cursor(p);
 }
 
+// " Rng", the range in four characters, " Miles  "; a range that needs more
+// (100.5, 1234.567) is shown whole in the same 16 characters.
+std::string range_text(float range) {
+    const std::string number = text::trim(text::str(range));
+    if (number.size() <= 4) return " Rng" + text::right("  " + text::str(range), 4) + " Miles  ";
+    if (number.size() <= 5) return " Rng" + number + " Miles ";
+    return text::pad(" Rng" + number + " Mi", 16);
+}
+
 }  // namespace
 
 void print_status_box(Program& p) {
@@ -29,7 +38,7 @@ void print_status_box(Program& p) {
     const std::string& lt = t.latitude;
     const std::string& ln = t.longitude;
     d.locate(1, 1);
-    d.print(" Rng" + text::right("  " + text::str(p.settings.MapRange), 4) + " Miles  ", false);
+    d.print(range_text(p.settings.MapRange), false);
     d.locate(2, 1);
     d.print(" Lat  " + text::left(lt, 2) + " " + text::right(lt, 6), false);
     d.locate(3, 1);

@@ -41,9 +41,7 @@ void beacon_steps(Program& p, MonitoredPacket& m) {
     std::string& record = slot_of(p.tables.LatestList, m.latest_slot);
     // The last (L - c) characters are compared, trailing blanks removed on
     // both sides, so that a beacon sent again with blanks after it is the same.
-    const std::string candidate = text::rtrim(m.candidate);
-    const int n = std::min(m.L - m.c, static_cast<int>(candidate.size()));
-    m.same_text = text::right(text::rtrim(record), n) == text::right(candidate, n);
+    m.same_text = same_beacon_text(record, m.candidate, m.L - m.c);
     const bool to_id = m.prefix == "ID";
     const bool still_new = text::right(text::rtrim(record), 3) == "NEW";
     if (!to_id || still_new || m.same_text) {

@@ -23,8 +23,9 @@ void common_tail(Program& p, MonitoredPacket& m, const std::string& prefix, int 
     const std::string comment_text = text::mid(m.line, comment_start);
     const std::string comment = prefix + comment_text;
     // The comment text without its prefix, trailing blanks not counted.
-    const int comment_length = std::min(std::max(0, m.L - comment_start + 1),
-                                        static_cast<int>(text::rtrim(comment_text).size()));
+    const std::string trimmed_text = text::rtrim(comment_text);
+    const int comment_length =
+        std::min(std::max(0, m.L - comment_start + 1), static_cast<int>(trimmed_text.size()));
     p.packets.StatusTag = "Pos:";
     int slot = find_posit(p, m.key);
     if (slot < 0) slot = add_posit(p, m.key);
@@ -38,8 +39,7 @@ void common_tail(Program& p, MonitoredPacket& m, const std::string& prefix, int 
         m.candidate = comment;
         p.packets.WorkRecord.clear();
     }
-    if (text::right(text::rtrim(latest), comment_length) ==
-        text::right(text::rtrim(comment), comment_length)) {
+    if (same_beacon_text(latest, trimmed_text.empty() ? "" : comment, comment_length)) {
         text::put(latest, 11, p.core.HeardTime);
     }
 }
@@ -51,6 +51,13 @@ std::string record_start(const Program& p, const MonitoredPacket& m) {
 int code(char ch) { return static_cast<unsigned char>(ch); }
 
 }  // namespace
+
+bool same_beacon_text(std::string_view record, std::string_view candidate, int n) {
+    const std::string trimmed = text::rtrim(candidate);
+    if (trimmed.empty()) return text::rtrim(text::mid(record, 18)).empty();
+    n = std::clamp(n, 0, static_cast<int>(trimmed.size()));
+    return text::right(text::rtrim(record), n) == text::right(trimmed, n);
+}
 
 bool decode_timestamped(Program& p, MonitoredPacket& m) {
     if (m.info(8) != '/' || (m.info(17) != '/' && m.info(17) != '_')) return false;

@@ -73,7 +73,7 @@ void Display::print(std::string_view text, bool line_end) {
 void Display::tab(int col) {
     ++version_;
     col = std::clamp(col, 1, kTextCols);
-    if (col_ > col) new_line();
+    if (col_ > col && row_ < kTextRows) new_line();  // never scrolls from the bottom row
     while (col_ < col) draw_char(row_, col_++, ' ');
 }
 

@@ -65,7 +65,8 @@ class Display {
     // Each cell is filled with the background colour under its glyph.
     void print(std::string_view text, bool line_end = true);
     // Prints blanks up to column col; when the cursor is already past it,
-    // moves to the next row first.
+    // moves to the next row first, except on the bottom row, where the cursor
+    // stays where it is so that a tab never scrolls the screen.
     void tab(int col);
     // A negative value keeps that colour.
     void color(int foreground, int background = -1);

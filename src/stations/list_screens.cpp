@@ -53,7 +53,7 @@ void print_page_counter(Program& p, int first, int count) {
 
 void clamp_page(int& first, int& last, int count) {
     if (first > count) first -= kPageSize;
-    if (first < 0) first = 0;
+    first = std::clamp(first, 0, count);
     last = std::min(first + kPageSize, count);
 }
 

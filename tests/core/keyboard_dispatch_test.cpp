@@ -6,9 +6,9 @@
 
 #include <cmath>
 
+#include "base/text.h"
 #include "core/command_shell.h"
 #include "core/configuration.h"
-#include "base/text.h"
 #include "support/harness.h"
 
 namespace {
@@ -305,6 +305,18 @@ TEST(KeyboardDispatch, PagingKeysZoomTheMapOrPageTheLists) {
         {"Home repeats the last step", "LSL", {scan::PgUp, scan::Home}, 64, 0, 32},
         {"Ctrl-PgDn repeats the last step", "POSITS", {scan::PgUp, scan::CtrlPgDn}, 64, 32, 0},
         {"paging stops at the first line", "LSL", {scan::PgUp, scan::PgUp, scan::PgUp}, 64, 0, 32},
+        {"paging past the end of the LATEST list steps back one page",
+         "LSL",
+         {scan::PgDn, scan::PgDn},
+         64,
+         48,
+         32},
+        {"paging past the end of the POSITS list steps back one page",
+         "POSITS",
+         {scan::PgDn, scan::PgDn, scan::PgDn, scan::PgDn},
+         64,
+         32,
+         80},
     };
     for (const Case& c : cases) {
         Harness h;

@@ -129,6 +129,13 @@ TEST_F(Overlays, LocatorsOfTheCursor) {
                  {0, 0, "JJ00aa"},
                  {89.99f, -179.99f, "RR99xx"}};
     for (const auto& c : cases) EXPECT_EQ(grid_locator(c.lat, c.lon), c.locator);
+    // Off the globe, or so close to its edge that 32-bit sums round onto it:
+    // longitudes wrap and latitudes stay in the last square.
+    const Case edges[] = {{0, 190, "RJ50aa"},       {0, -190, "AJ50aa"}, {0, -179.99998f, "RJ90xa"},
+                          {89.99999f, 0, "JR09ax"}, {95, 0, "JR09ax"},   {-95, 0, "JA00aa"},
+                          {0, 540, "AJ00aa"},       {0, 360, "JJ00aa"}};
+    for (const auto& c : edges)
+        EXPECT_EQ(grid_locator(c.lat, c.lon), c.locator) << c.lat << " " << c.lon;
     // A cursor that is no number still gives letters and digits of the grid.
     for (float bad : {NAN, INFINITY, -INFINITY, 1e30f}) {
         const std::string g = grid_locator(bad, bad);
@@ -176,6 +183,58 @@ TEST_F(Overlays, GridLinesFallOnSquareAndFieldBoundaries) {
             const int y = pixel(project(p, lat, 76.5f).y);
             EXPECT_NE(px(3, y), 1) << "R " << c.range << " no parallel at " << lat;
         }
+    }
+}
+
+// The grid as drawn with no bound on its loops: lines until the position
+// passes 9999 pixels, for centres where that ends.
+void unbounded_grid(Program& p) {
+    Display& d = p.io.display;
+    const MapView& v = p.map.View;
+    const DisplayGeometry& g = p.map.Geometry;
+    const float lat = p.settings.MapCenterLat, lon = p.settings.MapCenterLon;
+    const float c = lat - std::floor(lat), dd = lon - std::floor(lon);
+    const float t0 = std::floor(lon / 2) == std::floor(lon) / 2 ? 0 : 1;
+    for (float t = t0;; t += 2) {
+        const float x1 = (dd + t) * v.e * v.cx + 320, x2 = (dd - t) * v.e * v.cx + 320;
+        map_line(d, x1, 0, x1, 350 * g.V, 1);
+        map_line(d, x2, 0, x2, 350 * g.V, 1);
+        if (x1 >= 9999) break;
+    }
+    for (float b = 0;; b += 1) {
+        const float y1 = (c + b) * v.e * g.V + g.y0, y2 = (c - b) * v.e * g.V + g.y0;
+        map_line(d, 0, y1, 640, y1, 1);
+        map_line(d, 0, y2, 640, y2, 1);
+        if (y1 >= 9999 * g.V) break;
+    }
+}
+
+TEST_F(Overlays, GridNearThePoleIsTheWholeGrid) {
+    struct Case {
+        float lat, lon, range;
+    } cases[] = {{89.7f, 0, 512}, {89.9f, 3.5f, 300}, {60, 76.5f, 64}, {-89.5f, -10, 128}};
+    for (const auto& c : cases) {
+        view(c.lat, c.lon, c.range);
+        draw_map_for_view(p);
+        h.display.cls();
+        unbounded_grid(p);
+        const std::vector<std::uint8_t> expected = h.display.pixels();
+        h.display.cls();
+        draw_grid_lines(p);
+        EXPECT_EQ(h.display.pixels(), expected) << c.lat << "N " << c.lon << "W R " << c.range;
+    }
+    view(89.7f, 0, 512);
+    draw_map_for_view(p);
+    h.display.cls();
+    draw_grid_lines(p);
+    int lit = 0;
+    for (int x = 0; x < 640; ++x) lit += px(x, 5) == 1;
+    EXPECT_EQ(lit, 640);
+    // Past the pole the spacing turns negative; the grid still ends.
+    for (float lat : {95.0f, 90.0f, -100.0f}) {
+        view(lat, 0, 512);
+        draw_map_for_view(p);
+        draw_grid_lines(p);
     }
 }
 

@@ -87,6 +87,9 @@ TEST_F(MapScreen, StatusBoxFormsOfRangeAndHemispheres) {
         {0.125f, -33.5f, -2.25f, " Rng.125 Miles  ", " Lat  33 30   S", " Lon 002 15   E"},
         {8192, 0.5f, 179.5f, " Rng8192 Miles  ", " Lat  00 30   N", " Lon 179 30   W"},
         {64, 1.0f / 64, 0.5f, " Rng  64 Miles  ", " Lat  00 00.93N", " Lon 000 30   W"},
+        // A range longer than four characters is shown whole.
+        {100.5f, 39, 76.5f, " Rng100.5 Miles ", " Lat  39 00.00N", " Lon 076 30   W"},
+        {1234.567f, 39, 76.5f, " Rng1234.567 Mi ", " Lat  39 00.00N", " Lon 076 30   W"},
     };
     for (const auto& c : cases) {
         centre(c.lat, c.lon, c.range);
@@ -186,6 +189,22 @@ TEST_F(MapScreen, ScaleBarAndTrackMemoryOnRow25) {
     EXPECT_EQ(row.substr(15, 25), "|<-- 64 Statute Mi -->  |");
     EXPECT_EQ(row[39], '|');
     EXPECT_EQ(row.substr(53, 23), "Track Memory is 25 % fu");
+}
+
+// A label that reaches the tab's column: the bar stays on row 25 and the
+// screen does not scroll.
+TEST_F(MapScreen, ALongScaleBarLabelNeverScrollsTheMap) {
+    struct Case {
+        float range;
+        const char* bar;
+    } cases[] = {{100.5f, "|<-- 100.5 Statute Mi -->|"},
+                 {599.5f, "|<-- 599.5 Statute Mi -->|"},
+                 {1234.567f, "|<-- 1234.567 Statute Mi -->|"}};
+    for (const auto& c : cases) {
+        centre(39, 76.5f, c.range);
+        draw_map_for_view(p);
+        EXPECT_EQ(text::rtrim(h.row(25).substr(15, 29)), c.bar) << c.range;
+    }
 }
 
 }  // namespace

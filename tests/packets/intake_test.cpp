@@ -84,6 +84,35 @@ TEST_F(Intake, ASecondIdenticalBeaconOnlyRefreshesTheRecord) {
     EXPECT_EQ(p.tables.LogPosition, 2);
 }
 
+// A text is the same as the stored one when it ends it, trailing blanks not
+// counted; an empty text is the same only as an empty one.
+TEST(IntakeSameText, EachCandidateAgainstAStoredText) {
+    struct Case {
+        const char* name;
+        const char* first;  // nullptr: the station is still NEW
+        std::string second;
+        const char* tag;
+    } cases[] = {
+        {"same text", "hello there", "hello there", "BCN:"},
+        {"same text with trailing blanks", "hello there", "hello there   ", "BCN:"},
+        {"a shorter text that ends the stored one", "hello there", "there", "BCN:"},
+        {"a shorter text that does not", "hello there", "hello", "New:"},
+        {"a longer text", "hello there", "well hello there", "New:"},
+        {"empty after a real text", "hello there", "   ", "New:"},
+        {"position without comment after NEW", nullptr, "!4503.00N/09303.00W-", "New:"},
+        {"grid square with nothing after ]", nullptr, "[EN35]", "New:"},
+        {"position with a comment after NEW", nullptr, "!4503.00N/09303.00W-Home", "New:"},
+    };
+    for (const auto& c : cases) {
+        TestStation s;
+        if (c.first) s.hear(std::string("K5MIN>BEACON:") + c.first);
+        const int logged = s.p.tables.LogPosition;
+        const std::string destination = c.first ? "K5MIN>BEACON:" : "K5MIN>TEKO:";
+        EXPECT_EQ(s.hear(destination + c.second), c.tag) << c.name;
+        EXPECT_EQ(s.p.tables.LogPosition, logged + (std::string(c.tag) == "New:")) << c.name;
+    }
+}
+
 TEST_F(Intake, APacketToIdKeepsTheStoredBeaconUnlessItIsStillNew) {
     EXPECT_EQ(hear("N3ABC>ID:N3ABC/R"), "New:") << "a NEW entry takes any text";
     EXPECT_EQ(latest(1), "N3ABC     221200 N3ABC/R");

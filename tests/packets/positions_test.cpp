@@ -149,6 +149,29 @@ TEST_F(Positions, AHeardPositionRefreshesTheTimeOfAnUnchangedBeacon) {
     EXPECT_EQ(latest_of("N3ABC"), "N3ABC     221300 @221234/Mobile");
 }
 
+// A position refreshes the time of the beacon text only when its comment is
+// that text; a position without a comment leaves a real text's time alone.
+TEST(PositionsBeaconTime, OnlyTheSameCommentRefreshesIt) {
+    struct Case {
+        const char* name;
+        const char* comment;
+        bool refreshed;
+    } cases[] = {
+        {"same comment", "hello there", true},
+        {"same comment with trailing blanks", "hello there  ", true},
+        {"no comment", "", false},
+        {"another comment", "other words", false},
+    };
+    for (const auto& c : cases) {
+        TestStation s;
+        s.hear("N3ABC>BEACON:hello there");
+        s.set_time("221300");
+        s.hear(std::string("N3ABC>TEKO:!4903.50N/07201.75W-") + c.comment);
+        EXPECT_EQ(text::cols(s.latest_of("N3ABC"), 11, 16), c.refreshed ? "221300" : "221200")
+            << c.name;
+    }
+}
+
 TEST_F(Positions, StorePositionKeepsTheOwnRecordInSlotZero) {
     p.packets.WorkRecord = "N0TKO     221200 z221200/4000.50N/07500.00W/Moved a bit";
     store_position(p, 0);
