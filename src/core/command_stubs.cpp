@@ -12,9 +12,6 @@ void show_aea_notes(Program&) {}
 void setup_wide_digipeater(Program&) {}
 void terminal_mode(Program&) {}
 void edit_via_path(Program&) {}
-void enter_beam_heading(Program&) {}
-void redraw_df_overlay(Program&) {}
-void enter_weather_by_hand(Program&) {}
 void reload_backup(Program&) {}
 void reload_standard_backup(Program&) {}
 void save_backup(Program&) {}

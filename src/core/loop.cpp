@@ -44,13 +44,13 @@ bool sensor_read(Program& p) {
             draw_map_for_view(p);
             break;
         case SensorRead::Nmea:
-            read_nmea_fix(p);
+            read_gps_port(p);
             break;
         case SensorRead::Weather:
         case SensorRead::Df:
             p.sensors.LastSensorRead = now;
             if (is_set(p.settings.WxStation))
-                read_weather_station(p);
+                read_wx_station(p);
             else
                 read_df_unit(p);
             store_own_reading(p);

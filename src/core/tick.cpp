@@ -51,7 +51,7 @@ void tick(Program& p) {
     const int column = t.HourColumn >= 0 && t.HourColumn < 26 ? t.HourColumn : 1;
     if (c.Hour != t.HourlyCounts[static_cast<std::size_t>(column)][0]) {
         hour_rollover(p);
-        expire_df_beam(p);
+        expire_beam_heading(p);
     }
 
     // 3.-4. the station alarm

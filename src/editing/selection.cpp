@@ -11,8 +11,8 @@
 #include "map/map_screen.h"
 #include "map/plotting.h"
 #include "map/projection.h"
-#include "packets/later_hooks.h"
 #include "packets/position_text.h"
+#include "sensors/weather.h"
 #include "stations/tables.h"
 
 namespace {
@@ -255,7 +255,7 @@ void select_next_weather_station(Program& p) {
         print_at(p, 1, 17, text::blanks(34));
     } else {
         s.WxStepSlot = found;
-        hooks::show_weather(p, found);
+        show_weather(p, found);
         s.SelectedSlot = found;
         s.Hooked = kFalse;
         s.HookedSlot = -1;

@@ -130,7 +130,8 @@ void header_steps(Program& p, MonitoredPacket& m) {
         message_steps(p, m);
         return;
     }
-    if (m.info(10) == '*') rewrite_object_line(m);
+    // An NMEA sentence ("$GPHDT,,T*1B") may have "*" there too: it is no object.
+    if (m.info(10) == '*' && m.info(1) != '$') rewrite_object_line(m);
 
     char data_type = m.info(1);
     if (m.info(7) == ',' || m.info(7) == '.') {

@@ -2,11 +2,14 @@
 // map and log-file code take over.
 #include "packets/later_hooks.h"
 
+#include "base/text.h"
 #include "core/program.h"
 #include "editing/selection.h"
 #include "messaging/incoming.h"
 #include "messaging/outgoing.h"
 #include "messaging/window.h"
+#include "sensors/nmea.h"
+#include "sensors/weather.h"
 #include "stations/list_screens.h"
 
 namespace hooks {
@@ -27,14 +30,28 @@ void refresh_latest_line(Program& p, int latest_slot, bool same_text) {
 void announce_in_morse(Program&, const std::string&) {}
 void open_tnc_terminal(Program&, const std::string&) {}
 
-void nmea_from_tnc_port(Program&, const std::string&) {}
-void amend_with_vtg(Program&, const std::string&, int) {}
-void complete_gga_body(Program&, std::string&, int, char&) {}
-void decode_nmea_packet(Program&, const std::string&, int, const std::string&) {}
+void nmea_from_tnc_port(Program& p, const std::string& line) {
+    const std::string own_key = text::left(p.tables.PositList[0], 10);
+    if (nmea::decode_sentence(p, line, 0, own_key).fix) p.settings.OwnPositionUnset = kFalse;
+    p.packets.StatusTag = "SPM:";
+}
+void amend_with_vtg(Program& p, const std::string& line, int c) {
+    ::amend_with_vtg(p, line, c, p.packets.CurrentKey);
+}
+void complete_gga_body(Program& p, std::string& line, int c, char& data_type) {
+    ::complete_gga_body(p, line, c, data_type);
+}
+void decode_nmea_packet(Program& p, const std::string& line, int c, const std::string& key) {
+    nmea::decode_sentence(p, line, c, key);
+}
 
-void refresh_weather_display(Program&, int) {}
+// The weather of the station being followed is shown when it reports.
+void refresh_weather_display(Program& p, int slot) {
+    if (slot == p.sensors.WeatherSlot &&
+        text::at(p.tables.PositList[static_cast<std::size_t>(slot)], 44) == '_')
+        show_weather(p, slot);
+}
 void auto_track(Program& p, int slot) { ::auto_track(p, slot); }
-void show_weather(Program&, int) {}
 void redraw_map_overlays(Program&) {}
 
 // Nothing is written yet, but the tables are still cut back as if it had been.

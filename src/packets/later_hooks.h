@@ -38,8 +38,6 @@ void decode_nmea_packet(Program& p, const std::string& line, int c, const std::s
 
 // A position was stored in this PositList slot: the weather display may show it.
 void refresh_weather_display(Program& p, int slot);
-// The one-line weather display on row 1 for the station in this PositList slot.
-void show_weather(Program& p, int slot);
 // After a stored station was plotted on the map: re-centre the map ahead of
 // the tracked station when it has left its limits, then redraw the overlays.
 void auto_track(Program& p, int slot);

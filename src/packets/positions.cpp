@@ -135,7 +135,6 @@ bool decode_grid(Program& p, MonitoredPacket& m) {
 
 void store_position(Program& p, int slot) {
     if (slot < 0 || slot > kMaxPosits + 1) return;
-    p.core.PendingFixTime = 0;
     const bool fine = is_set(p.settings.FinePositionFilter);
     const float threshold = fine ? 0.005f : 0.04f;
     const std::string& work = p.packets.WorkRecord;

@@ -110,7 +110,7 @@ TEST_F(Positions, AMoveOfTheAlarmStationSetsTheAlarm) {
     p.core.PendingFixTime = 5;
     hear("N3ABC>TEKO:!4904.50N/07201.75W>moved");
     EXPECT_NE(p.tables.AlarmActive, 0);
-    EXPECT_EQ(p.core.PendingFixTime, 0);
+    EXPECT_EQ(p.core.PendingFixTime, 5) << "an own fix waiting for its VTG stays pending";
     EXPECT_EQ(text::rtrim(p.tables.TrackMemory[2]), posit(1));
 }
 

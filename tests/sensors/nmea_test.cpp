@@ -1,0 +1,227 @@
+// NMEA sentences from trackers' packets, the TNC port and the sensor port.
+#include "sensors/nmea.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "core/loop.h"
+#include "sensor_fixture.h"
+#include "sensors/sensor_port.h"
+
+namespace {
+
+const std::string kGga = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
+
+std::string with(std::string body, const std::string& from, const std::string& to) {
+    body.replace(body.find(from), from.size(), to);
+    return body;
+}
+
+TEST(NmeaPackets, EachSentenceBecomesItsRecordOrNothing) {
+    struct Case {
+        const char* name;
+        std::string line;
+        const char* tag;
+        const char* record;  // the tracker's PositList record after the commit; "" none
+    } cases[] = {
+        {"GGA with a fix", "N3ABC-7>TEKO:" + sentence(kGga),
+         "GGA:", "N3ABC-7   221200 z221235/4807.03N/01131.00E'GGA/NUL'545.4 Altitude/GGA FIX"},
+        {"GGA differential", "N3ABC-7>TEKO:" + sentence(with(kGga, ",1,08,", ",2,08,")),
+         "GGA:", "N3ABC-7   221200 z221235/4807.03N/01131.00E'GGA/NUL'545.4 Altitude/Last gps fix"},
+        {"GGA without a checksum", "N3ABC-7>TEKO:$" + kGga,
+         "GGA:", "N3ABC-7   221200 z221235/4807.03N/01131.00E'GGA/NUL'545.4 Altitude/GGA FIX"},
+        {"GGA from another call keeps no altitude", "N3ABC-8>TEKO:" + sentence(kGga),
+         "GGA:", "N3ABC-8   221200 z221235/4807.03N/01131.00E~GGA/NUL/GGA FIX"},
+        {"GGA of time and position only", "N3ABC-7>TEKO:$GPGGA,123519,4807.038,N,01131.000,E",
+         "GGA:", "N3ABC-7   221200 z221235/4807.03N/01131.00E'GGA/NUL/PACCOMM GGA report"},
+        {"GGA with empty satellites and HDOP",
+         "N3ABC-7>TEKO:" + sentence("GPGGA,123519,4807.038,N,01131.000,E,1,,,545.4,M,,M,,"),
+         "GGA:", "N3ABC-7   221200 z221235/4807.03N/01131.00E'GGA/NUL'545.4 Altitude/GGA FIX"},
+        {"GGA body without its prefix", "N3ABC-7>TEKO:" + with(kGga, "GPGGA,", ""),
+         "GGA:", "N3ABC-7   221200 z221235/4807.03N/01131.00E'GGA/NUL'545.4 Altitude/GGA FIX"},
+        {"GLL", "N3ABC-9>TEKO:" + sentence("GPGLL,4807.038,N,01131.000,E,123519,A"),
+         "GLL:", "N3ABC-9   221200 z221200/4807.03N/01131.00E>GLL/NUL/Last NMEA fix"},
+        {"Loran GLL", "N3ABC>TEKO:$LCGLL,4807.038,N,01131.000,W",
+         "GLL:", "N3ABC     221200 z221200/4807.03N/01131.00WoGLL/NUL/Last LORAN fix"},
+        {"RMC",
+         "N3ABC>TEKO:" +
+             sentence("GPRMC,123519,A,4807.038,N,01131.000,E,005.5,054.7,230394,003.1,W"),
+         "RMC:", "N3ABC     221200 z221235/4807.03N/01131.00Eo054/005/RMC Fix"},
+        {"RMC of another talker with short numbers",
+         "N3ABC>TEKO:" + sentence("GNRMC,123519.00,A,4807.038,S,01131.000,W,0.32,7.5,230394,,,A"),
+         "RMC:", "N3ABC     221200 z221235/4807.03S/01131.00Wo007/000/RMC Fix"},
+        {"RMC without course", "N3ABC>TEKO:$GPRMC,123519,A,4807.038,N,01131.000,E,005.5",
+         "RMC:", "N3ABC     221200 z221235/4807.03N/01131.00EoBAD/DAT/RMC Fix"},
+        // Sentences that say there is no fix, or do not parse, store nothing.
+        {"GGA fix quality 0", "N3ABC-7>TEKO:" + sentence(with(kGga, ",1,08,", ",0,08,")),
+         "GGA:", ""},
+        {"GGA with empty position", "N3ABC-7>TEKO:" + sentence("GPGGA,123519,,,,,0,00,,,M,,M,,"),
+         "GGA:", ""},
+        {"RMC status V",
+         "N3ABC>TEKO:" + sentence("GPRMC,123519,V,4807.038,N,01131.000,E,005.5,054.7,230394,,"),
+         "RMC:", ""},
+        {"GLL status V", "N3ABC>TEKO:" + sentence("GPGLL,4807.038,N,01131.000,E,123519,V"),
+         "GLL:", ""},
+        {"checksum wrong", "N3ABC>TEKO:" + with(sentence(kGga), "*", "0*"), "GGA:", ""},
+        {"zeros for a position",
+         "N3ABC>TEKO:" + sentence("GPGGA,123519,0000.000,N,00000.000,E,1,08,0.9,1.0,M,,M,,"),
+         "GGA:", ""},
+        {"letters in the latitude",
+         "N3ABC>TEKO:" + sentence("GPGGA,123519,48O7.038,N,01131.000,E,1,08,0.9,1.0,M,,M,,"),
+         "GGA:", ""},
+        {"other sentence", "N3ABC>TEKO:" + sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"),
+         "GSA:", ""},
+    };
+    for (const auto& c : cases) {
+        SensorStation s;
+        EXPECT_EQ(s.hear(c.line), c.tag) << c.name;
+        commit_pending_fix(s.p);
+        const std::string call = text::left(c.line, static_cast<int>(c.line.find('>')));
+        EXPECT_EQ(s.posit_of(call), std::string(c.record) == "" ? "" : c.record) << c.name;
+        EXPECT_EQ(s.p.core.PendingFixTime, 0) << c.name;
+    }
+}
+
+TEST(NmeaPackets, AChosenSymbolInBracesWins) {
+    SensorStation s;
+    s.hear("N3ABC-8>BEACON:{j}Jeep on the road");
+    s.hear("N3ABC-8>TEKO:" + sentence(kGga));
+    commit_pending_fix(s.p);
+    EXPECT_EQ(text::at(s.posit_of("N3ABC-8"), 44), 'j');
+}
+
+TEST(NmeaPackets, AHeadingSentenceIsNoObject) {
+    SensorStation s;
+    s.hear("N3ABC-9>TEKO:" + sentence(kGga));
+    EXPECT_EQ(s.hear("N3ABC-9>TEKO:$GPHDT,,T*1B"), "HDT:");
+    commit_pending_fix(s.p);
+    EXPECT_NE(s.latest_of("N3ABC-9"), "");
+    EXPECT_EQ(s.p.tables.LatestCount, 1) << "no object slot was made";
+    EXPECT_EQ(text::mid(s.posit_of("N3ABC-9"), 25, 19), "/4807.03N/01131.00E");
+}
+
+TEST(NmeaPackets, AVtgWithinThreeSecondsGivesCourseAndSpeed) {
+    const std::string vtg = sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K");
+    struct Case {
+        const char* name;
+        float wait;
+        const char* course_speed;
+    } cases[] = {{"soon", 0.5f, "054/005"}, {"too late", 3.5f, "GGA/NUL"}};
+    for (const auto& c : cases) {
+        SensorStation s;
+        s.hear("N3ABC-7>TEKO:" + sentence(kGga));
+        s.h.advance(c.wait);
+        s.hear("N3ABC-7>TEKO:" + vtg);
+        commit_pending_fix(s.p);
+        EXPECT_EQ(text::cols(s.posit_of("N3ABC-7"), 45, 51), c.course_speed) << c.name;
+    }
+}
+
+TEST(NmeaPackets, APendingFixIsStoredByTheLoopAfterASecond) {
+    SensorStation s;
+    s.hear("N3ABC-7>TEKO:" + sentence(kGga));
+    EXPECT_EQ(text::cols(s.posit_of("N3ABC-7"), 25, 43), "/0000.00N/00000.00W") << "pending";
+    // Another station's report in between does not drop it.
+    s.hear("N3XYZ>TEKO:!4903.50N/07201.75W>Mobile");
+    s.h.run_for(1.5f);
+    EXPECT_EQ(text::cols(s.posit_of("N3ABC-7"), 25, 51), "/4807.03N/01131.00E'GGA/NUL");
+}
+
+TEST(NmeaTimeStamp, TheUtcDayRollsAheadOfTheLocalDay) {
+    struct Case {
+        const char* name;
+        float offset;
+        const char* heard;
+        const char* utc;
+        const char* stamp;
+    } cases[] = {
+        {"no offset", 0, "212110", "021000", "z210210"},
+        {"evening west of Greenwich", -5, "212110", "021000", "z220210"},
+        {"the 31st", -5, "312110", "021000", "z010210"},
+        {"same day", -5, "210810", "131000", "z211310"},
+        {"no time", 0, "212110", "", "z212110"},
+    };
+    for (const auto& c : cases) {
+        SensorStation s;
+        s.p.settings.UtcOffset = c.offset;
+        s.set_time(c.heard);
+        EXPECT_EQ(nmea::time_stamp(s.p, c.utc), c.stamp) << c.name;
+    }
+}
+
+TEST(NmeaTncPort, ReceiverSentencesOnTheTncPortMoveTheOwnStation) {
+    SensorStation s;
+    s.p.settings.NmeaOnTncPort = kTrue;
+    s.p.settings.OwnPositionUnset = kTrue;
+    EXPECT_EQ(s.hear(sentence("GPRMC,123519,A,4807.038,N,01131.000,E,005.5,054.7,230394,,")),
+              "SPM:");
+    EXPECT_EQ(s.own(), "N0TKO     221200 z221235/4807.03N/01131.00Eo054/005/RMC Fix");
+    EXPECT_EQ(s.p.settings.OwnPositionUnset, 0);
+}
+
+class SensorPortNmea : public ::testing::Test, public SensorStation {
+  protected:
+    void SetUp() override { sensor_on_com2(&Settings::GpsOnSensorPort); }
+};
+
+TEST_F(SensorPortNmea, AFloodedPortLosesItsOldestBytesFirst) {
+    const std::string old_fix =
+        sentence("GPRMC,100000,A,4000.000,N,07000.000,W,000.0,000.0,230394,,") + "\r\n";
+    const std::string new_fix =
+        sentence("GPRMC,100100,A,4100.000,N,07100.000,W,000.0,000.0,230394,,") + "\r\n";
+    std::string bytes = old_fix;
+    bytes += std::string(750 - bytes.size() - 2, 'x') + "\r\n";
+    bytes += new_fix;
+    bytes += std::string(1024 - bytes.size(), 'x');
+    h.com2.receive(bytes);
+    read_gps_port(p);
+    EXPECT_EQ(text::cols(own(), 25, 43), "/4100.00N/07100.00W");
+    EXPECT_EQ(h.row_text(1, 60, 80), " Getting NMEA fix... ");
+}
+
+TEST_F(SensorPortNmea, ALoranReceiverIsTaggedLoran) {
+    device_sends_lines("$LCGLL,4807.038,N,01131.000,W\n$LCGLL,4807.038,N,01131.000,W");
+    read_gps_port(p);
+    EXPECT_EQ(p.packets.StatusTag, "LOR:");
+    commit_pending_fix(p);
+    EXPECT_EQ(text::mid(own(), 45), "GLL/NUL/Last LORAN fix");
+}
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(TEKO_SOURCE_DIR) + "/tests/sensors/fixtures/" + name,
+                     std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string sent, line;
+    std::istringstream lines(all.str());
+    while (std::getline(lines, line)) {
+        if (line.rfind("#", 0) != 0) sent += line + "\n";
+    }
+    return sent;
+}
+
+TEST_F(SensorPortNmea, RecordedStylesOfReceiversGiveTheirLastGoodFix) {
+    struct Case {
+        const char* file;
+        const char* own;  // from column 18
+    } cases[] = {
+        {"multi_gnss.nmea", "z221235/4807.04N/01131.01Eo084/012/RMC Fix"},
+        {"gps_gga_gll.nmea", "z221200/3853.12N/07702.55WoGLL/NUL/Last NMEA fix"},
+        {"noise.nmea", "z221200/4000.00N/07500.00W/NewUser"},
+    };
+    for (const auto& c : cases) {
+        SensorStation s;
+        s.sensor_on_com2(&Settings::GpsOnSensorPort);
+        const std::string bytes = fixture(c.file);
+        ASSERT_FALSE(bytes.empty()) << c.file;
+        // The receiver sends a few lines a second, as it would.
+        for (std::size_t from = 0; from < bytes.size(); from += 120) {
+            s.h.com2.receive(bytes.substr(from, 120));
+            s.h.run_for(1.0f);
+        }
+        s.h.run_for(30.0f);
+        EXPECT_EQ(text::mid(s.own(), 18), c.own) << c.file;
+    }
+}
+
+}  // namespace
