@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,7 @@ void run_traffic(benchmark::State& state, const std::vector<std::string>& lines)
         h.com1.take_written();
     }
     state.SetItemsProcessed(heard);
+    state.counters["lines"] = static_cast<double>(heard);
     state.counters["lines_per_second"] =
         benchmark::Counter(static_cast<double>(heard), benchmark::Counter::kIsRate);
     state.counters["ns_per_line"] =
@@ -95,16 +97,22 @@ void run_traffic(benchmark::State& state, const std::vector<std::string>& lines)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// TEKO_BENCH_ITERATIONS=N runs exactly N bursts, the same lines on every
+// build (for counting instructions under callgrind).
+void fixed_iterations(benchmark::internal::Benchmark* b) {
+    if (const char* n = std::getenv("TEKO_BENCH_ITERATIONS")) b->Iterations(std::atoi(n));
+}
+
 void BM_TrafficOf24Stations(benchmark::State& state) {
     static const std::vector<std::string> lines = generated_lines();
     run_traffic(state, lines);
 }
-BENCHMARK(BM_TrafficOf24Stations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrafficOf24Stations)->Unit(benchmark::kMicrosecond)->Apply(fixed_iterations);
 
 void BM_TrafficOf5000Calls(benchmark::State& state) {
     static const std::vector<std::string> lines = with_calls_from(generated_lines(), 5000);
     run_traffic(state, lines);
 }
-BENCHMARK(BM_TrafficOf5000Calls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrafficOf5000Calls)->Unit(benchmark::kMicrosecond)->Apply(fixed_iterations);
 
 }  // namespace

@@ -59,6 +59,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             c.Cga = true;
         } else if (a == "--demo") {
             c.Demo = true;
+        } else if (a == "--classic") {
+            c.Classic = true;
         } else if (a == "--help" || a == "-h") {
             c.Help = true;
         } else if (a == "--version") {
@@ -99,6 +101,11 @@ std::string usage_text() {
            "                     program (in $XDG_STATE_HOME/teko/demo, by default\n"
            "                     ~/.local/state/teko/demo), COM1: on the simulated TNC\n"
            "                     replaying recorded traffic\n"
+           "  --classic          read only the station's own position forms: today's\n"
+           "                     forms (\"=\", \"/\", \"@\" with any time form, compressed,\n"
+           "                     positions in the destination, \";\" objects, \")\" items)\n"
+           "                     stay beacon texts, and destinations such as APRS or\n"
+           "                     GPS wait for Ctrl-O like any other\n"
            "  --keys TEXT        type TEXT into the program, one key at a time, as if\n"
            "                     at the keyboard (--keys P shows the POSITS list); other\n"
            "                     keys by name in braces: {Enter} {Esc} {Tab}\n"

@@ -16,6 +16,7 @@ struct CommandLine {
     bool AfterTitle = false;  // --after title: the screenshot shows the title screen
     bool Cga = false;         // --cga
     bool Demo = false;        // --demo
+    bool Classic = false;     // --classic: today's position forms are not translated
     std::string Keys;         // --keys TEXT: typed into the program after start
     float KeysAt = 1;         // --keys-at SECONDS: when the first of them is typed
     float KeyDelay = 0.5f;    // --key-delay SECONDS: between one and the next

@@ -12,10 +12,3 @@ void show_aea_notes(Program&) {}
 void setup_wide_digipeater(Program&) {}
 void terminal_mode(Program&) {}
 void edit_via_path(Program&) {}
-void reload_backup(Program&) {}
-void reload_standard_backup(Program&) {}
-void save_backup(Program&) {}
-void write_beacon_log_if_full(Program&) {}
-void replay_track_history(Program&) {}
-void import_nws_data(Program&) {}
-void import_nws_positions(Program&) {}

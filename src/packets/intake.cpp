@@ -10,11 +10,13 @@
 #include "packets/intake_steps.h"
 #include "packets/later_hooks.h"
 #include "packets/positions.h"
+#include "packets/todays_forms.h"
 #include "stations/tables.h"
 
 namespace {
 
 constexpr int kLongestLine = 128;
+constexpr int kMostLinesPerBurst = 32;
 constexpr std::array<std::string_view, 8> kBeaconDestinations = {"BE", "TE", "MA", "ID",
                                                                  "CQ", "DF", "SK", "QS"};
 
@@ -90,6 +92,31 @@ void decode_information(Program& p, MonitoredPacket& m, char data_type) {
     if (!m.is_object) beacon_steps(p, m);
 }
 
+// The destination of the packet: from after ">" to the first "," or ":".
+std::string destination_of(const MonitoredPacket& m) {
+    const std::string rest = text::mid(m.line, m.p + 2);
+    return rest.substr(0, rest.find_first_of(",:"));
+}
+
+// Today's stations send to destinations that name their software or carry
+// their latitude; with the translations on they are heard like the others.
+bool todays_destination_accepted(Program& p, const MonitoredPacket& m) {
+    if (!p.packets.TranslateTodaysForms) return false;
+    const int c = text::instr(m.line, ":", 7);
+    return c > 0 && todays::todays_destination(destination_of(m), text::mid(m.line, c + 1));
+}
+
+// An information field of today's forms is replaced by the station's own
+// form of the same report.
+void translate_todays_form(Program& p, MonitoredPacket& m) {
+    std::string classic;
+    if (!todays::translate(destination_of(m), text::mid(m.line, m.c + 1), p.core.HeardTime,
+                           classic))
+        return;
+    m.line = text::left(m.line, m.c) + classic;
+    m.L = static_cast<int>(m.line.size());
+}
+
 void header_steps(Program& p, MonitoredPacket& m) {
     m.p = text::instr(m.line, ">", 4) - 1;
     if (m.p < 3 || m.p > 9) {
@@ -108,7 +135,8 @@ void header_steps(Program& p, MonitoredPacket& m) {
     m.prefix = text::cols(m.line, m.p + 2, m.p + 3);
     if (is_set(p.settings.BeaconsOnly) &&
         std::find(kBeaconDestinations.begin(), kBeaconDestinations.end(), m.prefix) ==
-            kBeaconDestinations.end()) {
+            kBeaconDestinations.end() &&
+        !todays_destination_accepted(p, m)) {
         p.packets.StatusTag = "To?:";
         return;
     }
@@ -117,6 +145,8 @@ void header_steps(Program& p, MonitoredPacket& m) {
         p.packets.StatusTag = "Hdr?";
         return;
     }
+
+    if (p.packets.TranslateTodaysForms) translate_todays_form(p, m);
 
     m.latest_slot = find_latest(p, m.key);
     if (m.latest_slot < 0) m.latest_slot = add_latest(p, m.key);
@@ -191,10 +221,16 @@ void packet_intake(Program& p) {
     SerialPort* port = tnc_port(p);
     if (port == nullptr) return;
     std::string last;
-    while (line_waiting(p, *port)) {
+    // A burst is bounded, so that a TNC that never stops talking cannot keep
+    // the keys, the tick and the screen waiting.
+    for (int lines = 0; lines < kMostLinesPerBurst && line_waiting(p, *port); ++lines) {
         p.packets.StatusTag = "Hrd:";
         std::string line = read_tnc_reply(p, kShortReply);
-        if (line.empty()) continue;
+        if (line.empty()) {
+            // A lost port ends the burst: it can deliver no more.
+            if (!port->is_open()) break;
+            continue;
+        }
         intake_line(p, line);
         last = std::move(line);
     }

@@ -14,6 +14,8 @@ struct PacketState {
     std::string CurrentKey;          // StationKey of the station handled last
     int CurrentLatestSlot = -1;      // its LatestList slot
     int GridRange = 0;               // range in miles of the last grid-square report
+    // Today's position forms are translated into the station's own (off with --classic).
+    bool TranslateTodaysForms = false;
 };
 
 // One monitored line while intake works on it. Columns count from 1; info(k)

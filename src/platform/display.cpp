@@ -12,6 +12,7 @@
 Display::Display(std::unique_ptr<Presenter> presenter) : presenter_(std::move(presenter)) {
     pixels_.assign(static_cast<std::size_t>(width() * height()), 0);
     for (auto& r : cells_) r.fill(' ');
+    set_cell_geometry();
     if (presenter_) presenter_->attach(this);
     set_mode(DisplayMode::Ega);
 }
@@ -23,9 +24,46 @@ Display::~Display() {
 bool Display::set_mode(DisplayMode mode) {
     if (presenter_ && !presenter_->supports(mode)) return false;
     mode_ = mode;
+    set_cell_geometry();
     pixels_.assign(static_cast<std::size_t>(width() * height()), 0);
     cls();
     return true;
+}
+
+void Display::set_cell_geometry() {
+    const int h = cell_height();
+    for (int y = 0; y < static_cast<int>(cell_row_of_y_.size()); ++y)
+        cell_row_of_y_[static_cast<std::size_t>(y)] =
+            static_cast<std::uint8_t>(std::min(y / h, kTextRows - 1));
+    const Font& font = mode_ == DisplayMode::Ega ? Font::ega() : Font::cga();
+    for (int c = 0; c < 256; ++c) {
+        const std::uint8_t* glyph = font.pc_glyph(static_cast<unsigned char>(c));
+        blank_glyph_[static_cast<std::size_t>(c)] =
+            std::all_of(glyph, glyph + font.height(), [](std::uint8_t row) { return row == 0; });
+    }
+    drop_waiting_cells(kUnknown);
+}
+
+void Display::drop_waiting_cells(std::uint32_t drawn_key) {
+    drawn_.fill(drawn_key);
+    wanted_.fill(kUnknown);
+    waiting_in_row_.fill(0);
+    waiting_ = 0;
+}
+
+// Cells whose pixels are all background have one key whatever the glyph.
+std::uint32_t Display::cell_key(unsigned char c, std::uint8_t fg, std::uint8_t bg) const {
+    if (fg == bg || blank_glyph_[c]) return 0x01000000u | (std::uint32_t{bg} << 16);
+    return 0x02000000u | (std::uint32_t{bg} << 16) | (std::uint32_t{fg} << 8) | c;
+}
+
+void Display::forget_cells(int x1, int y1, int x2, int y2) {
+    const int r1 = cell_row_of_y_[static_cast<std::size_t>(y1)];
+    const int r2 = cell_row_of_y_[static_cast<std::size_t>(y2)];
+    for (int r = r1; r <= r2; ++r) {
+        auto* row = &drawn_[static_cast<std::size_t>(r * kTextCols)];
+        std::fill(row + (x1 >> 3), row + (x2 >> 3) + 1, kUnknown);
+    }
 }
 
 std::uint8_t Display::ink(int color) const {
@@ -86,12 +124,46 @@ void Display::cls() {
     ++version_;
     std::fill(pixels_.begin(), pixels_.end(), ink(bg_));
     for (auto& r : cells_) r.fill(' ');
+    drop_waiting_cells(cell_key(' ', ink(bg_), ink(bg_)));
     row_ = col_ = 1;
 }
 
 void Display::text_screen(bool on) {
     text_screen_ = on;
     cls();
+}
+
+void Display::draw_char(int row, int col, unsigned char c) {
+    cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] = c;
+    const auto cell = static_cast<std::size_t>((row - 1) * kTextCols + col - 1);
+    const std::uint32_t key = cell_key(c, ink(fg_), ink(bg_));
+    std::uint32_t& wanted = wanted_[cell];
+    const bool was_waiting = wanted != kUnknown;
+    wanted = key == drawn_[cell] ? kUnknown : key;  // nothing to draw when it shows this already
+    const int change = (wanted != kUnknown) - was_waiting;
+    waiting_in_row_[static_cast<std::size_t>(row - 1)] += change;
+    waiting_ += change;
+}
+
+void Display::settle_cells(int x1, int y1, int x2, int y2) const {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (x2 < 0 || y2 < 0 || x1 >= width() || y1 >= height()) return;
+    x1 = std::max(x1, 0), y1 = std::max(y1, 0);
+    x2 = std::min(x2, width() - 1), y2 = std::min(y2, height() - 1);
+    const int r1 = cell_row_of_y_[static_cast<std::size_t>(y1)];
+    const int r2 = cell_row_of_y_[static_cast<std::size_t>(y2)];
+    for (int r = r1; r <= r2; ++r) {
+        int& in_row = waiting_in_row_[static_cast<std::size_t>(r)];
+        if (in_row == 0) continue;
+        for (int col = x1 >> 3; col <= x2 >> 3 && in_row > 0; ++col) {
+            const auto cell = static_cast<std::size_t>(r * kTextCols + col);
+            if (wanted_[cell] == kUnknown) continue;
+            draw_cell(cell);
+            --in_row;
+            --waiting_;
+        }
+    }
 }
 
 namespace {
@@ -110,17 +182,25 @@ std::uint64_t glyph_row_mask(std::uint8_t bits) {
 }
 }  // namespace
 
-void Display::draw_char(int row, int col, unsigned char c) {
-    cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] = c;
+// Draws the glyph a cell waits for into the pixels.
+void Display::draw_cell(std::size_t cell) const {
+    const std::uint32_t key = wanted_[cell];
+    wanted_[cell] = kUnknown;
+    drawn_[cell] = key;
+    const auto c = static_cast<unsigned char>(key & 0xFF);
+    const auto fg = static_cast<std::uint8_t>((key >> 8) & 15);
+    const auto bg = static_cast<std::uint8_t>((key >> 16) & 15);
+    const bool blank = (key & 0x01000000u) != 0;
     const Font& font = mode_ == DisplayMode::Ega ? Font::ega() : Font::cga();
     const std::uint8_t* glyph = font.pc_glyph(c);
-    const std::uint8_t fg = ink(fg_), bg = ink(bg_);
-    const int h = cell_height(), x0 = (col - 1) * 8, y0 = (row - 1) * h;
+    const int h = cell_height();
+    const int x0 = static_cast<int>(cell % kTextCols) * 8;
+    const int y0 = static_cast<int>(cell / kTextCols) * h;
     // Eight pixels at a time: each glyph row's bits pick foreground or
     // background bytes through a mask of 0xFF/0x00 bytes.
     const std::uint64_t fg8 = 0x0101010101010101ull * fg, bg8 = 0x0101010101010101ull * bg;
     for (int r = 0; r < h; ++r) {
-        const std::uint8_t bits = r < font.height() ? glyph[r] : 0;
+        const std::uint8_t bits = !blank && r < font.height() ? glyph[r] : 0;
         const std::uint64_t mask = glyph_row_mask(bits);
         const std::uint64_t eight = (fg8 & mask) | (bg8 & ~mask);
         std::memcpy(&pixels_[static_cast<std::size_t>((y0 + r) * width() + x0)], &eight, 8);
@@ -128,8 +208,11 @@ void Display::draw_char(int row, int col, unsigned char c) {
 }
 
 void Display::scroll_up() {
+    settle_all();
     std::rotate(cells_.begin(), cells_.begin() + 1, cells_.end());
     cells_.back().fill(' ');
+    std::rotate(drawn_.begin(), drawn_.begin() + kTextCols, drawn_.end());
+    std::fill(drawn_.end() - kTextCols, drawn_.end(), cell_key(' ', ink(bg_), ink(bg_)));
     const auto row_bytes = static_cast<std::size_t>(width() * cell_height());
     std::memmove(pixels_.data(), pixels_.data() + row_bytes, pixels_.size() - row_bytes);
     std::fill(pixels_.end() - static_cast<std::ptrdiff_t>(row_bytes), pixels_.end(), ink(bg_));
@@ -165,6 +248,7 @@ bool Display::screenshot(const std::string& png_path) const {
     const std::string ext = png_path.size() >= 4 ? png_path.substr(png_path.size() - 4) : "";
     if (ext == ".png" || ext == ".PNG") txt_path.resize(png_path.size() - 4);
     txt_path += ".txt";
+    settle_all();
     if (!write_palette_png(png_path, width(), height(), pixels_, kPalette)) return false;
     std::ofstream txt(txt_path, std::ios::binary | std::ios::trunc);
     txt << text_dump();
@@ -173,6 +257,7 @@ bool Display::screenshot(const std::string& png_path) const {
 }
 
 void Display::present() {
+    settle_all();
     if (presenter_) presenter_->present(*this);
 }
 

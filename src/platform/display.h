@@ -104,7 +104,10 @@ class Display {
     // --- reading the screen back ---
     std::string text_row(int row) const;  // 80 characters, blank where nothing was printed
     unsigned char text_cell(int row, int col) const;
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    const std::vector<std::uint8_t>& pixels() const {
+        settle_all();
+        return pixels_;
+    }
     // The 25 text rows as UTF-8 lines, trailing blanks removed.
     std::string text_dump() const;
     // Grows with every change of the screen; a presenter compares it to know
@@ -128,14 +131,45 @@ class Display {
     void scroll_up();
     std::uint8_t ink(int color) const;  // a colour as this mode stores it
     void put(int x, int y, std::uint8_t c) {
-        if (x >= 0 && y >= 0 && x < width() && y < height())
-            pixels_[static_cast<std::size_t>(y * width() + x)] = c;
+        if (x >= 0 && y >= 0 && x < width() && y < height()) {
+            std::uint8_t& px = pixels_[static_cast<std::size_t>(y * width() + x)];
+            if (px == c) return;
+            px = c;
+            forget_cell(x, y);
+        }
     }
     void hline(int x1, int x2, int y, std::uint8_t c);
 
+    // Text is drawn into the pixels lazily: print records what each cell
+    // must show (wanted_), and the cells are drawn when anything looks at or
+    // draws over their pixels (settle), so a status row printed many times
+    // between two frames is drawn once. drawn_ is what the pixels of a cell
+    // show, as a key of the glyph and its colours, or kUnknown once anything
+    // else drew there; a cell that already shows its glyph is not drawn again.
+    static constexpr std::uint32_t kUnknown = 0;
+    std::uint32_t cell_key(unsigned char c, std::uint8_t fg, std::uint8_t bg) const;
+    void forget_cell(int x, int y) {
+        drawn_[static_cast<std::size_t>(cell_row_of_y_[static_cast<std::size_t>(y)] * kTextCols +
+                                        (x >> 3))] = kUnknown;
+    }
+    // Every cell of pixel rows y1..y2 (inside the screen) from pixel column x1 to x2.
+    void forget_cells(int x1, int y1, int x2, int y2);
+    void set_cell_geometry();
+    // Draws the waiting cells that cover any pixel of the rectangle (clipped
+    // to the screen), or all of them.
+    void settle(int x1, int y1, int x2, int y2) const {
+        if (waiting_ > 0) settle_cells(x1, y1, x2, y2);
+    }
+    void settle_all() const {
+        if (waiting_ > 0) settle_cells(0, 0, width() - 1, height() - 1);
+    }
+    void settle_cells(int x1, int y1, int x2, int y2) const;
+    void draw_cell(std::size_t cell) const;
+    void drop_waiting_cells(std::uint32_t drawn_key);
+
     std::unique_ptr<Presenter> presenter_;
     DisplayMode mode_ = DisplayMode::Ega;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
     std::array<std::array<unsigned char, kTextCols>, kTextRows> cells_{};
     int row_ = 1;
     int col_ = 1;
@@ -143,4 +177,10 @@ class Display {
     int bg_ = 0;
     bool text_screen_ = false;
     std::uint64_t version_ = 0;
+    mutable std::array<std::uint32_t, kTextRows * kTextCols> drawn_{};
+    mutable std::array<std::uint32_t, kTextRows * kTextCols> wanted_{};  // kUnknown: nothing waits
+    mutable std::array<int, kTextRows> waiting_in_row_{};
+    mutable int waiting_ = 0;
+    std::array<std::uint8_t, 350> cell_row_of_y_{};  // the text row (from 0) of a pixel row
+    std::array<bool, 256> blank_glyph_{};            // glyphs without a pixel set
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 #include "platform/display.h"
@@ -50,11 +51,13 @@ bool clip(double& x1, double& y1, double& x2, double& y2, double lo, double hi_x
 
 void Display::pset(int x, int y, int color) {
     ++version_;
+    settle(x, y, x, y);
     put(x, y, ink(color));
 }
 
 int Display::point(int x, int y) const {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return -1;
+    settle(x, y, x, y);
     return pixels_[static_cast<std::size_t>(y * width() + x)];
 }
 
@@ -78,6 +81,39 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         ax = std::llround(fx1), ay = std::llround(fy1);
         bx = std::llround(fx2), by = std::llround(fy2);
     }
+    settle(static_cast<int>(std::clamp(ax, -1LL, 1LL << 20)),
+           static_cast<int>(std::clamp(ay, -1LL, 1LL << 20)),
+           static_cast<int>(std::clamp(bx, -1LL, 1LL << 20)),
+           static_cast<int>(std::clamp(by, -1LL, 1LL << 20)));
+    // Level and upright lines, the row outlines and most map borders, as
+    // spans: the same pixels and pattern phases as the walk below.
+    if (ay == by) {
+        if (ay < 0 || ay >= height()) return;
+        const long long lo = std::max(std::min(ax, bx), 0LL);
+        const long long hi = std::min(std::max(ax, bx), static_cast<long long>(width() - 1));
+        if (lo > hi) return;
+        if (pattern == 0xFFFF) {
+            hline(static_cast<int>(lo), static_cast<int>(hi), static_cast<int>(ay), c);
+            return;
+        }
+        for (long long x = lo; x <= hi; ++x) {
+            const auto step = static_cast<unsigned>(std::llabs(x - ax)) + phase;
+            if (pattern & (0x8000u >> (step & 15u)))
+                put(static_cast<int>(x), static_cast<int>(ay), c);
+        }
+        return;
+    }
+    if (ax == bx) {
+        if (ax < 0 || ax >= width()) return;
+        const long long lo = std::max(std::min(ay, by), 0LL);
+        const long long hi = std::min(std::max(ay, by), static_cast<long long>(height() - 1));
+        for (long long y = lo; y <= hi; ++y) {
+            const auto step = static_cast<unsigned>(std::llabs(y - ay)) + phase;
+            if (pattern & (0x8000u >> (step & 15u)))
+                put(static_cast<int>(ax), static_cast<int>(y), c);
+        }
+        return;
+    }
     const long long dx = std::llabs(bx - ax), dy = -std::llabs(by - ay);
     const long long sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     long long err = dx + dy;
@@ -99,19 +135,40 @@ void Display::box(int x1, int y1, int x2, int y2, int color) {
     line(x2, y1, x2, y2, color);
 }
 
+// A span of one pixel row, eight pixels (one cell) at a time where it can;
+// only cells whose pixels change forget the glyph they showed.
 void Display::hline(int x1, int x2, int y, std::uint8_t c) {
     if (y < 0 || y >= height()) return;
     x1 = std::max(x1, 0);
     x2 = std::min(x2, width() - 1);
     if (x1 > x2) return;
-    auto* row = &pixels_[static_cast<std::size_t>(y * width())];
-    std::fill(row + x1, row + x2 + 1, c);
+    std::uint8_t* row = &pixels_[static_cast<std::size_t>(y * width())];
+    const std::uint64_t c8 = 0x0101010101010101ull * c;
+    int x = x1;
+    while (x <= x2) {
+        if ((x & 7) == 0 && x + 7 <= x2) {
+            std::uint64_t eight;
+            std::memcpy(&eight, row + x, 8);
+            if (eight != c8) {
+                std::memcpy(row + x, &c8, 8);
+                forget_cell(x, y);
+            }
+            x += 8;
+            continue;
+        }
+        if (row[x] != c) {
+            row[x] = c;
+            forget_cell(x, y);
+        }
+        ++x;
+    }
 }
 
 void Display::fill_box(int x1, int y1, int x2, int y2, int color) {
     ++version_;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
+    settle(x1, y1, x2, y2);
     y1 = std::max(y1, 0);
     y2 = std::min(y2, height() - 1);
     for (int y = y1; y <= y2; ++y) hline(x1, x2, y, ink(color));
@@ -127,6 +184,10 @@ void Display::circle(int cx, int cy, int radius, int color, float start, float e
         ry = std::llround(static_cast<double>(r) * a);
     else
         rx = std::llround(static_cast<double>(r) / a);
+    settle(static_cast<int>(std::clamp(cx - rx - 1, -1LL, 1LL << 20)),
+           static_cast<int>(std::clamp(cy - ry - 1, -1LL, 1LL << 20)),
+           static_cast<int>(std::clamp(cx + rx + 1, -1LL, 1LL << 20)),
+           static_cast<int>(std::clamp(cy + ry + 1, -1LL, 1LL << 20)));
     const double s = fold_angle(start), e = fold_angle(end);
     const bool whole = s == e;
     auto in_arc = [&](long long dx, long long dy) {
@@ -200,6 +261,8 @@ void Display::paint(int x, int y, int fill, int border) {
     while (!stack.empty()) {
         const auto [sx, sy] = stack.back();
         stack.pop_back();
+        // Text waiting to be drawn is drawn first on every row the fill looks at.
+        settle(0, sy, w - 1, sy);
         if (!open(sx, sy)) continue;
         int left = sx, right = sx;
         while (left > 0 && open(left - 1, sy)) --left;
@@ -209,8 +272,10 @@ void Display::paint(int x, int y, int fill, int border) {
             pixels_[k] = f;
             done[k] = 1;
         }
+        forget_cells(left, sy, right, sy);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h) continue;
+            settle(0, ny, w - 1, ny);
             bool in_run = false;
             for (int i = left; i <= right; ++i) {
                 const bool o = open(i, ny);

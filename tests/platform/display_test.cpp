@@ -305,6 +305,68 @@ TEST(DisplayText, ClsTextScreenAndDump) {
     EXPECT_EQ(d.cursor_row(), 1);
 }
 
+// Text is drawn into the pixels only when something looks at them or draws
+// over them. A screen looked at after every step and one looked at only at
+// the end must hold the same pixels, whatever mix of text and graphics made
+// them: text under lines, lines under text, the same text printed again,
+// fills bounded by glyphs, scrolling.
+TEST(DisplayText, PixelsAreTheSameWhenTheyAreLookedAtLateOrAfterEveryStep) {
+    for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16, DisplayMode::Cga2}) {
+        Display watched, unwatched;
+        watched.set_mode(mode);
+        unwatched.set_mode(mode);
+        std::mt19937 rng(11);
+        auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        for (int step = 0; step < 3000; ++step) {
+            const int op = any(12);
+            const int a = any(680) - 20, b = any(380) - 15, c = any(680) - 20, e = any(380) - 15;
+            const int colour = any(16), row = 1 + any(25), col = 1 + any(80);
+            const int back = any(2) ? colour / 2 : -1, radius = any(60);
+            const bool solid = any(2) != 0, line_end = any(4) == 0;
+            std::string text;
+            for (int k = any(90); k > 0; --k) text += static_cast<char>(any(3) ? 32 + any(95) : 32);
+            for (Display* d : {&watched, &unwatched}) {
+                switch (op) {
+                    case 0:
+                    case 1:
+                    case 2:
+                    case 3:
+                        d->color(colour, back);
+                        d->locate(row, col);
+                        d->print(text, line_end);
+                        break;
+                    case 4:
+                        d->line(a, b, c, e, colour, solid ? 0xFFFF : 0xF0F3);
+                        break;
+                    case 5:
+                        d->line(a, b, c, b, colour, solid ? 0xFFFF : 0xCC0F);
+                        break;
+                    case 6:
+                        d->line(a, b, a, e, colour, solid ? 0xFFFF : 0x8001);
+                        break;
+                    case 7:
+                        d->box(a, b, c, e, colour);
+                        break;
+                    case 8:
+                        d->fill_box(a, b, a + 20, b + 9, colour);
+                        break;
+                    case 9:
+                        d->circle(a, b, radius, colour);
+                        break;
+                    case 10:
+                        d->paint(a, b, colour, colour ^ 5);
+                        break;
+                    default:
+                        d->pset(a, b, colour);
+                        break;
+                }
+            }
+            (void)watched.pixels();
+        }
+        EXPECT_EQ(unwatched.pixels(), watched.pixels()) << "mode " << static_cast<int>(mode);
+    }
+}
+
 TEST(PcCharset, MapsThePcCharacterSet) {
     EXPECT_EQ(Display::pc_to_unicode(248), U'\u00B0');
     EXPECT_EQ(Display::pc_to_unicode('A'), U'A');

@@ -1,0 +1,212 @@
+// Today's position forms, translated into the station's own forms, and the
+// station that hears them: positions on the lists, objects under their own
+// names, today's destinations let through, and --classic leaving all as it was.
+#include "packets/todays_forms.h"
+
+#include <cmath>
+
+#include "packets/intake_fixture.h"
+
+namespace {
+
+// Compressed latitude and longitude, encoded from degrees as the published
+// description of the compressed form gives it (the decoder's inverse).
+std::string base91_4(long v) {
+    std::string s(4, '!');
+    for (int i = 3; i >= 0; --i) {
+        s[static_cast<std::size_t>(i)] = static_cast<char>(33 + v % 91);
+        v /= 91;
+    }
+    return s;
+}
+std::string compressed(double lat, double lon_east, char symbol, const std::string& cst = "   ") {
+    return "/" + base91_4(std::lround(380926.0 * (90.0 - lat))) +
+           base91_4(std::lround(190463.0 * (180.0 + lon_east))) + symbol + cst;
+}
+
+TEST(TodaysForms, EachFormTranslatesIntoTheStationsOwnForm) {
+    struct Case {
+        const char* name;
+        const char* destination;
+        std::string info;
+        const char* translated;
+    } cases[] = {
+        {"plain with messaging", "APRS", "=4903.50N/07201.75W-Test 001234",
+         "!4903.50N/07201.75W-Test 001234"},
+        {"plain on the alternate table", "APRS", "!4903.50N\\07201.75WA", "!4903.50N/07201.75WA"},
+        {"plain with an overlay, course and speed", "APRS", "=4903.50S507201.75E>088/036",
+         "!4903.50S/07201.75E>088/036"},
+        {"imprecise position", "APRS", "=49  .  N/072  .  W-", "!49  .  N/072  .  W-"},
+        {"time-stamped UTC", "APRS", "/092345z4903.50N/07201.75W>Test1234",
+         "z092345/4903.50N/07201.75W>Test1234"},
+        {"time-stamped local with messaging", "APRS", "@092345/4903.50N\\07201.75W>",
+         "@092345/4903.50N/07201.75W>"},
+        {"time-stamped UTC with messaging", "APRS", "@092345z4903.50N/07201.75W>088/036",
+         "z092345/4903.50N/07201.75W>088/036"},
+        {"hours, minutes and seconds take today's day", "APRS", "/234517h4903.50N/07201.75W>",
+         "z252345/4903.50N/07201.75W>"},
+        {"compressed with course and speed", "APRS", "!/5L!!<*e7>7P[",
+         "!4930.00N/07245.00W>088/036"},
+        {"compressed with an altitude", "APRS", "=/5L!!<*e7OS]Q 10004 feet",
+         "!4930.00N/07245.00WOA=010004  10004 feet"},
+        {"compressed, time-stamped", "APRS", "@092345z/5L!!<*e7>   comment",
+         "z092345/4930.00N/07245.00W>comment"},
+        {"compressed at the equator on 0", "APRS", "!" + compressed(0, 0, '-'),
+         "!0000.00N/00000.00E-"},
+        {"compressed at the north pole, 180 west", "APRS", "!" + compressed(90, -180, '-'),
+         "!9000.00N/18000.00W-"},
+        {"compressed at the south pole, 180 east", "APRS", "!" + compressed(-90, 180, '-'),
+         "!9000.00S/18000.00E-"},
+        {"compressed just south and east of 0", "APRS", "!" + compressed(-0.5, 0.01, 'k'),
+         "!0030.00S/00000.60Ek"},
+        {"compressed just west of 180", "APRS", "!" + compressed(12.25, -179.99, 'k'),
+         "!1215.00N/17959.40Wk"},
+        {"compressed just east of 180", "APRS", "!" + compressed(-12.25, 179.99, 'k'),
+         "!1215.00S/17959.40Ek"},
+        {"destination position, north and west, moving", "SS2UVT-2", "`(#fnPO>/]Mobile",
+         "!3325.64N/11207.74W>251/025En Route ]Mobile"},
+        {"destination position, south and east, standing", "QRS456", "`!Y(l !k/",
+         "!1234.56S/00501.12Ek005/000Off Duty"},
+        {"destination position near the pole and 180", "XYUYYY", "'kW~l !>/",
+         "!8959.99N/17959.98W>005/000Off Duty"},
+        {"destination position with an altitude", "SS2UVT", "`(#fnPO>/\"4T}on the hill",
+         "!3325.64N/11207.74W>251/025En Route A=000200 on the hill"},
+        {"object, live", "APRS", ";LEADER   *092345z4903.50N/07201.75W>088/036",
+         "LEADER   *092345/4903.50N/07201.75W>088/036"},
+        {"object, killed", "APRS", ";LEADER   _092345z4903.50N/07201.75W>",
+         "LEADER   *092345/4903.50N_07201.75W>"},
+        {"object, compressed", "APRS", ";LEADER   *092345z/5L!!<*e7>7P[",
+         "LEADER   *092345/4930.00N/07245.00W>088/036"},
+        {"item", "APRS", ")AID #2!4903.50N/07201.75W1", "AID #2   *251200/4903.50N/07201.75W1"},
+        {"item, killed", "APRS", ")AID #2_4903.50N/07201.75W1",
+         "AID #2   *251200/4903.50N_07201.75W1"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        ASSERT_TRUE(todays::translate(c.destination, c.info, "251200", out)) << c.name;
+        EXPECT_EQ(out, c.translated) << c.name;
+    }
+}
+
+TEST(TodaysForms, TheStationsOwnFormsAndMalformedOnesAreNotTranslated) {
+    struct Case {
+        const char* name;
+        const char* destination;
+        const char* info;
+    } cases[] = {
+        {"own plain form", "TEKO", "!4903.50N/07201.75W-Home"},
+        {"own time-stamped form", "TEKO", "@092345/4903.50N/07201.75W>"},
+        {"own zulu form", "TEKO", "z092345/4903.50N/07201.75W>"},
+        {"own grid square", "TEKO", "[FN20xa]"},
+        {"a beacon text", "BEACON", "Hello there"},
+        {"short", "APRS", "=4903.50N/07201.75"},
+        {"a letter in the degrees", "APRS", "=49X3.50N/07201.75W-"},
+        {"latitude 91", "APRS", "=9100.00N/07201.75W-"},
+        {"longitude 181", "APRS", "=4903.50N/18101.75W-"},
+        {"minutes 60", "APRS", "=4960.00N/07201.75W-"},
+        {"no hemisphere", "APRS", "=4903.50X/07201.75W-"},
+        {"bad table", "APRS", "=4903.50N|07201.75W-"},
+        {"day 99", "APRS", "/992345z4903.50N/07201.75W>"},
+        {"hour 24", "APRS", "/092445z4903.50N/07201.75W>"},
+        {"unknown time form", "APRS", "/092345x4903.50N/07201.75W>"},
+        {"compressed, cut short", "APRS", "!/5L!!<*e7>7"},
+        {"compressed, a blank inside", "APRS", "!/5L !<*e7>7P["},
+        {"object, name too short for its field", "APRS", ";LEADER*092345z4903.50N/07201.75W>"},
+        {"object, blank name", "APRS", ";         *092345z4903.50N/07201.75W>"},
+        {"object, neither live nor killed", "APRS", ";LEADER   !092345z4903.50N/07201.75W>"},
+        {"item, name of 2", "APRS", ")AB!4903.50N/07201.75W1"},
+        {"item, name of 10", "APRS", ")ABCDEFGHIJ!4903.50N/07201.75W1"},
+        {"destination position, destination too short", "SS2UV", "`(#fnPO>/"},
+        {"destination position, bad destination character", "SS2U!T", "`(#fnPO>/"},
+        {"destination position, info cut short", "SS2UVT", "`(#fnPO>"},
+        {"destination position, control byte in the longitude", "SS2UVT", "`\x01#fnPO>/"},
+        {"destination position, latitude minutes 60", "SS6UVT", "`(#fnPO>/"},
+        {"empty", "APRS", ""},
+        {"data type only", "APRS", "="},
+    };
+    for (const auto& c : cases) {
+        std::string out = "untouched";
+        EXPECT_FALSE(todays::translate(c.destination, c.info, "251200", out)) << c.name;
+        EXPECT_EQ(out, "untouched") << c.name;
+    }
+}
+
+TEST(TodaysForms, TodaysDestinations) {
+    EXPECT_TRUE(todays::todays_destination("APRS", "=..."));
+    EXPECT_TRUE(todays::todays_destination("APDW16", "!..."));
+    EXPECT_TRUE(todays::todays_destination("APX219-3", "!..."));
+    EXPECT_TRUE(todays::todays_destination("GPSLJ", "!..."));
+    EXPECT_TRUE(todays::todays_destination("SS2UVT", "`(#fnPO>/"));
+    EXPECT_TRUE(todays::todays_destination("T2TOKY", "'kW~l !>/"));
+    EXPECT_FALSE(todays::todays_destination("AP", "!..."));
+    EXPECT_FALSE(todays::todays_destination("APx1", "!..."));
+    EXPECT_FALSE(todays::todays_destination("SS2UVT", "!4903.50N/07201.75W-"));
+    EXPECT_FALSE(todays::todays_destination("WIDE", "hello"));
+}
+
+// A station that translates, as the program runs it unless told --classic.
+class TodaysStation : public TestStation {
+  public:
+    TodaysStation() {
+        p.packets.TranslateTodaysForms = true;
+        set_time("251200");
+    }
+};
+
+TEST(TodaysFormsHeard, TodaysStationsArePlacedLikeTheStationsOwnReports) {
+    struct Case {
+        const char* name;
+        const char* line;
+        const char* record;  // the stored PositList record, trailing blanks removed
+    } cases[] = {
+        {"plain with messaging to a software destination",
+         "W1AW>APRS,WIDE2-1:=4903.50N/07201.75W-Home",
+         "W1AW      251200 !******/4903.50N/07201.75W-Home"},
+        {"time-stamped", "W1AW>APDW16,WIDE1-1,WIDE2-1:/092345z4903.50N/07201.75W>088/036Going home",
+         "W1AW      251200 z092345/4903.50N/07201.75W>088/036Going home"},
+        {"compressed", "W1AW>APRS:!/5L!!<*e7>7P[",
+         "W1AW      251200 !******/4930.00N/07245.00W>088/036"},
+        {"destination position", "W1AW-9>SS2UVT,WIDE1-1:`(#fnPO>/]Mobile",
+         "W1AW-9    251200 !******/3325.64N/11207.74W>251/025En Route ]Mobile"},
+    };
+    for (const auto& c : cases) {
+        TodaysStation s;
+        s.hear(c.line);
+        EXPECT_EQ(s.p.tables.PositCount, 1) << c.name;
+        EXPECT_EQ(s.posit(1), c.record) << c.name;
+    }
+}
+
+TEST(TodaysFormsHeard, ObjectsAndItemsGetTheirOwnSlotsWithTheirSender) {
+    TodaysStation s;
+    s.hear("W1AW>APRS:;LEADER   *092345z4903.50N/07201.75W>088/036");
+    s.hear("W1AW>APRS:)AID #2!4904.50N/07202.75W1");
+    const std::string leader = s.posit_of("LEADER");
+    ASSERT_FALSE(leader.empty());
+    EXPECT_EQ(text::cols(leader, 18, 51), "*092345/4903.50N/07201.75W>088/036");
+    EXPECT_EQ(text::cols(s.p.tables.PositList[1] + std::string(80, ' '), 76, 80), "<1AW>");
+    const std::string aid = s.posit_of("AID #2");
+    ASSERT_FALSE(aid.empty());
+    EXPECT_EQ(text::cols(aid, 18, 44), "*251200/4904.50N/07202.75W1");
+    EXPECT_NE(s.latest_of("W1AW"), "") << "the sender is heard too";
+}
+
+TEST(TodaysFormsHeard, MalformedPositionsAreBeaconTexts) {
+    TodaysStation s;
+    s.hear("W1AW>APRS:=has a beacon already");
+    EXPECT_EQ(s.hear("W1AW>APRS:=49X3.50N/07201.75W-broken"), "New:");
+    EXPECT_EQ(s.p.tables.PositCount, 0);
+    EXPECT_EQ(s.latest_of("W1AW"), "W1AW      251200 =49X3.50N/07201.75W-broken");
+}
+
+TEST(TodaysFormsHeard, ClassicLeavesTodaysFormsAndDestinationsAsTheyAlwaysWere) {
+    TestStation s;  // the station as its tests run it: no translations
+    s.set_time("251200");
+    EXPECT_EQ(s.hear("W1AW>APRS:=4903.50N/07201.75W-Home"), "To?:");
+    EXPECT_EQ(s.hear("W1AW>BEACON:=4903.50N/07201.75W-Home"), "New:");
+    EXPECT_EQ(s.p.tables.PositCount, 0);
+    TodaysStation t;
+    EXPECT_EQ(t.hear("W1AW>WIDE:hello"), "To?:") << "other destinations still wait for Ctrl-O";
+}
+
+}  // namespace
