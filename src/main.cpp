@@ -17,6 +17,7 @@
 #include "core/startup.h"
 #include "platform/headless.h"
 #include "platform/posix/data_dirs.h"
+#include "platform/posix/free_memory.h"
 #include "platform/posix/idle.h"
 #include "platform/posix/real_clock.h"
 #include "platform/posix/signals.h"
@@ -212,6 +213,7 @@ int run(const CommandLine& cl) {
                           std::fprintf(stderr, "teko: %.*s\n", static_cast<int>(what.size()),
                                        what.data());
                       }};
+    platform.free_memory = available_memory_bytes;
     Program program(platform);
     program.packets.TranslateTodaysForms = !cl.Classic;
     running = &program;
