@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/keyboard_dispatch.h"
 #include "base/text.h"
+#include "core/keyboard_dispatch.h"
+#include "map/map_list.h"
+#include "map/map_screen.h"
 #include "support/harness.h"
 
 namespace {
@@ -152,6 +154,69 @@ TEST(Configuration, ShortFileKeepsWhatItRead) {
         EXPECT_EQ(h.settings().MapRange, c.range) << c.name;
         EXPECT_EQ(h.settings().ViaPath, "RELAY") << c.name << ": unread fields keep their value";
     }
+}
+
+// Impossible numbers in a hand-edited file: the value the station had before
+// reading (the map list's view, the first-run offset) is used and row 25 says
+// so at the first redraw; the file is not rewritten.
+TEST(Configuration, ImpossibleNumbersTakeTheirDefaultsWithANotice) {
+    struct Case {
+        int line;
+        const char* value;
+        float Settings::*field;
+        float used;
+        const char* said;
+    } cases[] = {
+        {8, "91", &Settings::MapCenterLat, 39, "latitude 91"},
+        {8, "-90.5", &Settings::MapCenterLat, 39, "latitude-90.5"},
+        {9, "400", &Settings::MapCenterLon, 76.5f, "longitude 400"},
+        {9, "3.4e38", &Settings::MapCenterLon, 76.5f, "longitude 3.4E+38"},
+        {25, "30", &Settings::UtcOffset, -5, "UTC offset 30"},
+        {22, "-4", &Settings::SensorPollPeriod, 30, "refresh period-4"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        Program& p = h.program();
+        arrange_station(p);
+        ASSERT_TRUE(write_configuration(p, kName));
+        std::string file = h.fs().get(kName);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos;
+             at = end + 2)
+            lines.push_back(file.substr(at, end - at));
+        lines[static_cast<std::size_t>(c.line - 1)] = c.value;
+        std::string edited;
+        for (const auto& l : lines) edited += l + "\r\n";
+        h.fs().put(kName, edited);
+        p.settings = Settings{};
+        p.settings.MapCenterLat = 39;  // as the map list left them
+        p.settings.MapCenterLon = 76.5f;
+        read_configuration(p, kName);
+        EXPECT_EQ(p.settings.*c.field, c.used) << c.value;
+        EXPECT_EQ(p.settings.ViaPath, "WIDE1-1,WIDE2-2") << c.value << ": the rest is read";
+        EXPECT_NE(p.map.LoadNotice.find(c.said), std::string::npos) << p.map.LoadNotice;
+        EXPECT_EQ(h.fs().get(kName), edited) << c.value;
+    }
+}
+
+TEST(Configuration, AStatusBoxNeverShowsAnImpossibleCentre) {
+    Harness h;
+    Program& p = h.program();
+    h.fs().put("MAPLIST.tko", "39\n76.5\n64\n0\n* BEGIN *\n");
+    read_map_list(p);
+    EXPECT_NE(p.map.LoadNotice.find("MAPLIST.tko lists no map"), std::string::npos)
+        << p.map.LoadNotice;
+    p.map.LoadNotice.clear();
+    arrange_station(p);
+    p.settings.MapCenterLat = 91;
+    ASSERT_TRUE(write_configuration(p, kName));
+    p.settings.MapCenterLat = 39;
+    p.settings.MapCenterLon = 76.5f;
+    read_configuration(p, kName);
+    draw_map_for_view(p);
+    EXPECT_EQ(text::left(h.row(2), 15), " Lat  39 00.00N");
+    EXPECT_EQ(text::rtrim(text::left(h.row(25), 53)),
+              " \\CFIG313.TKO: impossible latitude 91; defaults used");
 }
 
 TEST(Configuration, OverlongLinesAreCut) {
