@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+
 #include "base/text.h"
+#include "core/command_shell.h"
 #include "core/keyboard_dispatch.h"
+#include "core/watching_keyboard.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"
 #include "support/harness.h"
@@ -348,17 +353,80 @@ TEST(Configuration, NewUserIsAskedOnceAndTheSavedFileIsReadAtTheNextStart) {
     EXPECT_FALSE(second.screen_contains("-NotFound"));
 }
 
-TEST(Configuration, CommandShellRunsTheAnswerOnATextScreen) {
-    const char* const commands[] = {"dir", ""};  // "" starts an interactive shell
-    for (const char* command : commands) {
+// Alt-D: the command's output on the text screen, a key, then the map again;
+// an empty answer opens a shell only where there is a terminal to type in.
+TEST(Configuration, CommandShellShowsTheOutputOnTheTextScreen) {
+    struct Case {
+        const char* name;
+        const char* command;
+        bool terminal;
+        const char* output;
+        int shell_calls;
+        int row;
+        const char* shown;  // that row while the last key is awaited
+    } cases[] = {
+        {"a command", "dir", false, "CFIG313.TKO\nMAPS\n", 1, 2, "CFIG313.TKO"},
+        {"its exit status", "dir", false, "CFIG313.TKO\nMAPS\n", 1, 25,
+         "Exit status 3.  Press a key to return to the map."},
+        {"a command on a terminal", "dir", true, "one line\r\n", 1, 2, "one line"},
+        {"a shell without a terminal", "", false, "", 0, 1,
+         "TEKO was not started from a terminal, so there is no shell to type into here."},
+    };
+    for (const auto& c : cases) {
         Harness h;
-        h.press(scan::alt_letter('D'));
-        h.type(std::string(command) + "\r");
-        poll_keyboard(h.program());
-        ASSERT_EQ(h.fs().shell_commands.size(), 1u) << command;
-        EXPECT_EQ(h.fs().shell_commands[0], command);
-        EXPECT_FALSE(h.display.in_text_screen()) << command << ": back to the graphics screen";
+        h.fs().terminal = c.terminal;
+        h.fs().shell_output = c.output;
+        h.fs().shell_status = 3;
+        std::deque<std::string> keys;
+        for (char ch : std::string(c.command) + "\r") keys.emplace_back(1, ch);
+        keys.emplace_back("x");  // the key that returns to the map
+        WatchingKeyboard kb(h.display, c.row, keys);
+        Platform platform{h.display, kb, h.com1, h.com2, h.clock, h.speaker, h.fs(), {}};
+        Program p(platform);
+        command_shell(p);
+        EXPECT_EQ(static_cast<int>(h.fs().shell_commands.size()), c.shell_calls) << c.name;
+        ASSERT_FALSE(kb.rows.empty()) << c.name;
+        EXPECT_EQ(text::rtrim(kb.rows.back()), c.shown) << c.name;
+        EXPECT_FALSE(h.display.in_text_screen()) << c.name << ": back to the graphics screen";
+        EXPECT_EQ(p.core.ScreenName, "MAP") << c.name;
+        EXPECT_EQ(text::left(h.row(1), 4), " Rng") << c.name << ": the map is drawn again";
     }
+    // With a terminal an empty answer is the interactive shell.
+    Harness h;
+    h.fs().terminal = true;
+    h.press(scan::alt_letter('D'));
+    h.type("\r");
+    poll_keyboard(h.program());
+    EXPECT_EQ(h.fs().shell_commands, std::vector<std::string>{""});
+}
+
+TEST(Configuration, CommandShellOutputWaitsForAKeyPageByPage) {
+    Harness h;
+    std::string output;
+    for (int i = 1; i <= 30; ++i) output += "line " + std::to_string(i) + "\n";
+    h.fs().shell_output = output;
+    WatchingKeyboard rows25(h.display, 25, {"l", "s", "\r", "x", "x"});
+    Platform platform{h.display, rows25, h.com1, h.com2, h.clock, h.speaker, h.fs(), {}};
+    Program p(platform);
+    command_shell(p);
+    std::vector<std::string> prompts;
+    for (const auto& r : rows25.rows)
+        if (!text::trim(r).empty()) prompts.push_back(text::rtrim(r));
+    ASSERT_GE(prompts.size(), 2u);
+    EXPECT_EQ(prompts[prompts.size() - 2], "-- more: press a key (Esc skips the rest) --");
+    EXPECT_EQ(prompts.back(), "Exit status 0.  Press a key to return to the map.");
+
+    Harness h2;
+    h2.fs().shell_output = output;
+    WatchingKeyboard first_row(h2.display, 1, {"l", "s", "\r", "x", "x"});
+    Platform platform2{h2.display, first_row, h2.com1, h2.com2, h2.clock, h2.speaker, h2.fs(), {}};
+    Program p2(platform2);
+    command_shell(p2);
+    // Page 1 begins with the command, page 2 with what did not fit.
+    std::vector<std::string> firsts;
+    for (const auto& r : first_row.rows) firsts.push_back(text::rtrim(r));
+    EXPECT_NE(std::find(firsts.begin(), firsts.end(), "> ls"), firsts.end());
+    EXPECT_NE(std::find(firsts.begin(), firsts.end(), "line 23"), firsts.end());
 }
 
 }  // namespace
