@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace {
@@ -43,7 +44,7 @@ class TekoBinary : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("teko_binary_" +
+              ("teko_binary_" + std::to_string(std::random_device()()) + "_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -136,7 +137,8 @@ TEST_F(TekoBinary, StandardErrorStaysQuietWithoutDisplayOrSoundCard) {
 TEST_F(TekoBinary, WithoutAMapListOfItsOwnTheShippedOneIsUsed) {
     fs::remove(dir / "data" / "MAPLIST.tko");
     fs::remove_all(dir / "data" / "MAPS");
-    EXPECT_EQ(run("--screenshot map.png --after 3"), 0) << output();
+    const int status = run("--screenshot map.png --after 3");
+    EXPECT_EQ(status, 0) << output();
     EXPECT_EQ(output().find("Can't run without MAPLIST.tko file!"), std::string::npos) << output();
     EXPECT_NE(slurp(dir / "map.txt").find("Baltimore"), std::string::npos)
         << slurp(dir / "map.txt");
