@@ -15,6 +15,7 @@
 #include "core/error_trap.h"
 #include "core/program.h"
 #include "core/startup.h"
+#include "files/gpx.h"
 #include "platform/headless.h"
 #include "platform/posix/data_dirs.h"
 #include "platform/posix/idle.h"
@@ -264,6 +265,13 @@ int main(int argc, char** argv) {
     if (!cl.Error.empty()) {
         std::fprintf(stderr, "teko: %s (try --help)\n", cl.Error.c_str());
         return 2;
+    }
+    if (!cl.ExportGpx.empty()) {
+        std::string why;
+        if (cl.Output.empty()) why = "--export-gpx needs -o OUT";
+        if (why.empty() && export_gpx_file(cl.ExportGpx, cl.Output, why)) return 0;
+        std::fprintf(stderr, "teko: %s\n", why.c_str());
+        return 1;
     }
     try {
         return run(cl);
