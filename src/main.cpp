@@ -217,6 +217,7 @@ int run(const CommandLine& cl) {
     platform.free_memory = available_memory_bytes;
     Program program(platform);
     program.packets.TranslateTodaysForms = !cl.Classic;
+    program.messaging.TodaysMessageForm = cl.TodaysMessages;
     running = &program;
     watcher.on_end_request([&program] { quit_without_questions(program); });
     if (cl.AfterTitle && !cl.Screenshot.empty()) {
