@@ -65,6 +65,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             c.Demo = true;
         } else if (a == "--classic") {
             c.Classic = true;
+        } else if (a == "--todays-messages") {
+            c.TodaysMessages = true;
         } else if (a == "--help" || a == "-h") {
             c.Help = true;
         } else if (a == "--version") {
@@ -95,7 +97,12 @@ std::string usage_text() {
            "                     the simulated TNC (sim:CAPTURE or sim:gen, options after\n"
            "                     commas: see data/demo/README), or none (the default:\n"
            "                     nothing is connected)\n"
-           "  --com2 BACKEND     the same for COM2:\n"
+           "  --com2 BACKEND     the same for COM2:, and for a sensor port also\n"
+           "                     gpsd:HOST[:PORT] (NMEA from gpsd, port 2947 by default),\n"
+           "                     sim-gps:NMEALOG (a GPS replaying a log), sim-gps:route=\n"
+           "                     FILE[,knots=N] (a GPS driving the \"LAT LON\" lines of\n"
+           "                     FILE), sim-wx (a weather station), sim-df[:bearing=D]\n"
+           "                     (a DF unit)\n"
            "  --headless         run without a window (and without sound)\n"
            "  --screenshot FILE  write the screen to FILE (PNG) and FILE's .txt, then exit\n"
            "  --after SECONDS    take that screenshot after SECONDS of running (default 0);\n"
@@ -113,6 +120,8 @@ std::string usage_text() {
            "                     positions in the destination, \";\" objects, \")\" items)\n"
            "                     stay beacon texts, and destinations such as APRS or\n"
            "                     GPS wait for Ctrl-O like any other\n"
+           "  --todays-messages  send message lines in today's form, \":CALL     :text{N\"\n"
+           "                     (messages heard in that form are always answered in it)\n"
            "  --keys TEXT        type TEXT into the program, one key at a time, as if\n"
            "                     at the keyboard (--keys P shows the POSITS list); other\n"
            "                     keys by name in braces: {Enter} {Esc} {Tab}\n"
