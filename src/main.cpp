@@ -186,7 +186,18 @@ int run(const CommandLine& cl) {
         idle_wait({com1->poll_fd(), com2->poll_fd()}, max_ms);
         watcher.check(*devices.keyboard);
     };
-    Platform platform{display, keyboard, *com1, *com2, *clock, *devices.speaker, *files, idle};
+    Platform platform{display,
+                      keyboard,
+                      *com1,
+                      *com2,
+                      *clock,
+                      *devices.speaker,
+                      *files,
+                      idle,
+                      [](std::string_view what) {
+                          std::fprintf(stderr, "teko: %.*s\n", static_cast<int>(what.size()),
+                                       what.data());
+                      }};
     Program program(platform);
     program.packets.TranslateTodaysForms = !cl.Classic;
     if (cl.AfterTitle && !cl.Screenshot.empty()) {

@@ -25,10 +25,3 @@ void add_station_at_cursor(Program&) {}
 void add_station_at_typed_position(Program&) {}
 void enter_own_position(Program&) {}
 void select_own_station(Program&) {}
-void reload_backup(Program&) {}
-void reload_standard_backup(Program&) {}
-void save_backup(Program&) {}
-void write_beacon_log_if_full(Program&) {}
-void replay_track_history(Program&) {}
-void import_nws_data(Program&) {}
-void import_nws_positions(Program&) {}

@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "base/text.h"
 #include "core/commands.h"
 #include "core/error_trap.h"
 #include "core/prompts.h"
-#include "base/text.h"
 
 namespace {
 
@@ -139,20 +139,13 @@ std::vector<std::string> configuration_lines(const Program& p) {
     return lines;
 }
 
-namespace {
-
-// One attempt at the whole file: the lines go to a temporary file that takes
-// the real one's place only once it is complete.
-int write_through_temporary(Program& p, std::string_view file_name) {
-    FileSystem& files = p.io.files;
+int write_through_temporary(FileSystem& files, std::string_view file_name, int channel,
+                            const std::function<int(int)>& write_contents) {
     const std::string temp = temporary_name(file_name);
-    int code = files.open(temp, OpenMode::Output, kConfigChannel);
+    int code = files.open(temp, OpenMode::Output, channel);
     if (code == 0) {
-        for (const std::string& line : configuration_lines(p)) {
-            code = files.write(kConfigChannel, line, true);
-            if (code != 0) break;
-        }
-        const int closed = files.close(kConfigChannel);
+        code = write_contents(channel);
+        const int closed = files.close(channel);
         if (code == 0) code = closed;
     }
     if (code == 0) code = files.rename(temp, file_name);
@@ -161,11 +154,17 @@ int write_through_temporary(Program& p, std::string_view file_name) {
     return code;
 }
 
-}  // namespace
-
 bool write_configuration(Program& p, std::string_view file_name) {
     p.core.CurrentFileName = std::string(file_name);
-    return with_error_trap(p, [&] { return write_through_temporary(p, file_name); }) == 0;
+    const auto lines = [&](int channel) {
+        for (const std::string& line : configuration_lines(p)) {
+            if (const int code = p.io.files.write(channel, line, true)) return code;
+        }
+        return 0;
+    };
+    return with_error_trap(p, [&] {
+               return write_through_temporary(p.io.files, file_name, kConfigChannel, lines);
+           }) == 0;
 }
 
 std::string configuration_file_for(std::string_view extension_answer) {

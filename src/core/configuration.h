@@ -2,6 +2,7 @@
 // The configuration file: 26 lines holding the persistent Settings, read at
 // start and written when the operator asks (Alt-C).
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,14 @@ std::vector<std::string> configuration_lines(const Program& p);
 // complete, so a failed write leaves the old file as it was. Returns false
 // (after the error trap reported it) when the file could not be written.
 bool write_configuration(Program& p, std::string_view file_name);
+
+// One attempt at writing a whole file through a temporary one beside it (the
+// name + ".NEW") that takes the file's place only once write_contents has
+// written everything to the channel it is given and the copy is closed. On any
+// failure the old file stays as it was and the unfinished copy goes. Every
+// file the program writes goes this way. Returns 0 or the error code.
+int write_through_temporary(FileSystem& files, std::string_view file_name, int channel,
+                            const std::function<int(int channel)>& write_contents);
 
 // The file name for the extension the operator typed: "" gives
 // "\CFIG313.TKO", a leading "/" is dropped, the rest is padded or cut to 3.

@@ -21,9 +21,11 @@ bool tnc_intake(Program& p) {
     SerialPort* port = tnc_port(p);
     if (!port || !port->is_open()) return false;
     const int before = port->bytes_waiting();
-    if (before > 9 && p.settings.TncDriver == "TNC") {
+    // Lines a bounded burst left in the reader's buffer are read next pass.
+    const bool line_pending = p.core.TncPending.find('\r') != std::string::npos;
+    if ((before > 9 || line_pending) && p.settings.TncDriver == "TNC") {
         packet_intake(p);
-        return port->bytes_waiting() < before;
+        return line_pending || port->bytes_waiting() < before;
     }
     return false;
 }
@@ -96,6 +98,9 @@ bool loop_pass(Program& p) {
 
 void run_loop(Program& p) {
     for (;;) {
-        if (!loop_pass(p) && p.io.idle) p.io.idle(kIdleMs);
+        // A busy pass does not sleep, but the watcher (screenshots, signals)
+        // still gets its look, so that a flood from the TNC cannot starve it.
+        const bool busy = loop_pass(p);
+        if (p.io.idle) p.io.idle(busy ? 0 : kIdleMs);
     }
 }

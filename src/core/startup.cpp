@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "base/text.h"
 #include "core/configuration.h"
 #include "core/error_trap.h"
 #include "core/loop.h"
-#include "base/text.h"
 #include "core/time_stamps.h"
 #include "core/tnc_reply.h"
 #include "map/map_list.h"
@@ -94,6 +94,18 @@ void configuration(Program& p) {
     }
 }
 
+// The short word on row 1 names the port only; what failed and why goes on
+// row 25 and, for whoever started the station, to the report channel.
+void tell_why_port_failed(Program& p, std::string_view name, const SerialPort& port) {
+    const std::string why = port.error_detail();
+    if (why.empty()) return;
+    const std::string notice = std::string(name) + " " + why;
+    p.io.display.locate(25, 1);
+    p.io.display.print(
+        text::pad(text::left(notice, Display::kTextCols - 1), Display::kTextCols - 1), false);
+    if (p.io.report) p.io.report(notice);
+}
+
 // Opens a port through the trap. A port that cannot be opened is reported
 // under its name and left closed; false then.
 bool open_port(Program& p, std::string_view name, std::string_view baud, int buffer) {
@@ -104,7 +116,9 @@ bool open_port(Program& p, std::string_view name, std::string_view baud, int buf
         return false;
     }
     const std::string params = std::string(baud) + p.core.SerialSuffix;
-    return with_error_trap(p, [&] { return port->open(params, buffer); }) == 0;
+    if (with_error_trap(p, [&] { return port->open(params, buffer); }) == 0) return true;
+    tell_why_port_failed(p, name, *port);
+    return false;
 }
 
 // 14. the TNC port

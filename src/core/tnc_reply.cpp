@@ -67,11 +67,19 @@ std::string read_tnc_reply(Program& p, float timeout) {
     std::string line;
     float start = p.io.clock.seconds();
     for (;;) {
-        if (port && port->is_open()) collect(p, *port);
+        // A port that was lost still hands over what it received before.
+        if (port) collect(p, *port);
         if (take_line(pending, line)) break;
+        if (!port || !port->is_open()) {
+            // Nothing more can come: the start of a line whose end never
+            // arrived is no line.
+            pending.clear();
+            line.clear();
+            break;
+        }
         const float now = p.io.clock.seconds();
         if (now < start) start = now;
-        if (now - start >= timeout || !port || !port->is_open()) {
+        if (now - start >= timeout) {
             line = std::move(pending);
             pending.clear();
             break;

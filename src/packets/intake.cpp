@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kLongestLine = 128;
+constexpr int kMostLinesPerBurst = 32;
 constexpr std::array<std::string_view, 8> kBeaconDestinations = {"BE", "TE", "MA", "ID",
                                                                  "CQ", "DF", "SK", "QS"};
 
@@ -220,10 +221,16 @@ void packet_intake(Program& p) {
     SerialPort* port = tnc_port(p);
     if (port == nullptr) return;
     std::string last;
-    while (line_waiting(p, *port)) {
+    // A burst is bounded, so that a TNC that never stops talking cannot keep
+    // the keys, the tick and the screen waiting.
+    for (int lines = 0; lines < kMostLinesPerBurst && line_waiting(p, *port); ++lines) {
         p.packets.StatusTag = "Hrd:";
         std::string line = read_tnc_reply(p, kShortReply);
-        if (line.empty()) continue;
+        if (line.empty()) {
+            // A lost port ends the burst: it can deliver no more.
+            if (!port->is_open()) break;
+            continue;
+        }
         intake_line(p, line);
         last = std::move(line);
     }

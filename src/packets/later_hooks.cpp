@@ -53,8 +53,4 @@ void refresh_weather_display(Program& p, int slot) {
 void auto_track(Program&, int) {}
 void redraw_map_overlays(Program&) {}
 
-// Nothing is written yet, but the tables are still cut back as if it had been.
-bool save_beacon_log(Program&) { return true; }
-bool save_track_history(Program&) { return true; }
-
 }  // namespace hooks

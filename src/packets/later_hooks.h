@@ -43,7 +43,7 @@ void refresh_weather_display(Program& p, int slot);
 void auto_track(Program& p, int slot);
 void redraw_map_overlays(Program& p);
 
-// The full logs are written to their files. They return false when the file
+// The full logs are written to their files (files/logs.cpp). They return false when the file
 // could not be written (the tables are then kept as they are, if there is room).
 bool save_beacon_log(Program& p);
 bool save_track_history(Program& p);

@@ -4,6 +4,8 @@
 
 int FakeSerialPort::open(std::string_view params, int receive_buffer) {
     params_ = std::string(params);
+    lost_ = false;
+    reported_lost_ = false;
     buffer_size_ = receive_buffer;
     open_ = true;
     // What arrived before the port was opened is cut to the buffer now.
@@ -24,11 +26,16 @@ void FakeSerialPort::receive(std::string_view bytes) {
     }
 }
 
-int FakeSerialPort::bytes_waiting() { return open_ ? static_cast<int>(rx_.size()) : 0; }
+void FakeSerialPort::lose() {
+    open_ = false;
+    lost_ = true;
+}
+
+int FakeSerialPort::bytes_waiting() { return open_ || lost_ ? static_cast<int>(rx_.size()) : 0; }
 
 std::string FakeSerialPort::read(int n) {
     std::string out;
-    if (!open_) return out;
+    if (!open_ && !lost_) return out;
     const auto count = std::min(rx_.size(), static_cast<std::size_t>(std::max(n, 0)));
     out.assign(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(count));
     rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(count));
@@ -42,9 +49,15 @@ int FakeSerialPort::write(std::string_view bytes) {
 }
 
 int FakeSerialPort::take_error() {
-    if (!overflow_) return 0;
-    overflow_ = false;
-    return 69;
+    if (overflow_) {
+        overflow_ = false;
+        return 69;
+    }
+    if (lost_ && !reported_lost_) {
+        reported_lost_ = true;
+        return 57;
+    }
+    return 0;
 }
 
 std::string FakeSerialPort::take_written() {

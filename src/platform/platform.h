@@ -21,6 +21,9 @@ struct Platform {
     // Called by the polling loop when a pass found nothing to do: sleeps a few
     // milliseconds on the serial descriptors and window events. Tests leave it empty.
     std::function<void(int max_ms)> idle;
+    // Tells whoever started the station something the operator must know
+    // (a port that could not be opened, and why): standard error. Tests leave it empty.
+    std::function<void(std::string_view)> report = {};
 
     // "COM1:" or "COM2:" (any case); nullptr for anything else.
     SerialPort* port(std::string_view name) const;

@@ -14,4 +14,3 @@
 
 class Clock;
 std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* clock = nullptr);
-

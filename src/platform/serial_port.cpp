@@ -7,18 +7,38 @@ void ReceiveBuffer::reset(int capacity) {
     head_ = 0;
     count_ = 0;
     overflow_ = false;
+    discarding_ = false;
 }
 
 void ReceiveBuffer::push(std::string_view bytes) {
     const std::size_t cap = ring_.size();
-    const std::size_t room = cap - count_;
-    if (bytes.size() > room) {
-        overflow_ = true;
-        bytes = bytes.substr(0, room);
-    }
     for (char c : bytes) {
+        if (discarding_) {
+            // The rest of a line whose middle was lost, up to its end.
+            if (c == '\r') discarding_ = false;
+            continue;
+        }
+        if (count_ == cap) {
+            overflow_ = true;
+            drop_broken_tail();
+            if (c != '\r') discarding_ = true;
+            continue;
+        }
         ring_[(head_ + count_) % cap] = c;
         ++count_;
+    }
+}
+
+void ReceiveBuffer::drop_broken_tail() {
+    // The bytes after the last carriage return start a line whose rest is
+    // being dropped: they go too, so that no line is made of two. A buffer
+    // without a carriage return holds one line longer than itself, which the
+    // reader hands on whole as no line a TNC prints.
+    for (std::size_t i = count_; i > 0; --i) {
+        if (ring_[(head_ + i - 1) % ring_.size()] == '\r') {
+            count_ = i;
+            return;
+        }
     }
 }
 

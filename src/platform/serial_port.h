@@ -10,15 +10,17 @@
 #include <vector>
 
 // A receive buffer of fixed size, as a serial port has: bytes that arrive
-// while it is full are dropped and remembered as an overflow. Memory never
-// grows past the size given.
+// while it is full are dropped and remembered as an overflow. The line they
+// belonged to is dropped whole (what of it was kept, and what follows up to
+// its carriage return), so that the lines read never splice two into one.
+// Memory never grows past the size given.
 class ReceiveBuffer {
   public:
     // Empties the buffer and gives it room for capacity bytes (at least 1).
     void reset(int capacity);
     int size() const { return static_cast<int>(count_); }
     int capacity() const { return static_cast<int>(ring_.size()); }
-    // Appends what fits; the rest is dropped and counts as an overflow.
+    // Appends what fits; the rest of the line is dropped and counts as an overflow.
     void push(std::string_view bytes);
     // Takes up to n bytes from the front.
     std::string take(int n);
@@ -26,10 +28,13 @@ class ReceiveBuffer {
     bool take_overflow();
 
   private:
+    void drop_broken_tail();
+
     std::vector<char> ring_ = std::vector<char>(1);
     std::size_t head_ = 0;
     std::size_t count_ = 0;
     bool overflow_ = false;
+    bool discarding_ = false;
 };
 
 class SerialPort {
@@ -92,6 +97,9 @@ class FakeSerialPort : public SerialPort {
     // the receive buffer is dropped and reported as an overflow. Before open
     // they are held back and arrive when the port opens.
     void receive(std::string_view bytes);
+    // The device goes away as a real one does: the port closes, what it had
+    // received stays readable, and the next take_error() reports 57.
+    void lose();
     std::string take_written();  // everything written since the last call
     const std::string& written() const { return written_; }
     const std::string& params() const { return params_; }
@@ -105,4 +113,6 @@ class FakeSerialPort : public SerialPort {
     std::string written_;
     std::size_t taken_ = 0;
     bool overflow_ = false;
+    bool lost_ = false;
+    bool reported_lost_ = false;
 };

@@ -1,7 +1,10 @@
 #include "platform/sim_serial_port.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <iomanip>
+#include <sstream>
 
 #include "base/text.h"
 #include "platform/sim/capture.h"
@@ -67,6 +70,44 @@ bool number_value(std::string_view text, double& out) {
     return !s.empty() && end == s.c_str() + s.size();
 }
 
+// The numeric options and the values each may take; anything else (a value
+// out of range, not finite, or a fraction where a count is meant) is refused
+// before it is converted, so that no value can overflow the integer it ends in.
+struct NumberOption {
+    const char* key;
+    double least;
+    double most;
+    bool whole;
+};
+constexpr NumberOption kNumberOptions[] = {
+    {"SPEED", 0.001, 10000, false}, {"SEED", 0, 9007199254740992.0, true},
+    {"STATIONS", 1, 1000, true},    {"RATE", 0.01, 100000, false},
+    {"LAT", -80, 80, false},        {"LON", -180, 180, false},
+};
+
+std::string number_text(double x) {
+    std::ostringstream out;
+    out << std::setprecision(16) << x;
+    return out.str();
+}
+
+// Reads a numeric option into x; an error text when it is not one or out of range.
+std::string read_number_option(const std::string& key, const std::string& item,
+                               const std::string& value, double& x) {
+    for (const NumberOption& o : kNumberOptions) {
+        if (key != o.key) continue;
+        if (!number_value(value, x) || !std::isfinite(x)) {
+            return "sim: " + item + ": not a number";
+        }
+        if (x < o.least || x > o.most || (o.whole && x != std::floor(x))) {
+            return "sim: " + item + ": give " + (o.whole ? "a whole number" : "a number") +
+                   " from " + number_text(o.least) + " to " + number_text(o.most);
+        }
+        return {};
+    }
+    return "sim: bad option \"" + item + "\"";
+}
+
 }  // namespace
 
 std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view text_after_sim,
@@ -100,23 +141,17 @@ std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view text_after_
             log = value;
         } else if (key == "CALL" && !value.empty()) {
             gen.operator_call = text::upper(value);
-        } else if (eq != std::string::npos && number_value(value, x)) {
-            if (key == "SPEED" && x > 0) {
-                tnc.speed = x;
-            } else if (key == "SEED" && x >= 0) {
-                gen.seed = static_cast<std::uint64_t>(x);
-            } else if (key == "STATIONS" && x >= 1) {
-                gen.stations = static_cast<int>(x);
-            } else if (key == "RATE" && x > 0) {
-                gen.rate = x;
-            } else if (key == "LAT") {
-                gen.center_lat = x;
-            } else if (key == "LON") {
-                gen.center_lon = x;
-            } else {
-                error = "sim: bad option \"" + item + "\"";
+        } else if (eq != std::string::npos) {
+            if (std::string why = read_number_option(key, item, value, x); !why.empty()) {
+                error = why;
                 return nullptr;
             }
+            if (key == "SPEED") tnc.speed = x;
+            if (key == "SEED") gen.seed = static_cast<std::uint64_t>(x);
+            if (key == "STATIONS") gen.stations = static_cast<int>(x);
+            if (key == "RATE") gen.rate = x;
+            if (key == "LAT") gen.center_lat = x;
+            if (key == "LON") gen.center_lon = x;
         } else {
             error = "sim: bad option \"" + item + "\"";
             return nullptr;

@@ -48,7 +48,6 @@ class SimSerialPort : public SerialPort {
     ReceiveBuffer rx_;
 };
 
-
 // The clock's day of the month and time of day as DDHHMM, the report time
 // given to replayed captures.
 std::string clock_ddhhmm(Clock& clock);

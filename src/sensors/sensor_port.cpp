@@ -177,7 +177,7 @@ void read_df_unit(Program& p) {
 void expire_beam_heading(Program& p) {
     SensorState& s = p.sensors;
     if (s.DfTime == 0 || std::fabs(p.io.clock.seconds() - s.DfTime) <= 10800.0f) return;
-    text::put(p.tables.PositList[0], 45, "Beam heading canceled after 3 hours");
+    text::put(p.tables.PositList[0], 45, text::pad("Beam heading canceled after 3 hours", 36));
     s.DfTime = 0;
 }
 

@@ -325,6 +325,58 @@ int TrafficGenerator::station_index(std::string_view call) const {
     return -1;
 }
 
+Answer answer_of(std::string_view call) {
+    unsigned sum = 0;
+    for (char c : call) sum += static_cast<unsigned char>(c);
+    switch (sum % 6) {
+        case 0:
+            return Answer::Reject;
+        case 1:
+            return Answer::Late;
+        case 2:
+            return Answer::WrongFirst;
+        default:
+            return Answer::Ack;
+    }
+}
+
+// Every copy of a numbered line is answered in the station's manner, so that
+// a repeat after a lost answer is answered again.
+void TrafficGenerator::answer_operator(int to, const std::string& number, double t) {
+    const std::string call = stations_[static_cast<std::size_t>(to)].call;
+    std::string verb = "ack";
+    double when = t + rng_.uniform(3, 8);
+    switch (answer_of(call)) {
+        case Answer::Ack:
+            break;
+        case Answer::Reject:
+            verb = "rej";
+            break;
+        case Answer::Late:
+            when = t + rng_.uniform(30, 60);
+            break;
+        case Answer::WrongFirst: {
+            // The next station that is no digipeater acks the same number.
+            const int n = static_cast<int>(stations_.size());
+            int other = (to + 1) % n;
+            while (other != to && stations_[static_cast<std::size_t>(other)].role == Role::Digi) {
+                other = (other + 1) % n;
+            }
+            if (other != to) {
+                GeneratedPacket wrong = message_packet(other, station_call_, "ack" + number, "",
+                                                       t + rng_.uniform(2, 4));
+                wrong.kind = PacketKind::Ack;
+                prepare(std::move(wrong));
+            }
+            when = t + rng_.uniform(10, 20);
+            break;
+        }
+    }
+    GeneratedPacket ack = message_packet(to, station_call_, verb + number, "", when);
+    ack.kind = PacketKind::Ack;
+    prepare(std::move(ack));
+}
+
 void TrafficGenerator::station_sent(const Frame& frame, double t) {
     station_call_ = text::upper(frame.source);
     if (!frame.path.empty()) {  // the first digipeater repeats it, and the station hears itself
@@ -354,12 +406,7 @@ void TrafficGenerator::station_sent(const Frame& frame, double t) {
         }
         return;
     }
-    if (!m->number.empty()) {
-        GeneratedPacket ack =
-            message_packet(to, station_call_, "ack" + m->number, "", t + rng_.uniform(3, 8));
-        ack.kind = PacketKind::Ack;
-        prepare(std::move(ack));
-    }
+    if (!m->number.empty()) answer_operator(to, m->number, t);
     if (rng_.chance(0.3) && pending_.size() < kMaxPending) {
         const std::string number(1, take_number(to));
         GeneratedPacket reply = message_packet(to, station_call_, pick(rng_, kReplyTexts), number,

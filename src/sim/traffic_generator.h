@@ -4,7 +4,9 @@
 // stations, grid-square and NMEA reports, status and ID beacons, queries,
 // messages with acknowledgements, duplicates through a second digipeater and
 // a few malformed lines. The simulated stations answer the operator: a
-// message to one of them is acknowledged, a "?TEKO?" query makes them report.
+// message to one of them is acknowledged (by some late, by some refused,
+// and for some another station's ack comes first), a "?TEKO?" query makes
+// them report.
 
 #include <cstdint>
 #include <map>
@@ -68,6 +70,17 @@ struct GeneratedPacket {
     bool duplicate = false;    // a repeat through a second digipeater
     std::string expected_tag;  // how the station tags a line it rejects
 };
+
+// How a simulated station answers a numbered message from the operator. Each
+// station keeps one manner, fixed by its call, so that the channel stays the
+// same for the same seed.
+enum class Answer {
+    Ack,         // "ack" + number after 3 to 8 seconds
+    Reject,      // "rej" + number after 3 to 8 seconds
+    Late,        // "ack" + number after 30 to 60 seconds, when the line has been repeated
+    WrongFirst,  // another station's "ack" + number first, the station's own 10 to 20 s later
+};
+Answer answer_of(std::string_view call);
 
 class TrafficGenerator : public TrafficSource {
   public:
@@ -135,6 +148,7 @@ class TrafficGenerator : public TrafficSource {
     std::string header(int s, std::string_view destination) const;
     std::string stamp(char kind, double t) const;
     char take_number(int s);
+    void answer_operator(int to, const std::string& number, double t);
 
     GeneratorOptions options_;
     SimRandom rng_;

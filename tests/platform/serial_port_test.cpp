@@ -103,7 +103,7 @@ TEST_F(PseudoTerminal, ALineWrittenByTheTncIsReadBackAndWritesArriveUnchanged) {
     EXPECT_EQ(read_fd(master_, 14), "MYCALL N0CALL\r");
 }
 
-TEST_F(PseudoTerminal, BytesBeyondTheReceiveBufferAreDroppedAndReportedOnce) {
+TEST_F(PseudoTerminal, BytesBeyondTheReceiveBufferWaitInTheTerminalUntilThereIsRoom) {
     auto port = make_serial_port(slave_);
     ASSERT_EQ(port->open("4800,N,8,1,CS0,DS0,CD0", 1024), 0) << port->error_detail();
     termios tio{};
@@ -113,13 +113,13 @@ TEST_F(PseudoTerminal, BytesBeyondTheReceiveBufferAreDroppedAndReportedOnce) {
     const std::string flood = pattern(2000);
     write_fd(master_, flood);
     EXPECT_EQ(settle(*port, 1024), 1024);
-    EXPECT_EQ(port->take_error(), 69);
     EXPECT_EQ(port->take_error(), 0);
-    // The oldest bytes are kept, in order; the buffer takes bytes again once read.
-    EXPECT_EQ(port->read(4096), flood.substr(0, 1024));
-    write_fd(master_, "ok\r");
-    EXPECT_EQ(settle(*port, 3), 3);
-    EXPECT_EQ(port->read(10), "ok\r");
+    // The oldest bytes first, in order, and the rest once there is room.
+    std::string got = port->read(4096);
+    EXPECT_EQ(got, flood.substr(0, 1024));
+    EXPECT_EQ(settle(*port, 976), 976);
+    got += port->read(4096);
+    EXPECT_EQ(got, flood);
     EXPECT_EQ(port->take_error(), 0);
 }
 
@@ -200,23 +200,32 @@ TEST_F(Loopback, ANetworkTncExchangesLines) {
     EXPECT_EQ(read_fd(peer_, 5), "CONV\r");
 }
 
-TEST_F(Loopback, OverflowAndAClosedConnectionAreReported) {
+TEST_F(Loopback, AFastTncLosesNothingAndItsLastBytesOutliveTheConnection) {
     auto port = make_serial_port(backend_);
     ASSERT_EQ(port->open(kParams, 2048), 0) << port->error_detail();
     accept_peer();
+    // More than the buffer holds: the port takes what fits and the
+    // connection keeps the rest until there is room.
     const std::string flood = pattern(3000);
     write_fd(peer_, flood);
     EXPECT_EQ(settle(*port, 2048), 2048);
-    EXPECT_EQ(port->take_error(), 69);
-    EXPECT_EQ(port->read(4096), flood.substr(0, 2048));
+    EXPECT_EQ(port->take_error(), 0);
+    std::string got = port->read(4096);
+    EXPECT_EQ(settle(*port, 952), 952);
+    got += port->read(4096);
+    EXPECT_EQ(got, flood);
 
+    // The peer sends its last line and closes at once: the line is still read.
+    write_fd(peer_, "W3ABC>TEKO:last\r");
     ::close(peer_);
     peer_ = -1;
-    settle(*port, 1);
+    settle(*port, 1 << 20);
+    EXPECT_FALSE(port->is_open());
     EXPECT_EQ(port->take_error(), 57);
     EXPECT_EQ(port->take_error(), 0);
-    EXPECT_FALSE(port->is_open());
+    EXPECT_EQ(port->read(100), "W3ABC>TEKO:last\r");
     EXPECT_EQ(port->write("x"), 57);
+    EXPECT_NE(port->error_detail().find("closed"), std::string::npos) << port->error_detail();
 }
 
 TEST_F(Loopback, ARefusedConnectionGives53) {
@@ -239,6 +248,23 @@ TEST(ReceiveBuffer, WrapsAroundWithoutGrowing) {
     EXPECT_EQ(rx.take(10), "cdef");
     EXPECT_EQ(rx.take(-1), "");
     EXPECT_EQ(rx.capacity(), 4);
+}
+
+TEST(ReceiveBuffer, BytesLostInALineDropThatLineWhole) {
+    ReceiveBuffer rx;
+    rx.reset(16);
+    rx.push("AAAA\rBBBB\rCC");
+    // Four more Cs fit, then no more: the Cs go, and what follows up to
+    // the end of their line, so that no line is made of two.
+    rx.push("CCCCCC\rDDDD\r");
+    EXPECT_TRUE(rx.take_overflow());
+    EXPECT_EQ(rx.take(100), "AAAA\rBBBB\rDDDD\r");
+    // A buffer of one line longer than itself keeps it; the rest of that line goes.
+    rx.push("0123456789abcdefXYZ\rnext\r");
+    EXPECT_TRUE(rx.take_overflow());
+    EXPECT_EQ(rx.take(100), "0123456789abcdef");
+    rx.push("E\r");
+    EXPECT_EQ(rx.take(100), "E\r") << "the line after the lost bytes starts clean";
 }
 
 TEST(IdleWait, WakesWhenADescriptorIsReadable) {

@@ -254,7 +254,9 @@ TEST(TrafficGenerator, AMessageToASimulatedStationIsAcknowledged) {
     const auto first = until(gen, 100);
     std::string call;
     for (const auto& p : first) {
-        if (p.kind == PacketKind::Mobile) call = p.name;
+        if (p.kind == PacketKind::Mobile && sim::answer_of(p.name) == sim::Answer::Ack) {
+            call = p.name;
+        }
     }
     ASSERT_FALSE(call.empty());
     gen.station_sent(from_operator(sim::message_info(call, "Hello there{7")), 100);
@@ -266,6 +268,47 @@ TEST(TrafficGenerator, AMessageToASimulatedStationIsAcknowledged) {
     }
     EXPECT_TRUE(acked);
     EXPECT_TRUE(echoed) << "the digipeater repeats the station's own packet";
+}
+
+TEST(TrafficGenerator, EachStationAnswersInItsOwnManner) {
+    struct Case {
+        sim::Answer manner;
+        const char* verb;
+        double from, to;   // when the station's own answer comes, seconds after the line
+        bool wrong_first;  // another station's ack comes before it
+    } cases[] = {
+        {sim::Answer::Ack, "ack", 3, 8, false},
+        {sim::Answer::Reject, "rej", 3, 8, false},
+        {sim::Answer::Late, "ack", 30, 60, false},
+        {sim::Answer::WrongFirst, "ack", 10, 20, true},
+    };
+    for (const Case& c : cases) {
+        TrafficGenerator gen(busy());
+        std::string call;
+        for (const auto& p : until(gen, 300)) {
+            if (p.has_position && p.kind != PacketKind::Object &&
+                sim::answer_of(p.name) == c.manner) {
+                call = p.name;
+            }
+        }
+        ASSERT_FALSE(call.empty()) << c.verb << c.from;
+        gen.station_sent(from_operator(sim::message_info(call, "Are you there?{4")), 300);
+        double answered = 0, wrong_at = 0;
+        for (const auto& p : until(gen, 300 + c.to)) {
+            if (info_of(p.line) != "N0CALL   :" + std::string(c.verb) + "4") continue;
+            if (p.line.rfind(call + ">", 0) == 0) {
+                answered = p.time;
+            } else if (wrong_at == 0) {
+                wrong_at = p.time;
+            }
+        }
+        EXPECT_GE(answered, 300 + c.from) << call << " " << c.verb << " from " << c.from;
+        EXPECT_LE(answered, 300 + c.to) << call << " " << c.verb << " from " << c.from;
+        if (c.wrong_first) {
+            EXPECT_GT(wrong_at, 300) << call;
+            EXPECT_LT(wrong_at, answered) << call;
+        }
+    }
 }
 
 TEST(TrafficGenerator, AQueryMakesTheStationsReport) {

@@ -181,6 +181,7 @@ TEST_F(Tables, AfterTwentyFourHoursTheNewestHourIsInColumnTwentyThree) {
 }
 
 TEST_F(Tables, TheLogKeepsItsLastTenEntriesWhenFull) {
+    h.fs().make_folder("LOGS");
     for (int n = 1; n <= 48; ++n) {
         log_append(p);
         p.tables.AllBeaconList[p.tables.LogPosition] = "entry " + std::to_string(n);
@@ -193,6 +194,7 @@ TEST_F(Tables, TheLogKeepsItsLastTenEntriesWhenFull) {
 }
 
 TEST_F(Tables, AFullTrackMemoryStartsAgainFromTheKnownPositions) {
+    h.fs().make_folder("HSTS");
     fill(*this, {"221000", "221100", "221200"});
     for (int n = 1; n <= 198; ++n) track_append(p, "move " + std::to_string(n));
     ASSERT_EQ(p.tables.TrackCount, 198);

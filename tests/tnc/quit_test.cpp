@@ -55,6 +55,7 @@ TEST(Quit, QHandsTheTncBackAndEndsTheProgram) {
 
 TEST(Quit, MissingRestoreFileStillQuits) {
     QuitFixture f;
+    f.h.fs().make_folder("BAKS");
     f.h.type("q\r");
     EXPECT_THROW(quit_program(f.h.program()), ProgramEnded);
     EXPECT_EQ(f.h.program().core.LastErrorCode, 53);

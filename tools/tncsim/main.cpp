@@ -18,8 +18,8 @@
 #include "platform/posix/real_clock.h"
 #include "platform/sim/capture.h"
 #include "platform/sim/tnc_simulator.h"
-#include "sim/traffic_generator.h"
 #include "platform/sim_serial_port.h"
+#include "sim/traffic_generator.h"
 
 namespace {
 
@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
             tnc_options.speed = x;
         } else if (arg == "--duration" && x > 0) {
             duration = x;
-        } else if (arg == "--seed" && x >= 0) {
+        } else if (arg == "--seed" && x >= 0 && x <= 9007199254740992.0 && x == std::floor(x)) {
             gen.seed = static_cast<std::uint64_t>(x);
-        } else if (arg == "--stations" && x >= 1 && x <= 1000) {
+        } else if (arg == "--stations" && x >= 1 && x <= 1000 && x == std::floor(x)) {
             gen.stations = static_cast<int>(x);
         } else if (arg == "--rate" && x > 0 && x <= 100000) {
             gen.rate = x;

@@ -1,6 +1,7 @@
 // teko-traffic: writes generated channel traffic as a capture file that the
 // simulated TNC replays (teko-tnc-sim --capture, or --com1 sim:FILE).
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,9 +66,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "teko-traffic: %s: not a number: %s\n", arg.c_str(), value);
             return 2;
         }
-        if (arg == "--seed" && x >= 0) {
+        if (arg == "--seed" && x >= 0 && x <= 9007199254740992.0 && x == std::floor(x)) {
             o.seed = static_cast<std::uint64_t>(x);
-        } else if (arg == "--stations" && x >= 1 && x <= 1000) {
+        } else if (arg == "--stations" && x >= 1 && x <= 1000 && x == std::floor(x)) {
             o.stations = static_cast<int>(x);
         } else if (arg == "--rate" && x > 0 && x <= 100000) {
             o.rate = x;

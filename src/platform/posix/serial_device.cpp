@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -66,11 +67,16 @@ long FdSerialPort::write_some(const char* buf, std::size_t n) {
 }
 
 void FdSerialPort::pull() {
-    // Bounded, so that a device that never stops talking cannot hold the
-    // loop here; what it sends past the buffer is dropped anyway.
+    // Only what the receive buffer has room for: the rest waits in the
+    // kernel (a TCP connection or a pseudo-terminal keeps it, a serial line
+    // keeps what its driver can), so that a fast sender loses nothing and no
+    // line is cut in the middle. Bounded, so that a device that never stops
+    // talking cannot hold the loop here.
     char chunk[1024];
     for (int round = 0; round < 64 && fd_ >= 0; ++round) {
-        const long got = read_some(chunk, sizeof chunk);
+        const int room = rx_.capacity() - rx_.size();
+        if (room <= 0) return;
+        const long got = read_some(chunk, std::min(sizeof chunk, static_cast<std::size_t>(room)));
         if (got > 0) {
             rx_.push(std::string_view(chunk, static_cast<std::size_t>(got)));
             continue;

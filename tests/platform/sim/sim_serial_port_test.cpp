@@ -72,10 +72,16 @@ TEST_F(SimPortTest, TheReceiveBufferIsARealLimit) {
     ASSERT_EQ(port->open("9600,N,8,1,CS0,DS0,CD0", 256), 0);
     port->bytes_waiting();
     clock.advance(150);
-    EXPECT_EQ(port->bytes_waiting(), 256);
+    EXPECT_LE(port->bytes_waiting(), 256);
     EXPECT_EQ(port->take_error(), 69);
     EXPECT_EQ(port->take_error(), 0);
-    EXPECT_EQ(port->read(300).size(), 256u);
+    // Whole lines only: the one the buffer could not take is dropped whole.
+    const std::string got = port->read(300);
+    EXPECT_GT(got.size(), 200u);
+    std::string expected;
+    while (expected.size() < got.size()) expected += "W3ABC>TEKO:>status line\r\n";
+    expected.resize(got.size());
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(SimPortTest, TimeGoesOnAcrossMidnight) {
@@ -105,7 +111,17 @@ TEST_F(SimPortTest, ABackendThatCannotBeMadeSaysWhyWhenOpened) {
     const Case cases[] = {
         {"sim:", "needs a capture file"},
         {"sim:" + (dir_ / "missing.cap").string(), "cannot open"},
-        {"sim:gen,speed=fast", "bad option"},
+        {"sim:gen,speed=fast", "speed=fast: not a number"},
+        {"sim:gen,speed=inf", "not a number"},
+        {"sim:gen,rate=nan", "not a number"},
+        {"sim:gen,stations=2e39", "stations=2e39: give a whole number from 1 to 1000"},
+        {"sim:gen,stations=2.5", "whole number"},
+        {"sim:gen,seed=1e300", "seed=1e300: give a whole number from 0 to"},
+        {"sim:gen,seed=-1", "from 0"},
+        {"sim:gen,lat=91", "from -80 to 80"},
+        {"sim:gen,lon=-1e40", "from -180 to 180"},
+        {"sim:gen,speed=0", "from 0.001"},
+        {"sim:gen,rate=0", "from 0.01"},
         {"sim:gen,colour=red", "bad option"},
         {"sim:" + write("bad.cap", "1\tok\nnot a line\n"), "line 2"},
     };
@@ -117,6 +133,12 @@ TEST_F(SimPortTest, ABackendThatCannotBeMadeSaysWhyWhenOpened) {
         EXPECT_EQ(port->write("x\r"), 57) << c.backend;
     }
     EXPECT_EQ(make_serial_port("sim:gen", nullptr)->open("9600", 2048), 53);
+    // The ends of each range are taken.
+    EXPECT_EQ(make_serial_port("sim:gen,stations=1000,seed=9007199254740992,lat=-80,lon=180,"
+                               "rate=100000,speed=10000",
+                               &clock)
+                  ->open("9600", 2048),
+              0);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "core/commands.h"
+
+void replay_track_history(Program&) {}

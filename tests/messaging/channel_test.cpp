@@ -1,0 +1,102 @@
+// Lines to the generated stations of the simulated TNC, in the program on the
+// fake clock: each station answers in its own manner, and every answer lands
+// on the right line.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/loop.h"
+#include "messaging/outgoing.h"
+#include "platform/serial_backends.h"
+#include "sim/traffic_generator.h"
+#include "support/harness.h"
+
+namespace {
+
+constexpr const char* kBackend = "sim:gen,seed=5,stations=20,rate=6,call=N0TKO";
+
+// A call the generator of kBackend places on the channel that answers in `manner`.
+std::string station_answering(sim::Answer manner) {
+    sim::GeneratorOptions o;
+    o.seed = 5;
+    o.stations = 20;
+    o.rate = 6;
+    o.operator_call = "N0TKO";
+    sim::TrafficGenerator gen(o);
+    for (int i = 0; i < 400; ++i) {
+        const sim::GeneratedPacket g = gen.next_packet();
+        if (g.has_position && g.kind != sim::PacketKind::Object && sim::answer_of(g.name) == manner)
+            return g.name;
+    }
+    return "";
+}
+
+// N0TKO with its TNC on the simulated channel; the fakes of the harness for the rest.
+class OnTheChannel : public ::testing::Test {
+  protected:
+    OnTheChannel() {
+        port = make_serial_port(kBackend, &h.clock);
+        platform = std::make_unique<Platform>(
+            Platform{h.display, h.keyboard, *port, h.com2, h.clock, h.speaker, h.fs(), {}});
+        p = std::make_unique<Program>(*platform);
+        Program& q = *p;
+        q.settings.MyCall = "N0TKO    ";
+        q.settings.TncPort = "COM1:";
+        q.settings.TncPresent = kTrue;
+        q.core.OwnKey = "N0TKO";
+        q.core.ScreenName = "MAP";
+        q.tables.LatestList[0] = text::pad("N0TKO     221200 z221200/TEKO 4.00 on line.", 120);
+        q.tables.PositList[0] = text::pad("N0TKO     221200 z221200/4000.00N/07500.00W/", 80);
+        port->open("9600,N,8,1,CS0,DS0,CD0", 2048);
+        port->write("\x03MYCALL N0TKO\rECHO OFF\rUN TEKO VIA RELAY\rCONV\r");
+    }
+    void compose(const std::string& to, const std::string& text) {
+        h.type(to + "\r" + text + "\r");
+        p->core.CommandKey = "S";
+        compose_message(*p);
+        p->core.CommandKey.clear();
+    }
+    // Loop passes for `seconds` (the program reads the channel as it runs).
+    void run_for(float seconds) {
+        for (float t = 0; t < seconds; t += 0.25f) {
+            h.clock.advance(0.25f);
+            loop_pass(*p);
+        }
+    }
+    std::string line(int slot) const { return p->messaging.OutMessages[static_cast<size_t>(slot)]; }
+
+    Harness h;
+    std::unique_ptr<SerialPort> port;
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<Program> p;
+};
+
+TEST_F(OnTheChannel, EveryAnswerFindsItsLine) {
+    struct Case {
+        sim::Answer manner;
+        const char* finished;  // how the line reads when it is finished
+        float unanswered;      // seconds after sending: not yet finished
+        float answered;        // finished by then
+    } cases[] = {
+        {sim::Answer::Ack, "*ACK* ", 2.5f, 10},
+        {sim::Answer::Reject, "*REJ* ", 2.5f, 10},
+        {sim::Answer::Late, "*ACK* ", 28, 62},
+        {sim::Answer::WrongFirst, "*ACK* ", 9.5f, 22},  // the wrong station's ack comes at 2-4 s
+    };
+    int slot = 0;
+    for (const Case& c : cases) {
+        const std::string call = station_answering(c.manner);
+        ASSERT_FALSE(call.empty()) << c.finished << c.answered;
+        compose(call, "are you on frequency?");
+        ++slot;
+        ASSERT_EQ(line(slot),
+                  text::pad(call, 9) + ":are you on frequency?{" + std::to_string(slot));
+        run_for(c.unanswered);
+        EXPECT_FALSE(line_finished(line(slot))) << call << " after " << c.unanswered;
+        run_for(c.answered - c.unanswered);
+        EXPECT_EQ(text::mid(line(slot), 10, 6), c.finished) << call << " after " << c.answered;
+    }
+}
+
+}  // namespace
