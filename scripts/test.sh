@@ -18,6 +18,6 @@ cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j"$jobs" --repeat until-pass:2)
 
-# A short, fixed fuzzing run of packet intake and the configuration reader
+# A short, fixed fuzzing run of packet intake, the configuration reader and the KISS receiver
 # (clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer).
 bash fuzz/run.sh 20000

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "base/text.h"
+#include "platform/kiss_port.h"
+#include "platform/posix/gpsd_port.h"
 #include "platform/posix/serial_device.h"
 #include "platform/sim_serial_port.h"
+#include "sim/sensors/sim_sensor_port.h"
 
 namespace {
 
@@ -25,12 +28,46 @@ std::unique_ptr<SerialPort> make_tcp_port(std::string_view where) {
     return std::make_unique<TcpSerialPort>(std::string(host), std::string(port));
 }
 
+// "DEVICE[,speed=N]": the serial line of a KISS TNC, at its own speed when given.
+std::unique_ptr<SerialPort> make_kiss_port(std::string_view where) {
+    const auto comma = where.find(',');
+    const std::string device = text::trim(where.substr(0, comma));
+    std::string params;
+    if (comma != std::string_view::npos) {
+        const std::string option = text::trim(where.substr(comma + 1));
+        if (text::upper(option.substr(0, 6)) != "SPEED=" || option.size() == 6) {
+            return std::make_unique<UnavailablePort>("kiss:" + std::string(where) +
+                                                     ": give kiss:DEVICE or kiss:DEVICE,speed=N");
+        }
+        params = option.substr(6) + ",N,8,1";
+    }
+    if (device.empty()) return std::make_unique<UnavailablePort>("kiss: give kiss:DEVICE");
+    return std::make_unique<KissSerialPort>(std::make_unique<TermiosSerialPort>(device), params);
+}
+
 }  // namespace
 
 std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* clock) {
     const std::string name = text::trim(backend);
     if (name.empty() || text::upper(name) == "NONE") return std::make_unique<UnavailablePort>();
     if (starts_with_word(name, "tcp:")) return make_tcp_port(std::string_view(name).substr(4));
+    // Sensor devices: gpsd, and the simulated receiver, weather station and DF unit.
+    if (starts_with_word(name, "gpsd:")) {
+        const std::string where = name.substr(5);
+        const auto colon = where.rfind(':');
+        return colon == std::string::npos
+                   ? std::make_unique<GpsdPort>(where, "")
+                   : std::make_unique<GpsdPort>(where.substr(0, colon), where.substr(colon + 1));
+    }
+    if (starts_with_word(name, "sim-gps") || starts_with_word(name, "sim-wx") ||
+        starts_with_word(name, "sim-df")) {
+        return make_sim_sensor_backend(name, clock);
+    }
+    if (starts_with_word(name, "kiss-tcp:")) {
+        return std::make_unique<KissSerialPort>(make_tcp_port(std::string_view(name).substr(9)),
+                                                std::string());
+    }
+    if (starts_with_word(name, "kiss:")) return make_kiss_port(std::string_view(name).substr(5));
     if (starts_with_word(name, "sim:")) {
         return make_sim_backend(std::string_view(name).substr(4), clock);
     }

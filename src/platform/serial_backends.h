@@ -3,9 +3,14 @@
 // --com1 BACKEND and --com2 BACKEND):
 //   /dev/ttyUSB0 (any other text)  a termios serial device at that path
 //   tcp:HOST:PORT                  a TCP connection to a network TNC
+//   kiss:DEVICE[,speed=N]          a KISS TNC on a serial line (platform/kiss_port.h),
+//                                  at speed N or the configured TNC speed
+//   kiss-tcp:HOST:PORT             a KISS TNC on a TCP port (8001 by custom)
 //   none, or empty                 no device: open fails with 53
 //   sim:FILE, sim:gen[,OPTIONS]    the simulated TNC (platform/sim_serial_port.h),
 //                                  timed by the clock given
+//   gpsd:HOST[:PORT]               NMEA from gpsd (platform/posix/gpsd_port.h)
+//   sim-gps:..., sim-wx, sim-df    simulated sensor devices (sim/sensors/sim_sensor_port.h)
 
 #include <memory>
 #include <string_view>

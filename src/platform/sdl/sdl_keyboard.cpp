@@ -39,11 +39,11 @@ void SdlKeyboard::handle(const SDL_Event& e) {
                 e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 if (screen_) screen_->repaint();
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                closed_ = true;
+                close_requested_ = true;
             }
             return;
         case SDL_QUIT:
-            closed_ = true;
+            close_requested_ = true;
             return;
         default:
             return;
@@ -68,7 +68,8 @@ int SdlKeyboard::ms_until_due() {
     // Events the display library already read from its connection do not
     // show on the descriptor: take them in first.
     SDL_PumpEvents();
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || !keys_.empty() || closed_) return 0;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || !keys_.empty() || close_requested_)
+        return 0;
     const int frame = screen_ ? screen_->ms_until_due() : -1;
     if (wake_descriptor() < 0) return frame < 0 ? kLookAgainMs : std::min(frame, kLookAgainMs);
     return frame;
@@ -81,7 +82,7 @@ void SdlKeyboard::wait(int max_ms) {
     for (;;) {
         drain_events();
         if (screen_) screen_->refresh();
-        if (!keys_.empty() || closed_) return;
+        if (!keys_.empty()) return;
         const Uint64 now = SDL_GetTicks64();
         if (now >= deadline) return;
         int timeout = static_cast<int>(deadline - now);
