@@ -15,6 +15,7 @@
 #include "map/map_screen.h"
 #include "map/map_test_support.h"
 #include "packets/intake.h"
+#include "platform/sim/capture.h"
 #include "sim/sim_random.h"
 #include "sim/traffic_generator.h"
 #include "support/harness.h"
@@ -62,9 +63,28 @@ std::vector<std::string> with_calls_from(std::vector<std::string> lines, int cal
     return lines;
 }
 
-void run_traffic(benchmark::State& state, const std::vector<std::string>& lines) {
+// The demonstration's traffic with every third line one of today's forms:
+// the shipped capture of them, its calls numbered so that each is a station
+// of its own for a while.
+std::vector<std::string> with_todays_forms(std::vector<std::string> lines) {
+    std::vector<sim::CaptureEntry> todays;
+    std::string error;
+    sim::load_capture_file(std::string(TEKO_SOURCE_DIR) + "/data/demo/todays.cap", todays, error);
+    if (todays.empty()) return lines;
+    for (std::size_t i = 0; i < lines.size(); i += 3) {
+        std::string line = todays[(i / 3) % todays.size()].text;
+        const std::size_t gt = line.find('>');
+        if (gt != std::string::npos && gt <= 6) line.insert(gt, std::to_string((i / 3) % 97));
+        lines[i] = line;
+    }
+    return lines;
+}
+
+void run_traffic(benchmark::State& state, const std::vector<std::string>& lines,
+                 bool todays_forms = false) {
     Harness h;
     Program& p = h.program();
+    p.packets.TranslateTodaysForms = todays_forms;
     maptest::put_bundled_maps(h.fs());
     read_map_list(p);
     h.settings().MapCenterLat = 39;  // the demonstration's view
@@ -114,5 +134,11 @@ void BM_TrafficOf5000Calls(benchmark::State& state) {
     run_traffic(state, lines);
 }
 BENCHMARK(BM_TrafficOf5000Calls)->Unit(benchmark::kMicrosecond)->Apply(fixed_iterations);
+
+void BM_TrafficWithTodaysForms(benchmark::State& state) {
+    static const std::vector<std::string> lines = with_todays_forms(generated_lines());
+    run_traffic(state, lines, true);
+}
+BENCHMARK(BM_TrafficWithTodaysForms)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux
-  socat xvfb xdotool
+  socat xvfb xdotool libxml2-utils
   nlohmann-json3-dev libshp-dev
 )
 missing=()

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,15 +15,18 @@
 #include "core/error_trap.h"
 #include "core/program.h"
 #include "core/startup.h"
+#include "files/gpx.h"
 #include "platform/headless.h"
 #include "platform/posix/data_dirs.h"
 #include "platform/posix/idle.h"
 #include "platform/posix/real_clock.h"
 #include "platform/posix/signals.h"
+#include "platform/screenshot_name.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/sdl/sdl_devices.h"
 #include "platform/serial_backends.h"
 #include "screens/title.h"
+#include "tnc/quit.h"
 
 namespace {
 
@@ -57,11 +61,18 @@ class Watcher {
           start_(std::chrono::steady_clock::now()) {}
 
     void request_screenshot() { requested_ = true; }
+    // What an ending signal runs: the quit without its questions.
+    void on_end_request(std::function<void()> end) { end_ = std::move(end); }
 
     void check(const Keyboard& keys) {
         if (requested_ || take_screenshot_request()) {
             requested_ = false;
             save_requested();
+        }
+        // Once: the quit's own waits come back here while it runs.
+        if (take_end_request() && end_ && !ending_) {
+            ending_ = true;
+            end_();
         }
         if (keys.closed()) throw ProgramEnded{0, ""};
         if (file_.empty()) return;
@@ -72,12 +83,11 @@ class Watcher {
     }
 
   private:
-    // Into the data directory, named by the date and time so that none is overwritten.
+    // Into the data directory, named by the date and time and numbered
+    // within the second, so that none is overwritten.
     void save_requested() {
-        std::string name = "teko-" + clock_.date_text() + "-" + clock_.time_text() + ".png";
-        for (char& c : name)
-            if (c == ':') c = '-';
-        const std::string path = (fs::path(data_dir_) / name).string();
+        const std::string path = unused_screenshot_name(
+            data_dir_, "teko-" + clock_.date_text() + "-" + clock_.time_text());
         if (display_.screenshot(path))
             std::printf("teko: screenshot written to %s\n", path.c_str());
         else
@@ -92,6 +102,8 @@ class Watcher {
     float after_;
     std::chrono::steady_clock::time_point start_;
     bool requested_ = false;
+    std::function<void()> end_;
+    bool ending_ = false;
 };
 
 // The program's keyboard: the device's, watched. Without a window no key can
@@ -182,9 +194,12 @@ int run(const CommandLine& cl) {
 
     // Between passes that found nothing to read: sleep until a port has bytes
     // (the next pass polls the window's events), then look at the watcher.
+    // The window's close button asks, as the quit key does, between passes.
+    Program* running = nullptr;
     auto idle = [&](int max_ms) {
         idle_wait({com1->poll_fd(), com2->poll_fd()}, max_ms);
         watcher.check(*devices.keyboard);
+        if (running && keyboard.take_close_request()) quit_program(*running);
     };
     Platform platform{display,
                       keyboard,
@@ -200,6 +215,8 @@ int run(const CommandLine& cl) {
                       }};
     Program program(platform);
     program.packets.TranslateTodaysForms = !cl.Classic;
+    running = &program;
+    watcher.on_end_request([&program] { quit_without_questions(program); });
     if (cl.AfterTitle && !cl.Screenshot.empty()) {
         // The title as start-up draws it, without going on to the map.
         select_graphics_mode(program);
@@ -227,6 +244,8 @@ int main(int argc, char** argv) {
     // instead of ending the program.
     if (!install_screenshot_signal())
         std::fprintf(stderr, "teko: SIGUSR1 screenshots are not available\n");
+    if (!install_end_signals())
+        std::fprintf(stderr, "teko: SIGTERM, SIGINT and SIGHUP end the program at once\n");
     const std::vector<std::string> args(argv + 1, argv + argc);
     const CommandLine cl = parse_command_line(args);
     if (cl.Help) {
@@ -245,6 +264,13 @@ int main(int argc, char** argv) {
     if (!cl.Error.empty()) {
         std::fprintf(stderr, "teko: %s (try --help)\n", cl.Error.c_str());
         return 2;
+    }
+    if (!cl.ExportGpx.empty()) {
+        std::string why;
+        if (cl.Output.empty()) why = "--export-gpx needs -o OUT";
+        if (why.empty() && export_gpx_file(cl.ExportGpx, cl.Output, why)) return 0;
+        std::fprintf(stderr, "teko: %s\n", why.c_str());
+        return 1;
     }
     try {
         return run(cl);

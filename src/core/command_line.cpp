@@ -53,6 +53,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             value(s);
             if (!s.empty() && !parse_seconds(s, a == "--keys-at" ? c.KeysAt : c.KeyDelay))
                 fail(a + " needs a number of seconds");
+        } else if (a == "--export-gpx") {
+            value(c.ExportGpx);
+        } else if (a == "-o") {
+            value(c.Output);
         } else if (a == "--headless") {
             c.Headless = true;
         } else if (a == "--cga") {
@@ -91,12 +95,20 @@ std::string usage_text() {
            "                     the simulated TNC (sim:CAPTURE or sim:gen, options after\n"
            "                     commas: see data/demo/README), or none (the default:\n"
            "                     nothing is connected)\n"
-           "  --com2 BACKEND     the same for COM2:\n"
+           "  --com2 BACKEND     the same for COM2:, and for a sensor port also\n"
+           "                     gpsd:HOST[:PORT] (NMEA from gpsd, port 2947 by default),\n"
+           "                     sim-gps:NMEALOG (a GPS replaying a log), sim-gps:route=\n"
+           "                     FILE[,knots=N] (a GPS driving the \"LAT LON\" lines of\n"
+           "                     FILE), sim-wx (a weather station), sim-df[:bearing=D]\n"
+           "                     (a DF unit)\n"
            "  --headless         run without a window (and without sound)\n"
            "  --screenshot FILE  write the screen to FILE (PNG) and FILE's .txt, then exit\n"
            "  --after SECONDS    take that screenshot after SECONDS of running (default 0);\n"
            "                     --after title takes it of the title screen\n"
            "  --cga              start in the 640x200 mode instead of 640x350\n"
+           "  --export-gpx FILE -o OUT\n"
+           "                     write the track history FILE (HSTS/TK....HST) as GPX 1.1\n"
+           "                     to OUT, one track per station, then exit\n"
            "  --demo             run on a fresh copy of the demonstration shipped with the\n"
            "                     program (in $XDG_STATE_HOME/teko/demo, by default\n"
            "                     ~/.local/state/teko/demo), COM1: on the simulated TNC\n"

@@ -20,6 +20,8 @@ struct CommandLine {
     std::string Keys;         // --keys TEXT: typed into the program after start
     float KeysAt = 1;         // --keys-at SECONDS: when the first of them is typed
     float KeyDelay = 0.5f;    // --key-delay SECONDS: between one and the next
+    std::string ExportGpx;    // --export-gpx FILE: a track history written as GPX, then exit
+    std::string Output;       // -o FILE: where it goes
     bool Help = false;        // --help
     bool Version = false;     // --version
     std::string Error;        // what was wrong with the command line, when anything was

@@ -35,6 +35,7 @@ bool tnc_intake(Program& p) {
 // only idles when nothing was consumed.
 bool sensor_read(Program& p) {
     SerialPort* port = p.io.port(p.settings.SensorPort);
+    if (port && port != tnc_port(p)) watch_sensor_port(p, *port);
     if (!port || !port->is_open()) return false;
     const int before = port->bytes_waiting();
     const float now = p.io.clock.seconds();

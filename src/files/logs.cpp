@@ -17,6 +17,7 @@ LogWrite write_dated_file(Program& p, std::string_view label, const std::string&
     if (!is_set(p.settings.LogEnabled) && !p.files.ForcedWrite) return LogWrite::Skipped;
     Display& d = p.io.display;
     d.print(" | " + std::string(label) + "=" + name, false);
+    const int row = d.cursor_row(), col = d.cursor_col();
     d.present();
     const std::string path = in_data_folder(name, folder);
     p.files.ForcedWrite = false;
@@ -37,6 +38,8 @@ LogWrite write_dated_file(Program& p, std::string_view label, const std::string&
     const int code = with_error_trap(
         p, [&] { return write_through_temporary(files, path, kLogChannel, write_entries); });
     if (code != 0) {
+        // Beside the name, wherever the trap printed its word.
+        d.locate(row, col);
         d.print(" NOT WRITTEN", false);
         d.present();
         return LogWrite::Failed;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "editing/selection.h"
 #include "map/map_borders.h"
 #include "map/map_cursor.h"
 #include "map/map_files.h"
@@ -134,7 +135,7 @@ void redraw_current_map(Program& p) {
     p.selection.CursorLon = s.MapCenterLon;
     update_cursor(p);
     plot_all_stations(p);  // 13
-    // 14, the hook circle, is left to station selection.
+    redraw_hook_circle(p);  // 14
     if (is_set(p.settings.OwnPositionUnset)) show_placement_hint(p);  // 15
     if (is_set(p.map.JustMode)) show_just_banner(p);                  // 16
     if (is_set(p.map.MapBordersShown)) draw_map_borders(p);           // 17

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "core/program.h"
+#include "editing/selection.h"
 #include "messaging/incoming.h"
 #include "messaging/outgoing.h"
 #include "messaging/window.h"
@@ -50,7 +51,7 @@ void refresh_weather_display(Program& p, int slot) {
         text::at(p.tables.PositList[static_cast<std::size_t>(slot)], 44) == '_')
         show_weather(p, slot);
 }
-void auto_track(Program&, int) {}
+void auto_track(Program& p, int slot) { ::auto_track(p, slot); }
 void redraw_map_overlays(Program&) {}
 
 }  // namespace hooks

@@ -58,7 +58,10 @@ class FileSystem {
     virtual bool exists(std::string_view name) = 0;
     virtual int remove(std::string_view name) = 0;
     // Replaces to with from in one step (the way a completed temporary file
-    // takes over); a reader never sees a half-written `to`.
+    // takes over); a reader never sees a half-written `to`. On disk the file
+    // is flushed before the step and its folder after it, so that a power
+    // cut leaves the old file or the new one; a failed flush gives 57 and
+    // leaves `to` as it was. Every writer that replaces a file uses it.
     virtual int rename(std::string_view from, std::string_view to) = 0;
     // Names (without folder) of the files matching a DOS pattern such as
     // "BAKS\*.BK", sorted; 76 when the folder is missing.

@@ -43,6 +43,9 @@ class Keyboard {
     // True when no key can ever come again (a test's script is used up, the
     // window was closed); line entry and waits then give up instead of hanging.
     virtual bool closed() const { return false; }
+    // True once after the operator asked to close the window (its close
+    // button): the program then asks, as the quit key does.
+    virtual bool take_close_request() { return false; }
     // What the Print Screen key does (it is not delivered as a key); keyboards
     // without that key ignore it.
     virtual void set_print_screen_handler(std::function<void()>) {}

@@ -31,6 +31,7 @@ class ScriptedKeyboard : public Keyboard {
     void wait(int max_ms) override;
     // Not closed while scripted keys are still to come.
     bool closed() const override;
+    bool take_close_request() override { return inner_.take_close_request(); }
     void set_print_screen_handler(std::function<void()> handler) override {
         inner_.set_print_screen_handler(std::move(handler));
     }

@@ -11,6 +11,8 @@
 // reconnect by themselves when their device goes away (reconnecting_port.h).
 //   sim:FILE, sim:gen[,OPTIONS]    the simulated TNC (platform/sim_serial_port.h),
 //                                  timed by the clock given
+//   gpsd:HOST[:PORT]               NMEA from gpsd (platform/posix/gpsd_port.h)
+//   sim-gps:..., sim-wx, sim-df    simulated sensor devices (sim/sensors/sim_sensor_port.h)
 
 #include <memory>
 #include <string_view>

@@ -36,6 +36,16 @@ int TextReader::peek() {
 
 bool TextReader::at_end() { return peek() == kEnd; }
 
+void TextReader::advance() {
+    ++pos_;
+    // A line, field or number that runs on without end (a device posing as a
+    // file) ends the text: no read goes on for ever.
+    if (++spent_ > kMaxReadBytes) {
+        ended_ = true;
+        pos_ = len_ = 0;
+    }
+}
+
 void TextReader::skip_blanks() {
     for (int c = peek(); c == ' ' || c == '\t'; c = peek()) advance();
 }
@@ -51,6 +61,7 @@ void TextReader::consume_line_end() {
 }
 
 int TextReader::read_line(std::string& line) {
+    spent_ = 0;
     line.clear();
     if (peek() == kEnd) return status();
     for (int c = peek(); c != kEnd && !is_line_end(c); c = peek()) {
@@ -62,6 +73,7 @@ int TextReader::read_line(std::string& line) {
 }
 
 int TextReader::read_field(std::string& field) {
+    spent_ = 0;
     field.clear();
     skip_blanks();
     int c = peek();
@@ -89,6 +101,7 @@ int TextReader::read_field(std::string& field) {
 }
 
 int TextReader::read_number(float& value) {
+    spent_ = 0;
     value = 0;
     int c = peek();
     while (c == ' ' || c == '\t' || is_line_end(c)) {

@@ -4,7 +4,8 @@
 // ends (CR LF, LF or a lone CR) and a Ctrl-Z treated as the end of the file.
 // Shared by every file system so that they all read alike. Memory stays
 // bounded whatever the file holds: a line or field longer than kMaxText keeps
-// its first kMaxText characters and the rest of it is skipped.
+// its first kMaxText characters and the rest of it is skipped, and no single
+// read takes more than kMaxReadBytes bytes.
 
 #include <array>
 #include <cstddef>
@@ -22,6 +23,8 @@ class ByteSource {
 class TextReader {
   public:
     static constexpr std::size_t kMaxText = 32767;
+    // The most bytes one read takes; past them the text counts as ended.
+    static constexpr std::size_t kMaxReadBytes = 1 << 20;
 
     explicit TextReader(std::unique_ptr<ByteSource> source);
 
@@ -42,7 +45,7 @@ class TextReader {
   private:
     static constexpr int kEnd = -1;
     int peek();
-    void advance() { ++pos_; }
+    void advance();
     bool is_line_end(int c) const { return c == '\r' || c == '\n'; }
     void skip_blanks();
     void consume_line_end();
@@ -54,4 +57,5 @@ class TextReader {
     std::size_t len_ = 0;
     bool ended_ = false;
     bool failed_ = false;
+    std::size_t spent_ = 0;  // bytes taken by the read under way
 };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/prompts.h"
 #include "base/text.h"
+#include "core/prompts.h"
 #include "screens/boxes.h"
 #include "screens/status_line.h"
 
@@ -213,7 +213,9 @@ void show_all_beacons(Program& p) {
 
 void show_only_from(Program& p) {
     all_beacons_title(p);
-    const int slot = std::clamp(p.selection.HookedSlot, 0, kMaxLatest);
+    // The LatestList slot of the station shown: a PositList slot is no index here.
+    const int slot = p.selection.SelectedLatestSlot;
+    if (slot < 0 || slot > latest_count(p)) return;
     const std::string who = text::left(p.tables.LatestList[static_cast<std::size_t>(slot)], 9);
     print_at(p, 3, 30, " ONLY FROM  " + who);
     p.io.display.locate(5, 1);
@@ -225,6 +227,7 @@ void show_only_from(Program& p) {
 
 void show_posits(Program& p) {
     posits_title(p);
+    p.lists.JustShown = false;
     set_posits_page(p);
     auto& d = p.io.display;
     d.locate(6, 1);
@@ -242,6 +245,7 @@ void show_posits(Program& p) {
 
 void show_just_types(Program& p, char symbol) {
     posits_title(p);
+    p.lists.JustShown = true;
     auto& d = p.io.display;
     d.locate(6, 1);
     for (int s = 0; s <= posit_count(p); ++s)

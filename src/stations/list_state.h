@@ -9,4 +9,5 @@ struct ListState {
     int PositsLast = 0;   // last PositList slot shown on the POSITS list
     float CursorX = 131;  // the list cursor's centre
     float CursorY = 62;
+    bool JustShown = false;  // the POSITS list shows one symbol type only (J)
 };

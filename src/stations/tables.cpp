@@ -186,6 +186,39 @@ void track_append(Program& p, std::string_view record) {
     slot_of(t.TrackMemory, t.TrackCount) = text::pad(record, kPositWidth);
 }
 
+void delete_posit_slot(Program& p, int slot) {
+    StationTables& t = p.tables;
+    if (slot <= 0 || slot > t.PositCount || slot > kMaxPosits) return;
+    const int last = t.PositCount;
+    --t.PositCount;
+    if (p.lists.PositsLast > t.PositCount) p.lists.PositsLast = t.PositCount;
+    for (int s = slot; s < last; ++s) move_posit(t, s, s + 1);
+    // The slot left behind holds nothing a later station could inherit.
+    slot_of(t.PositList, last) = text::blanks(kPositWidth);
+    slot_of(t.PositMarks, last) = 0;
+    if (t.AlarmSlot == slot) t.AlarmActive = 0;
+    follow_drop(p, slot);
+    p.selection.Hooked = 0;
+}
+
+void delete_latest_slot(Program& p, int slot) {
+    StationTables& t = p.tables;
+    if (slot <= 0 || slot > t.LatestCount || slot > kMaxLatest) return;
+    const int last = t.LatestCount;
+    --t.LatestCount;
+    if (p.lists.ListLast > t.LatestCount) p.lists.ListLast = t.LatestCount;
+    close_latest_gap(t, slot, last);
+    slot_of(t.LatestList, last) = text::blanks(kLatestWidth);
+    slot_of(t.LatestHeaders, last) = text::blanks(kHeaderWidth);
+    for (auto& column : t.HourlyCounts) slot_of(column, last) = 0;
+    int& shown = p.selection.SelectedLatestSlot;
+    if (shown == slot) {
+        shown = -1;
+    } else if (shown > slot) {
+        --shown;
+    }
+}
+
 void order_lists(Program& p) {
     StationTables& t = p.tables;
     Display& screen = p.io.display;

@@ -25,6 +25,12 @@ void log_append(Program& p);
 // Stores a copy of a PositList record at the next TrackMemory slot.
 void track_append(Program& p, std::string_view record);
 
+// Removes one slot (never slot 0): the slots above it move down one with
+// everything kept beside them, and every slot reference follows its record.
+// A reference to the removed slot itself is switched off.
+void delete_posit_slot(Program& p, int slot);
+void delete_latest_slot(Program& p, int slot);
+
 void order_lists(Program& p);
 void kill_old_beacons(Program& p);
 void clear_lists(Program& p);

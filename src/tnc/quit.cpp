@@ -54,7 +54,7 @@ void show_quit_notice(Program& p) {
     d.box(0, 0, 639, static_cast<int>(117.0f * p.map.Geometry.W), 10);
 }
 
-void hand_back_tnc(Program& p, bool restore_open) {
+void hand_back_tnc(Program& p, bool restore_open, bool ask = true) {
     auto& d = p.io.display;
     const float k = p.map.Geometry.W;
     print_at(p, 10, 1, text::blanks(80));
@@ -66,7 +66,7 @@ void hand_back_tnc(Program& p, bool restore_open) {
              "TEKO has enabled your TNC BEACON (with your position) every 20 mins (B E 120)");
     print_at(p, 13, 3,
              "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ");
-    std::string every = text::trim(input_line(p, 13, 74));
+    std::string every = ask ? text::trim(input_line(p, 13, 74)) : std::string();
     if (every.empty()) every = "120";
     to_tnc(p, "B E " + every + "\r");
     wait_seconds(p, 0.05f);
@@ -86,6 +86,20 @@ void hand_back_tnc(Program& p, bool restore_open) {
 }
 
 }  // namespace
+
+void quit_without_questions(Program& p) {
+    // Whatever was under way (a dialogue, a file being read) is left as it is.
+    p.io.files.close_all();
+    p.core.CurrentFileName = "RESTORE.TNC";
+    const int code = p.io.files.open("RESTORE.TNC", OpenMode::Input, kRestoreChannel);
+    if (code != 0) error_trap(p, code);
+    show_quit_notice(p);
+    hand_back_tnc(p, code == 0, false);
+    if (code == 0) p.io.files.close(kRestoreChannel);
+    outline_rows(p, 1, 25, 12);
+    save_standard_backup(p);
+    throw ProgramEnded{0, ""};
+}
 
 void quit_program(Program& p) {
     p.core.CurrentFileName = "RESTORE.TNC";

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -20,7 +21,8 @@ std::string slurp(const fs::path& file) {
 }
 
 TEST(PortFailure, TheReasonIsShownOnRow25AndOnStandardError) {
-    const fs::path dir = fs::temp_directory_path() / "teko_port_failure";
+    const fs::path dir =
+        fs::temp_directory_path() / ("teko_port_failure_" + std::to_string(std::random_device()()));
     fs::remove_all(dir);
     fs::copy(fs::path(TEKO_SOURCE_DIR) / "data", dir, fs::copy_options::recursive);
     // The demonstration station, whose TNC is on COM1:.

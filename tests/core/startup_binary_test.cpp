@@ -1,10 +1,12 @@
 // Runs the real teko binary headless and checks the screenshot it writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace {
@@ -42,7 +44,7 @@ class TekoBinary : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("teko_binary_" +
+              ("teko_binary_" + std::to_string(std::random_device()()) + "_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -103,11 +105,40 @@ TEST_F(TekoBinary, HeadlessNewUserGetsTheDefaultsInsteadOfWaiting) {
     EXPECT_NE(rows.find("** MAP is defaulted to"), std::string::npos) << rows;
 }
 
+// A FIFO as the configuration file is refused as a bad file and the first-run
+// defaults follow; start-up never waits on it. (timeout ends a run that hangs.)
+TEST_F(TekoBinary, AFifoAsTheConfigurationDoesNotHoldUpStartUp) {
+    if (!fs::exists(dir / "data" / "MAPLIST.tko")) GTEST_SKIP() << "no map list in data/ yet";
+    fs::remove(dir / "data" / "CFIG313.TKO");
+    ASSERT_EQ(::mkfifo((dir / "data" / "CFIG313.TKO").c_str(), 0644), 0);
+    const std::string cmd = "cd '" + dir.string() + "' && timeout 120 '" + TEKO_BINARY_DIR +
+                            "/teko' --headless --data data --screenshot fifo.png --after 0.5" +
+                            " > out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << output();
+    EXPECT_NE(slurp(dir / "fifo.txt").find("** MAP is defaulted to"), std::string::npos)
+        << slurp(dir / "fifo.txt");
+}
+
+// Without a display or a sound card, standard error says at most that the
+// tones are off: the sound and video libraries' probing stays off it.
+TEST_F(TekoBinary, StandardErrorStaysQuietWithoutDisplayOrSoundCard) {
+    const std::string cmd =
+        "cd '" + dir.string() +
+        "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_AUDIODRIVER timeout 120 '" +
+        TEKO_BINARY_DIR +
+        "/teko' --demo --data data/demo --screenshot q.png --after 1"
+        " > out.txt 2> err.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(dir / "err.txt");
+    const std::string err = slurp(dir / "err.txt");
+    EXPECT_TRUE(err.empty() || err == "teko: no sound device: tones are off\n") << err;
+}
+
 // A data directory without maps of its own draws the shipped ones.
 TEST_F(TekoBinary, WithoutAMapListOfItsOwnTheShippedOneIsUsed) {
     fs::remove(dir / "data" / "MAPLIST.tko");
     fs::remove_all(dir / "data" / "MAPS");
-    EXPECT_EQ(run("--screenshot map.png --after 3"), 0) << output();
+    const int status = run("--screenshot map.png --after 3");
+    EXPECT_EQ(status, 0) << output();
     EXPECT_EQ(output().find("Can't run without MAPLIST.tko file!"), std::string::npos) << output();
     EXPECT_NE(slurp(dir / "map.txt").find("Baltimore"), std::string::npos)
         << slurp(dir / "map.txt");

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "packets/intake_fixture.h"
+#include "platform/sim/capture.h"
 
 namespace {
 
@@ -210,3 +211,21 @@ TEST(TodaysFormsHeard, ClassicLeavesTodaysFormsAndDestinationsAsTheyAlwaysWere) 
 }
 
 }  // namespace
+
+// The shipped capture of today's forms, heard line by line: every station
+// that sent a position, and every object and item, is on the POSITS list.
+TEST(TodaysFormsHeard, TheCaptureOfTodaysTrafficPutsEveryPositionOnTheList) {
+    std::vector<sim::CaptureEntry> entries;
+    std::string error;
+    ASSERT_TRUE(sim::load_capture_file(std::string(TEKO_SOURCE_DIR) + "/data/demo/todays.cap",
+                                       entries, error))
+        << error;
+    TodaysStation s;
+    for (const auto& e : entries) s.hear(e.text);
+    for (const char* name : {"W3AAA", "W3BBB", "W3CCC", "W3DDD", "K3EEE-9", "EOC", "FIRST AID",
+                             "N3HHH", "N3III", "N3JJJ", "K3LLL"}) {
+        EXPECT_NE(s.posit_of(name), "") << name;
+    }
+    EXPECT_EQ(s.posit_of("N3KKK"), "") << "a status report has no position";
+    EXPECT_EQ(s.latest_of("N3KKK"), "N3KKK     251200 >Net tonight at 8");
+}

@@ -1,14 +1,22 @@
 // The same cases run against the files on disk (in a temporary data
 // directory) and the files in memory: both must behave alike.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "platform/memory_file_system.h"
+#include "platform/posix/disk_file_system.h"
 
 namespace {
 
@@ -280,6 +288,140 @@ TEST_P(FileSystemTest, ShellRunsInTheDataDirectory) {
     }
     EXPECT_EQ(files().run_shell("echo hi > OUT.TXT; exit 3"), 3);
     EXPECT_EQ(contents("OUT.TXT"), "hi\n");
+}
+
+// A completed file reaches the disk before it takes the old one's place, and
+// the folder's new entry after; a flush that fails leaves the old file.
+TEST(DiskFileSystemRename, FlushesTheFileBeforeAndItsFolderAfter) {
+    std::string tmpl = (stdfs::temp_directory_path() / "teko_fs_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const stdfs::path root = tmpl;
+    stdfs::create_directories(root / "BAKS");
+    struct Case {
+        const char* name;
+        int fail_errno;  // 0: every flush succeeds
+        int code;
+        const char* contents;
+    } cases[] = {{"flushes succeed", 0, 0, "complete"},
+                 {"the disk fails the flush", EIO, 57, "previous"},
+                 {"the disk is full", ENOSPC, 57, "previous"}};
+    for (const auto& c : cases) {
+        std::ofstream(root / "BAKS/BACKUP.TMP") << "complete";
+        std::ofstream(root / "BAKS/BACKUP.BK") << "previous";
+        DiskFileSystem fs(root.string());
+        std::vector<std::string> synced;
+        fs.set_sync_call([&](int fd) {
+            synced.push_back(stdfs::read_symlink("/proc/self/fd/" + std::to_string(fd)).string());
+            if (c.fail_errno == 0) return ::fsync(fd);
+            errno = c.fail_errno;
+            return -1;
+        });
+        EXPECT_EQ(fs.rename("BAKS\\BACKUP.TMP", "BAKS\\BACKUP.BK"), c.code) << c.name;
+        std::string now;
+        EXPECT_EQ(fs.read_all("BAKS\\BACKUP.BK", now), 0) << c.name;
+        EXPECT_EQ(now, c.contents) << c.name;
+        const std::string folder = stdfs::canonical(root / "BAKS").string();
+        const std::vector<std::string> want =
+            c.fail_errno == 0 ? std::vector<std::string>{folder + "/BACKUP.TMP", folder}
+                              : std::vector<std::string>{folder + "/BACKUP.TMP"};
+        EXPECT_EQ(synced, want) << c.name;
+    }
+    stdfs::remove_all(root);
+}
+
+// What is not a regular file under a file's name is refused at once as a bad
+// file name: a FIFO without a writer, a device that never ends, a folder.
+TEST(DiskFileSystemOpen, OnlyRegularFilesAreOpened) {
+    std::string tmpl = (stdfs::temp_directory_path() / "teko_fs_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const stdfs::path root = tmpl;
+    ASSERT_EQ(::mkfifo((root / "CFIG313.TKO").c_str(), 0644), 0);
+    stdfs::create_symlink("/dev/zero", root / "MAPLIST.tko");
+    std::ofstream(root / "PLAIN.TXT") << "a line\r\n";
+    struct Case {
+        const char* name;
+        OpenMode mode;
+        int code;
+    } cases[] = {{"CFIG313.TKO", OpenMode::Input, 64},  {"CFIG313.TKO", OpenMode::Output, 64},
+                 {"CFIG313.TKO", OpenMode::Append, 64}, {"MAPLIST.tko", OpenMode::Input, 64},
+                 {"MAPLIST.tko", OpenMode::Output, 64}, {"PLAIN.TXT", OpenMode::Input, 0},
+                 {"PLAIN.TXT", OpenMode::Append, 0}};
+    for (const auto& c : cases) {
+        auto opened = std::async(std::launch::async, [&] {
+            DiskFileSystem fs(root.string());
+            return fs.open(c.name, c.mode, 1);
+        });
+        if (opened.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            // Release the blocked open so that the test can end.
+            const int fd = ::open((root / "CFIG313.TKO").c_str(), O_RDWR);
+            ADD_FAILURE() << c.name << ": the open blocked";
+            opened.wait();
+            ::close(fd);
+            continue;
+        }
+        EXPECT_EQ(opened.get(), c.code) << c.name << " mode " << static_cast<int>(c.mode);
+    }
+    EXPECT_EQ(stdfs::file_size(root / "PLAIN.TXT"), 8u) << "appending kept the file";
+    stdfs::remove_all(root);
+}
+
+// A source that never ends: every read ends within a bounded number of bytes.
+TEST(TextReaderBounds, AReadOfAnEndlessSourceEnds) {
+    struct Endless : ByteSource {
+        char byte;
+        std::size_t given = 0;
+        explicit Endless(char b) : byte(b) {}
+        long fill(char* buf, std::size_t capacity) override {
+            if (given > (std::size_t{64} << 20)) return 0;  // gives up long after the bound
+            std::fill(buf, buf + capacity, byte);
+            given += capacity;
+            return static_cast<long>(capacity);
+        }
+    };
+    struct Case {
+        const char* name;
+        char byte;
+        int (*read)(TextReader&);
+    } cases[] = {
+        {"line of NULs", '\0',
+         [](TextReader& r) {
+             std::string s;
+             return r.read_line(s);
+         }},
+        {"field of x", 'x',
+         [](TextReader& r) {
+             std::string s;
+             return r.read_field(s);
+         }},
+        {"field of blanks", ' ',
+         [](TextReader& r) {
+             std::string s;
+             return r.read_field(s);
+         }},
+        {"number of digits", '7',
+         [](TextReader& r) {
+             float v;
+             return r.read_number(v);
+         }},
+        {"blanks before a number", ' ',
+         [](TextReader& r) {
+             float v;
+             return r.read_number(v);
+         }},
+        {"line ends before a number", '\n',
+         [](TextReader& r) {
+             float v;
+             return r.read_number(v);
+         }},
+    };
+    for (const auto& c : cases) {
+        auto source = std::make_unique<Endless>(c.byte);
+        const Endless& endless = *source;
+        TextReader reader(std::move(source));
+        c.read(reader);
+        c.read(reader);
+        EXPECT_LT(endless.given, std::size_t{4} << 20) << c.name;
+    }
 }
 
 TEST(MemoryFileSystemFaults, AFullDiskRefusesTheWriteAndKeepsWhatFitted) {

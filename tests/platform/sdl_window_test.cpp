@@ -81,13 +81,17 @@ TEST(SdlWindow, TypedKeysComeOutOfTheKeyboard) {
     ASSERT_EQ(got.size(), expect.size()) << seen;
     for (std::size_t i = 0; i < expect.size(); ++i) EXPECT_EQ(show(got[i]), show(expect[i])) << i;
 
-    // Closing the window closes the keyboard.
-    EXPECT_FALSE(keyboard.closed());
+    // The close button is a request to quit, taken once; keys can still come
+    // (the quit dialogue asks for one).
+    EXPECT_FALSE(keyboard.take_close_request());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     keyboard.wait(200);
-    EXPECT_TRUE(keyboard.closed());
+    keyboard.inkey();
+    EXPECT_FALSE(keyboard.closed());
+    EXPECT_TRUE(keyboard.take_close_request());
+    EXPECT_FALSE(keyboard.take_close_request());
 }
 
 TEST(SdlWindow, ShowsTheFramebufferAtFourToThree) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error_trap.h"
 #include "base/text.h"
+#include "core/error_trap.h"
 #include "support/harness.h"
 
 namespace {
@@ -62,6 +62,36 @@ TEST(Quit, MissingRestoreFileStillQuits) {
     EXPECT_EQ(f.h.com1.written(),
               "\x03"
               "B E 120\r");
+}
+
+// A request to end from outside: the TNC is handed back as after "Q" with the
+// default beacon, no key is asked for, and a file left open is no hindrance.
+TEST(Quit, WithoutQuestionsHandsTheTncBackWithTheDefaults) {
+    struct Case {
+        const char* name;
+        bool restore;
+        bool channel_open;
+        const char* written;
+    } cases[] = {
+        {"with RESTORE.TNC", true, false,
+         "\x03"
+         "B E 120\rECHO ON\r"},
+        {"RESTORE.TNC was open in a dialogue", true, true,
+         "\x03"
+         "B E 120\rECHO ON\r"},
+        {"without RESTORE.TNC", false, false,
+         "\x03"
+         "B E 120\r"},
+    };
+    for (const auto& c : cases) {
+        QuitFixture f;
+        if (c.restore) f.h.write_file("RESTORE.TNC", "my settings\r\nECHO ON\r\n");
+        if (c.channel_open) f.h.program().io.files.open("RESTORE.TNC", OpenMode::Input, 3);
+        f.h.type("x");  // a key typed meanwhile is not taken as an answer
+        EXPECT_THROW(quit_without_questions(f.h.program()), ProgramEnded) << c.name;
+        EXPECT_EQ(f.h.com1.written(), c.written) << c.name;
+        EXPECT_EQ(f.h.program().io.keyboard.inkey(), "x") << c.name;
+    }
 }
 
 TEST(Quit, NoAnswerAtAllGoesBack) {

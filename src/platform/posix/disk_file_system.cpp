@@ -94,6 +94,26 @@ bool shipped_kind(const std::string& path) {
     return dos::same_name(first, "MAPS") || dos::same_name(path, "MAPLIST.tko");
 }
 
+std::string parent_folder(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// The station's files are regular files: a FIFO, a device or a socket under
+// a file's name (or a link to one) would block or never end, so it is refused
+// as a bad file name and the descriptor closed. A regular file is read and
+// written with blocking calls again.
+int keep_if_regular(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fserr::BadFileName;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return 0;
+}
+
 bool path_exists(const std::string& p) {
     struct stat st {};
     return ::lstat(p.c_str(), &st) == 0;
@@ -161,8 +181,11 @@ bool DiskFileSystem::list_one(const std::string& dir, std::vector<dos::Entry>& e
 
 int DiskFileSystem::open_source(const std::string& path, std::unique_ptr<ByteSource>& source) {
     const std::string p = readable(path);
-    const int fd = retry_eintr([&] { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC); });
+    // Without blocking: a FIFO with no writer must not hold up the program.
+    const int fd =
+        retry_eintr([&] { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
     if (fd < 0) return fserr::FileNotFound;
+    if (const int code = keep_if_regular(fd); code != 0) return code;
     source = std::make_unique<FdSource>(fd);
     return 0;
 }
@@ -170,9 +193,16 @@ int DiskFileSystem::open_source(const std::string& path, std::unique_ptr<ByteSou
 int DiskFileSystem::open_sink(const std::string& path, bool append,
                               std::unique_ptr<OutputSink>& sink) {
     const std::string p = full(path);
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    // O_TRUNC is applied only once the file is known to be a regular one.
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0);
     const int fd = retry_eintr([&] { return ::open(p.c_str(), flags, 0644); });
-    if (fd < 0) return write_error_code(errno);
+    if (fd < 0) return errno == ENXIO ? fserr::BadFileName : write_error_code(errno);
+    if (const int code = keep_if_regular(fd); code != 0) return code;
+    if (!append && retry_eintr([&] { return ::ftruncate(fd, 0); }) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return write_error_code(err);
+    }
     sink = std::make_unique<FdSink>(fd);
     return 0;
 }
@@ -182,11 +212,32 @@ int DiskFileSystem::remove_path(const std::string& path) {
     return errno == ENOENT ? fserr::FileNotFound : write_error_code(errno);
 }
 
+int DiskFileSystem::sync_path(const std::string& full_path, bool folder) {
+    const int flags = (folder ? O_RDONLY | O_DIRECTORY : O_WRONLY) | O_CLOEXEC | O_NONBLOCK;
+    const int fd = retry_eintr([&] { return ::open(full_path.c_str(), flags); });
+    if (fd < 0) return errno == ENOENT ? fserr::FileNotFound : write_error_code(errno);
+    const int rc = retry_eintr([&] { return sync_ ? sync_(fd) : ::fsync(fd); });
+    const int err = errno;
+    ::close(fd);
+    if (rc == 0) return 0;
+    // A file system that cannot flush a folder has nothing more to give.
+    if (folder && (err == EINVAL || err == ENOTSUP)) return 0;
+    return write_error_code(err);
+}
+
 int DiskFileSystem::rename_path(const std::string& from, const std::string& to) {
     // rename() replaces the target in one step: there is never a moment
-    // without a complete `to`.
-    if (std::rename(full(from).c_str(), full(to).c_str()) == 0) return 0;
-    return errno == ENOENT ? fserr::FileNotFound : write_error_code(errno);
+    // without a complete `to`. The new contents are on the disk before they
+    // take the old file's place, and the folder's new entry is on the disk
+    // before the caller counts the file as written, so that a power cut
+    // leaves the old file or the new one, never an empty one.
+    const std::string source = full(from), target = full(to);
+    if (!path_exists(source)) return fserr::FileNotFound;
+    if (const int code = sync_path(source, false); code != 0) return code;
+    if (std::rename(source.c_str(), target.c_str()) != 0)
+        return errno == ENOENT ? fserr::FileNotFound : write_error_code(errno);
+    const std::string folder = parent_folder(target);
+    return sync_path(folder, true);
 }
 
 int DiskFileSystem::run_shell(std::string_view command) {

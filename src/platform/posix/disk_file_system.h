@@ -6,6 +6,7 @@
 // or a device error while writing is 57, a file that may not be written
 // (read-only, no permission) is 64.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,11 @@ class DiskFileSystem : public DosFileSystem {
     // command is the operator's own: it is passed on as typed.
     int run_shell(std::string_view command) override;
 
+    // The call that flushes a descriptor to the disk (fsync); tests put one in
+    // that records or fails.
+    using SyncCall = std::function<int(int fd)>;
+    void set_sync_call(SyncCall sync) { sync_ = std::move(sync); }
+
     const std::string& data_dir() const { return root_; }
     std::string where() const override { return root_; }
 
@@ -39,6 +45,9 @@ class DiskFileSystem : public DosFileSystem {
     static bool list_one(const std::string& dir, std::vector<dos::Entry>& entries);
     // The file to read for a path: the data directory's, else the shipped one.
     std::string readable(const std::string& path) const;
+    // Flushes a file or folder to the disk; 0, or the program's code.
+    int sync_path(const std::string& full_path, bool folder);
     std::string root_;
     std::string shared_;
+    SyncCall sync_;
 };

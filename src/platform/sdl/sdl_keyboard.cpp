@@ -39,11 +39,11 @@ void SdlKeyboard::handle(const SDL_Event& e) {
                 e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 if (screen_) screen_->repaint();
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                closed_ = true;
+                close_requested_ = true;
             }
             return;
         case SDL_QUIT:
-            closed_ = true;
+            close_requested_ = true;
             return;
         default:
             return;
@@ -69,7 +69,7 @@ void SdlKeyboard::wait(int max_ms) {
     for (;;) {
         drain_events();
         if (screen_) screen_->refresh();
-        if (!keys_.empty() || closed_) return;
+        if (!keys_.empty()) return;
         const Uint64 now = SDL_GetTicks64();
         if (now >= deadline) return;
         int timeout = static_cast<int>(deadline - now);

@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard of the window: key presses and text input become PC keys,
 // queued until the program polls for them. Waiting for keys keeps the
-// window painted; closing the window closes the keyboard.
+// window painted; the window's close button is a request to quit that the
+// program takes (take_close_request), so the window stays until it ends.
 
 #include <SDL.h>
 
@@ -18,7 +19,11 @@ class SdlKeyboard : public Keyboard {
     explicit SdlKeyboard(std::shared_ptr<SdlScreen> screen);
     std::string inkey() override;
     void wait(int max_ms) override;
-    bool closed() const override { return closed_; }
+    bool take_close_request() override {
+        const bool asked = close_requested_;
+        close_requested_ = false;
+        return asked;
+    }
     void set_print_screen_handler(std::function<void()> handler) override {
         on_print_screen_ = std::move(handler);
     }
@@ -35,5 +40,5 @@ class SdlKeyboard : public Keyboard {
     std::deque<std::string> keys_;
     std::function<void()> on_print_screen_;
     bool suppress_text_ = false;
-    bool closed_ = false;
+    bool close_requested_ = false;  // the close button: a question, not the end
 };

@@ -1,6 +1,9 @@
 #include "platform/sdl/sdl_speaker.h"
 
 #include <cmath>
+#include <cstdio>
+
+#include "platform/posix/quiet_stderr.h"
 
 namespace {
 constexpr double kTicksPerSecond = 18.2;
@@ -8,7 +11,22 @@ constexpr Sint16 kLevel = 3000;  // well below full scale
 }  // namespace
 
 std::unique_ptr<Speaker> SdlSpeaker::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::make_unique<SilentSpeaker>();
+    // The sound system prints its probing of every device it tries; the
+    // operator only needs to know when there are no tones.
+    std::unique_ptr<Speaker> speaker;
+    {
+        const QuietStderr quiet;
+        speaker = open_device();
+    }
+    if (!speaker) {
+        std::fprintf(stderr, "teko: no sound device: tones are off\n");
+        return std::make_unique<SilentSpeaker>();
+    }
+    return speaker;
+}
+
+std::unique_ptr<Speaker> SdlSpeaker::open_device() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     std::unique_ptr<SdlSpeaker> s(new SdlSpeaker());  // private constructor
     SDL_AudioSpec want{}, have{};
     want.freq = 22050;
@@ -18,10 +36,7 @@ std::unique_ptr<Speaker> SdlSpeaker::open() {
     want.callback = &SdlSpeaker::callback;
     want.userdata = s.get();
     s->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (s->device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return std::make_unique<SilentSpeaker>();
-    }
+    if (s->device_ == 0) return nullptr;  // the destructor leaves the audio subsystem
     s->rate_ = have.freq > 0 ? have.freq : 22050;
     SDL_PauseAudioDevice(s->device_, 0);
     return s;

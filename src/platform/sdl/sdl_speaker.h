@@ -11,7 +11,9 @@
 
 class SdlSpeaker : public Speaker {
   public:
-    // A speaker on the default audio device, or a silent one when no device opens.
+    // A speaker on the default audio device, or a silent one when no device
+    // opens (said in one line on standard error; the sound system's own
+    // probing is kept off it).
     static std::unique_ptr<Speaker> open();
     ~SdlSpeaker() override;
     SdlSpeaker(const SdlSpeaker&) = delete;
@@ -23,6 +25,7 @@ class SdlSpeaker : public Speaker {
 
   private:
     SdlSpeaker() = default;
+    static std::unique_ptr<Speaker> open_device();
     static void callback(void* self, Uint8* stream, int len);
     void fill(Sint16* out, int samples);
 

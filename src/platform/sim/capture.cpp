@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "base/text.h"
@@ -65,6 +66,12 @@ std::string capture_line(double time, std::string_view text) {
 
 bool load_capture_file(const std::string& path, std::vector<CaptureEntry>& entries,
                        std::string& error) {
+    // A FIFO or a device would block the open or never end.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        error = path + ": not a regular file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open";

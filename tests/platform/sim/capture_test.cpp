@@ -1,6 +1,13 @@
 #include "platform/sim/capture.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
 
 namespace {
 
@@ -22,6 +29,34 @@ TEST(Capture, ParsesTimedLinesAndSkipsComments) {
         EXPECT_EQ(error, "line 1: expected SECONDS<TAB>TEXT") << bad;
         EXPECT_TRUE(e.empty());
     }
+}
+
+// A FIFO or a device as the capture is refused at once instead of blocking.
+TEST(Capture, OnlyARegularFileIsACapture) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "teko_capture_special";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir / "zero");
+    for (const char* name : {"fifo", "zero"}) {
+        const std::string path = (dir / name).string();
+        auto loaded = std::async(std::launch::async, [path] {
+            std::vector<CaptureEntry> e;
+            std::string error;
+            sim::load_capture_file(path, e, error);
+            return error;
+        });
+        if (loaded.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            const int fd = ::open((dir / "fifo").c_str(), O_RDWR);  // release the blocked open
+            ADD_FAILURE() << name << ": loading blocked";
+            loaded.wait();
+            ::close(fd);
+            continue;
+        }
+        EXPECT_EQ(loaded.get(), path + ": not a regular file") << name;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(Capture, RepeatsAfterAPauseUnlessPlayedOnce) {

@@ -1,0 +1,166 @@
+#include "files/gpx.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "base/text.h"
+#include "files/logs.h"
+#include "packets/position_text.h"
+
+namespace {
+
+std::string xml_text(std::string_view s) {
+    std::string out;
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                // XML 1.0 takes no control characters, and a byte above 127
+                // is a character of the PC set, not UTF-8: both become "?".
+                out += (c < 32 || c > 126) ? '?' : ch;
+        }
+    }
+    return out;
+}
+
+int days_in(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// The time of a DDHHMM stamp, or "" when it is not one.
+std::string time_of(std::string_view ddhhmm, const GpxDate& today) {
+    if (ddhhmm.size() != 6) return "";
+    for (const char c : ddhhmm)
+        if (c < '0' || c > '9') return "";
+    const int day = static_cast<int>(text::val(ddhhmm.substr(0, 2)));
+    const int hour = static_cast<int>(text::val(ddhhmm.substr(2, 2)));
+    const int minute = static_cast<int>(text::val(ddhhmm.substr(4, 2)));
+    int year = today.Year, month = today.Month;
+    if (day > today.Day) {
+        if (--month == 0) {
+            month = 12;
+            --year;
+        }
+    }
+    if (day < 1 || day > days_in(year, month) || hour > 23 || minute > 59) return "";
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:00", year, month, day, hour, minute);
+    return buf;
+}
+
+std::string degrees(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6f", static_cast<double>(v));
+    return buf;
+}
+
+struct Point {
+    float lat, lon;
+    std::string time;
+};
+
+}  // namespace
+
+GpxDate gpx_date_from_text(std::string_view mm_dd_yyyy) {
+    GpxDate d;
+    const int month = static_cast<int>(text::val(text::cols(mm_dd_yyyy, 1, 2)));
+    const int day = static_cast<int>(text::val(text::cols(mm_dd_yyyy, 4, 5)));
+    const int year = static_cast<int>(text::val(text::cols(mm_dd_yyyy, 7, 10)));
+    if (month >= 1 && month <= 12 && year >= 1 && year <= 9999) {
+        d.Year = year;
+        d.Month = month;
+        d.Day = std::min(std::max(day, 1), days_in(year, month));
+    }
+    return d;
+}
+
+std::string gpx_from_records(const std::vector<std::string>& records, const GpxDate& today) {
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<Point>> tracks;
+    for (const std::string& record : records) {
+        if (text::at(record, 25) != '/') continue;
+        const GeoPosition at = text_to_position(record);
+        if (!std::isfinite(at.latitude) || !std::isfinite(at.longitude)) continue;
+        if ((at.latitude == 0 && at.longitude == 0) || std::fabs(at.latitude) > 90 ||
+            std::fabs(at.longitude) > 180)
+            continue;
+        // East is positive in GPX, and 180 degrees is written as -180.
+        float lon = -at.longitude;
+        if (lon >= 180) lon -= 360;
+        const std::string call = text::rtrim(text::cols(record, 1, 9));
+        if (call.empty()) continue;
+        auto [it, added] = tracks.try_emplace(call);
+        if (added) order.push_back(call);
+        it->second.push_back({at.latitude, lon, time_of(text::cols(record, 11, 16), today)});
+    }
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<gpx version=\"1.1\" creator=\"TEKO\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+    for (const std::string& call : order) {
+        out += "  <trk>\n    <name>" + xml_text(call) + "</name>\n    <trkseg>\n";
+        for (const Point& pt : tracks[call]) {
+            out += "      <trkpt lat=\"" + degrees(pt.lat) + "\" lon=\"" + degrees(pt.lon) + "\">";
+            if (!pt.time.empty()) out += "<time>" + pt.time + "</time>";
+            out += "</trkpt>\n";
+        }
+        out += "    </trkseg>\n  </trk>\n";
+    }
+    out += "</gpx>\n";
+    return out;
+}
+
+bool export_gpx_file(const std::string& history, const std::string& out, std::string& why) {
+    std::ifstream in(history, std::ios::binary);
+    if (!in) {
+        why = "cannot read " + history;
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    const GpxDate today{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    constexpr std::size_t kMostRecords = 1u << 22;
+    const std::string document =
+        gpx_from_records(log_records(bytes.str(), 80, kMostRecords), today);
+    const std::string temp = out + ".new";
+    {
+        std::ofstream o(temp, std::ios::binary | std::ios::trunc);
+        o << document;
+        o.close();
+        if (!o) {
+            std::remove(temp.c_str());
+            why = "cannot write " + out;
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), out.c_str()) != 0) {
+        std::remove(temp.c_str());
+        why = "cannot write " + out;
+        return false;
+    }
+    return true;
+}

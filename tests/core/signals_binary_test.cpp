@@ -1,0 +1,213 @@
+// The real teko binary and the signals it is sent from outside: the ending
+// signals hand the TNC back as a confirmed quit does, screenshots asked for
+// in a storm each get a file, and a lost reader of standard output is no
+// reason to die. Each test waits for what it checks, with a generous deadline.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/posix/disk_file_system.h"
+#include "platform/posix/signals.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Polls until done() holds, for at most `within`.
+bool wait_until(const std::function<bool()>& done, Clock::duration within) {
+    const auto give_up = Clock::now() + within;
+    while (!done()) {
+        if (Clock::now() >= give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// teko as a child of the test, on the demonstration data with the simulated
+// TNC logging what the station writes to it.
+class Station {
+  public:
+    // stdout_fd: where its standard output goes (-1: out.txt).
+    Station(const fs::path& dir, int stdout_fd = -1) : dir_(dir) {
+        const std::string binary = std::string(TEKO_BINARY_DIR) + "/teko";
+        const std::string com1 = "sim:" + (dir / "data/demo/traffic.cap").string() +
+                                 ",log=" + (dir / "tnc.log").string();
+        const std::string data = (dir / "data/demo").string();
+        const std::string out = (dir / "out.txt").string();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(stdout_fd >= 0 ? stdout_fd : fd, 1);
+            ::dup2(fd, 2);
+            ::execl(binary.c_str(), "teko", "--headless", "--demo", "--data", data.c_str(),
+                    "--com1", com1.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~Station() {
+        if (!ended_ && pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // The signal handlers are in place and the loop runs (its first tick
+    // sends a query to the TNC).
+    bool ready() {
+        return wait_until([&] { return handles(SIGUSR1) && handles(SIGTERM); },
+                          std::chrono::seconds(60)) &&
+               wait_until(
+                   [&] { return slurp(dir_ / "tnc.log").find("?TEKO?") != std::string::npos; },
+                   std::chrono::seconds(60));
+    }
+    void send(int signal_number) const { ::kill(pid_, signal_number); }
+    // The exit status once it ended within `within`; -1 when it did not, or
+    // when a signal ended it.
+    int ended_with(Clock::duration within) {
+        int status = 0;
+        const bool gone =
+            wait_until([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, within);
+        if (!gone) return -1;
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string output() const { return slurp(dir_ / "out.txt"); }
+    std::string tnc_log() const { return slurp(dir_ / "tnc.log"); }
+
+  private:
+    bool handles(int signal_number) const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigCgt:", 0) != 0) continue;
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask >> (signal_number - 1)) & 1;
+        }
+        return false;
+    }
+    fs::path dir_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+class TekoSignals : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("teko_signals_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(fs::path(TEKO_SOURCE_DIR) / "data", dir / "data",
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    int screenshots() const {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir / "data/demo"))
+            n += e.path().extension() == ".png";
+        return n;
+    }
+    fs::path dir;
+};
+
+TEST_F(TekoSignals, EndingSignalsHandTheTncBackAsAConfirmedQuit) {
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        Station teko(dir);
+        ASSERT_TRUE(teko.ready()) << signal_number << teko.output();
+        teko.send(signal_number);
+        EXPECT_EQ(teko.ended_with(std::chrono::seconds(60)), 0) << signal_number << teko.output();
+        const std::string log = teko.tnc_log();
+        const auto handed_back = log.find("^CB E 120\n");
+        EXPECT_NE(handed_back, std::string::npos) << signal_number << log;
+        // RESTORE.TNC played back after it.
+        EXPECT_NE(log.find("ECHO ON\n", handed_back), std::string::npos) << signal_number << log;
+    }
+}
+
+TEST_F(TekoSignals, EveryScreenshotOfAStormGetsItsOwnFile) {
+    Station teko(dir);
+    ASSERT_TRUE(teko.ready()) << teko.output();
+    const std::string said = "teko: screenshot written to ";
+    for (int n = 1; n <= 6; ++n) {
+        teko.send(SIGUSR1);
+        ASSERT_TRUE(wait_until([&] { return count_of(teko.output(), said) == n; },
+                               std::chrono::seconds(60)))
+            << n << teko.output();
+    }
+    EXPECT_EQ(screenshots(), 6) << teko.output();
+    teko.send(SIGTERM);
+    EXPECT_EQ(teko.ended_with(std::chrono::seconds(60)), 0);
+}
+
+TEST_F(TekoSignals, AStandardOutputWithoutAReaderIsNoReasonToEnd) {
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    Station teko(dir, pipe_fds[1]);
+    ::close(pipe_fds[1]);
+    ::close(pipe_fds[0]);  // the reader goes: the next notice meets a broken pipe
+    ASSERT_TRUE(teko.ready()) << teko.output();
+    for (int n = 1; n <= 2; ++n) {
+        teko.send(SIGUSR1);
+        EXPECT_TRUE(wait_until([&] { return screenshots() == n; }, std::chrono::seconds(60)))
+            << n << teko.output();
+    }
+    teko.send(SIGTERM);
+    EXPECT_EQ(teko.ended_with(std::chrono::seconds(60)), 0) << teko.output();
+}
+
+// In a child process, as the station runs: a write past the file-size limit
+// fails as a write error, and a write to a pipe without a reader too.
+TEST(WriteSignals, AFailedWriteIsAnErrorNotTheEnd) {
+    const fs::path dir = fs::temp_directory_path() / "teko_write_signals";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        install_end_signals();
+        int pipe_fds[2];
+        if (::pipe(pipe_fds) != 0) ::_exit(10);
+        ::close(pipe_fds[0]);
+        if (::write(pipe_fds[1], "x", 1) != -1 || errno != EPIPE) ::_exit(11);
+        const rlimit small{64, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(12);
+        DiskFileSystem files(dir.string());
+        if (files.open("BACKUP.BK", OpenMode::Output, 1) != 0) ::_exit(13);
+        const int code = files.write(1, std::string(200, 'x'));
+        files.close_all();
+        ::_exit(code == 57 ? 0 : 14);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
