@@ -54,18 +54,6 @@ std::unique_ptr<SerialPort> reconnecting(std::unique_ptr<SerialPort> port, Clock
 
 std::unique_ptr<SerialPort> make_device_port(const std::string& name) {
     if (starts_with_word(name, "tcp:")) return make_tcp_port(std::string_view(name).substr(4));
-    // Sensor devices: gpsd, and the simulated receiver, weather station and DF unit.
-    if (starts_with_word(name, "gpsd:")) {
-        const std::string where = name.substr(5);
-        const auto colon = where.rfind(':');
-        return colon == std::string::npos
-                   ? std::make_unique<GpsdPort>(where, "")
-                   : std::make_unique<GpsdPort>(where.substr(0, colon), where.substr(colon + 1));
-    }
-    if (starts_with_word(name, "sim-gps") || starts_with_word(name, "sim-wx") ||
-        starts_with_word(name, "sim-df")) {
-        return make_sim_sensor_backend(name, clock);
-    }
     if (starts_with_word(name, "kiss-tcp:")) {
         return std::make_unique<KissSerialPort>(make_tcp_port(std::string_view(name).substr(9)),
                                                 std::string());
@@ -81,6 +69,18 @@ std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* cl
     if (name.empty() || text::upper(name) == "NONE") return std::make_unique<UnavailablePort>();
     if (starts_with_word(name, "sim:")) {
         return make_sim_backend(std::string_view(name).substr(4), clock);
+    }
+    // Sensor devices: gpsd, and the simulated receiver, weather station and DF unit.
+    if (starts_with_word(name, "gpsd:")) {
+        const std::string where = name.substr(5);
+        const auto colon = where.rfind(':');
+        return colon == std::string::npos
+                   ? std::make_unique<GpsdPort>(where, "")
+                   : std::make_unique<GpsdPort>(where.substr(0, colon), where.substr(colon + 1));
+    }
+    if (starts_with_word(name, "sim-gps") || starts_with_word(name, "sim-wx") ||
+        starts_with_word(name, "sim-df")) {
+        return make_sim_sensor_backend(name, clock);
     }
     return reconnecting(make_device_port(name), clock);
 }
