@@ -18,6 +18,7 @@
 #include "files/gpx.h"
 #include "platform/headless.h"
 #include "platform/posix/data_dirs.h"
+#include "platform/posix/free_memory.h"
 #include "platform/posix/idle.h"
 #include "platform/posix/real_clock.h"
 #include "platform/posix/signals.h"
@@ -213,8 +214,10 @@ int run(const CommandLine& cl) {
                           std::fprintf(stderr, "teko: %.*s\n", static_cast<int>(what.size()),
                                        what.data());
                       }};
+    platform.free_memory = available_memory_bytes;
     Program program(platform);
     program.packets.TranslateTodaysForms = !cl.Classic;
+    program.messaging.TodaysMessageForm = cl.TodaysMessages;
     running = &program;
     watcher.on_end_request([&program] { quit_without_questions(program); });
     if (cl.AfterTitle && !cl.Screenshot.empty()) {

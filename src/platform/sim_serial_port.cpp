@@ -137,6 +137,8 @@ std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view text_after_
         double x = 0;
         if (key == "ONCE" && eq == std::string::npos) {
             loop = false;
+        } else if (key == "TODAYS" && eq == std::string::npos) {
+            gen.todays_messages = true;
         } else if (key == "LOG" && !value.empty()) {
             log = value;
         } else if (key == "CALL" && !value.empty()) {
