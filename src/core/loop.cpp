@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/keyboard_dispatch.h"
+#include "core/port_watch.h"
 #include "core/tick.h"
 #include "core/tnc_reply.h"
 #include "map/map_screen.h"
@@ -93,6 +94,7 @@ bool loop_pass(Program& p) {
 
     if (tick_due(p.io.clock.seconds(), p.core.TickTime)) tick(p);
     if (pending_fix_due(p.io.clock.seconds(), p.core.PendingFixTime)) commit_pending_fix(p);
+    watch_tnc_port(p);
     if (tnc_intake(p)) busy = true;
     poll_keyboard(p);
     if (sensor_read(p)) busy = true;
