@@ -65,6 +65,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             c.Demo = true;
         } else if (a == "--classic") {
             c.Classic = true;
+        } else if (a == "--todays-messages") {
+            c.TodaysMessages = true;
         } else if (a == "--help" || a == "-h") {
             c.Help = true;
         } else if (a == "--version") {
@@ -118,6 +120,8 @@ std::string usage_text() {
            "                     positions in the destination, \";\" objects, \")\" items)\n"
            "                     stay beacon texts, and destinations such as APRS or\n"
            "                     GPS wait for Ctrl-O like any other\n"
+           "  --todays-messages  send message lines in today's form, \":CALL     :text{N\"\n"
+           "                     (messages heard in that form are always answered in it)\n"
            "  --keys TEXT        type TEXT into the program, one key at a time, as if\n"
            "                     at the keyboard (--keys P shows the POSITS list); other\n"
            "                     keys by name in braces: {Enter} {Esc} {Tab}\n"
