@@ -6,6 +6,8 @@
 #include "platform/kiss_port.h"
 #include "platform/posix/gpsd_port.h"
 #include "platform/posix/serial_device.h"
+#include "platform/relay.h"
+#include "platform/sim/frame.h"
 #include "platform/sim_serial_port.h"
 #include "sim/sensors/sim_sensor_port.h"
 
@@ -45,6 +47,42 @@ std::unique_ptr<SerialPort> make_kiss_port(std::string_view where) {
     return std::make_unique<KissSerialPort>(std::make_unique<TermiosSerialPort>(device), params);
 }
 
+// "HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]": a server of the relay network.
+std::unique_ptr<SerialPort> make_relay_port(std::string_view where) {
+    const auto comma = where.find(',');
+    std::string server = text::trim(where.substr(0, comma));
+    relay::Login login;
+    login.version = TEKO_VERSION;
+    std::string_view rest = comma == std::string_view::npos ? "" : where.substr(comma + 1);
+    while (!rest.empty()) {
+        const auto next = rest.find(',');
+        const std::string item = text::trim(rest.substr(0, next));
+        rest = next == std::string_view::npos ? "" : rest.substr(next + 1);
+        const auto eq = item.find('=');
+        const std::string key = text::upper(item.substr(0, eq));
+        const std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
+        if (key == "CALL" && !value.empty()) {
+            login.call = text::upper(value);
+        } else if (key == "PASS" && !value.empty()) {
+            login.passcode = value;
+        } else if (key == "FILTER" && !value.empty()) {
+            login.filter = value;
+        } else {
+            // The item is not repeated: it may hold the passcode.
+            return std::make_unique<UnavailablePort>(
+                "net: give net:HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]");
+        }
+    }
+    if (server.empty() || login.call.empty() || !sim::valid_call(login.call)) {
+        return std::make_unique<UnavailablePort>(
+            "net: give net:HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]");
+    }
+    if (server.find(':') == std::string::npos || server.back() == ']')
+        server += ":" + std::to_string(relay::kDefaultPort);
+    return std::make_unique<FramedTncPort>(make_tcp_port(server), std::string(),
+                                           std::make_unique<RelayChannel>(login), 8192);
+}
+
 }  // namespace
 
 std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* clock) {
@@ -68,6 +106,7 @@ std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* cl
                                                 std::string());
     }
     if (starts_with_word(name, "kiss:")) return make_kiss_port(std::string_view(name).substr(5));
+    if (starts_with_word(name, "net:")) return make_relay_port(std::string_view(name).substr(4));
     if (starts_with_word(name, "sim:")) {
         return make_sim_backend(std::string_view(name).substr(4), clock);
     }
