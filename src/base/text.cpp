@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -80,38 +81,81 @@ int instr(std::string_view hay, std::string_view needle, int start) {
     return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
-float val(std::string_view s) {
+namespace {
+// The number text val() reads, in the form strtod and from_chars take: the
+// sign, the digits and point, and the exponent when digits follow it. Kept
+// in a small buffer on the stack; a text longer than that goes to `longer`.
+struct NumberText {
+    char small[64];
+    std::size_t size = 0;
+    std::string longer;
+    bool any = false;
+    void add(char c) {
+        if (longer.empty() && size < sizeof small) {
+            small[size++] = c;
+            return;
+        }
+        if (longer.empty()) longer.assign(small, size);
+        longer += c;
+    }
+    std::string_view view() const {
+        return longer.empty() ? std::string_view(small, size) : std::string_view(longer);
+    }
+};
+
+NumberText number_text(std::string_view s) {
     // VAL skips blanks anywhere in the number ("1 2" is 12); we only skip
     // leading blanks and those between the sign and the digits.
-    std::string digits;
+    NumberText n;
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) digits += s[i++];
+    if (i < s.size() && s[i] == '-') n.add('-');
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
     while (i < s.size() && s[i] == ' ') ++i;
-    bool any = false, point = false;
+    bool point = false;
     for (; i < s.size(); ++i) {
         const char c = s[i];
-        if (std::isdigit(static_cast<unsigned char>(c))) {
-            digits += c;
-            any = true;
+        if (c >= '0' && c <= '9') {
+            n.add(c);
+            n.any = true;
         } else if (c == '.' && !point) {
-            digits += c;
+            n.add(c);
             point = true;
         } else {
             break;
         }
     }
-    if (!any) return 0.0f;
+    if (!n.any) return n;
     // An exponent only when digits follow it.
     if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
         std::size_t j = i + 1;
-        std::string exp = "e";
-        if (j < s.size() && (s[j] == '-' || s[j] == '+')) exp += s[j++];
+        const bool sign = j < s.size() && (s[j] == '-' || s[j] == '+');
+        if (sign) ++j;
         std::size_t k = j;
-        while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) exp += s[k++];
-        if (k > j) digits += exp;
+        while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
+        if (k > j) {
+            n.add('e');
+            if (sign) n.add(s[j - 1]);
+            for (std::size_t d = j; d < k; ++d) n.add(s[d]);
+        }
     }
-    const double v = std::strtod(digits.c_str(), nullptr);
+    return n;
+}
+}  // namespace
+
+float val(std::string_view s) {
+    const NumberText n = number_text(s);
+    if (!n.any) return 0.0f;
+    // Read as a double, correctly rounded as strtod reads it, then to 32 bits.
+    const std::string_view t = n.view();
+    double v = 0;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (error != std::errc() || end != t.data() + t.size()) {
+        // Out of a double's range (or anything from_chars declines): strtod
+        // gives the infinity or the underflowed value this function expects.
+        const std::string copy(t);
+        v = std::strtod(copy.c_str(), nullptr);
+    }
     if (!std::isfinite(v) || std::fabs(v) > 3.4e38) return 0.0f;
     return static_cast<float>(v);
 }

@@ -170,6 +170,7 @@ class Display {
     std::unique_ptr<Presenter> presenter_;
     DisplayMode mode_ = DisplayMode::Ega;
     mutable std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t> paint_done_;  // the flood fill's marks, all clear between fills
     std::array<std::array<unsigned char, kTextCols>, kTextRows> cells_{};
     int row_ = 1;
     int col_ = 1;

@@ -24,6 +24,9 @@ struct Platform {
     // Tells whoever started the station something the operator must know
     // (a port that could not be opened, and why): standard error. Tests leave it empty.
     std::function<void(std::string_view)> report = {};
+    // The bytes of memory the program could still take, as the help pages
+    // show it; negative when not known. Tests leave it empty.
+    std::function<long long()> free_memory = {};
 
     // "COM1:" or "COM2:" (any case); nullptr for anything else.
     SerialPort* port(std::string_view name) const;

@@ -6,6 +6,7 @@
 #include "platform/kiss_port.h"
 #include "platform/posix/gpsd_port.h"
 #include "platform/posix/serial_device.h"
+#include "platform/reconnecting_port.h"
 #include "platform/relay.h"
 #include "platform/sim/frame.h"
 #include "platform/sim_serial_port.h"
@@ -83,12 +84,31 @@ std::unique_ptr<SerialPort> make_relay_port(std::string_view where) {
                                            std::make_unique<RelayChannel>(login), 8192);
 }
 
+// Ports whose device can go away come back by themselves, given a clock.
+std::unique_ptr<SerialPort> reconnecting(std::unique_ptr<SerialPort> port, Clock* clock) {
+    if (!clock) return port;
+    return std::make_unique<ReconnectingPort>(std::move(port), *clock);
+}
+
+std::unique_ptr<SerialPort> make_device_port(const std::string& name) {
+    if (starts_with_word(name, "tcp:")) return make_tcp_port(std::string_view(name).substr(4));
+    if (starts_with_word(name, "kiss-tcp:")) {
+        return std::make_unique<KissSerialPort>(make_tcp_port(std::string_view(name).substr(9)),
+                                                std::string());
+    }
+    if (starts_with_word(name, "kiss:")) return make_kiss_port(std::string_view(name).substr(5));
+    if (starts_with_word(name, "net:")) return make_relay_port(std::string_view(name).substr(4));
+    return std::make_unique<TermiosSerialPort>(name);
+}
+
 }  // namespace
 
 std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* clock) {
     const std::string name = text::trim(backend);
     if (name.empty() || text::upper(name) == "NONE") return std::make_unique<UnavailablePort>();
-    if (starts_with_word(name, "tcp:")) return make_tcp_port(std::string_view(name).substr(4));
+    if (starts_with_word(name, "sim:")) {
+        return make_sim_backend(std::string_view(name).substr(4), clock);
+    }
     // Sensor devices: gpsd, and the simulated receiver, weather station and DF unit.
     if (starts_with_word(name, "gpsd:")) {
         const std::string where = name.substr(5);
@@ -101,14 +121,5 @@ std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* cl
         starts_with_word(name, "sim-df")) {
         return make_sim_sensor_backend(name, clock);
     }
-    if (starts_with_word(name, "kiss-tcp:")) {
-        return std::make_unique<KissSerialPort>(make_tcp_port(std::string_view(name).substr(9)),
-                                                std::string());
-    }
-    if (starts_with_word(name, "kiss:")) return make_kiss_port(std::string_view(name).substr(5));
-    if (starts_with_word(name, "net:")) return make_relay_port(std::string_view(name).substr(4));
-    if (starts_with_word(name, "sim:")) {
-        return make_sim_backend(std::string_view(name).substr(4), clock);
-    }
-    return std::make_unique<TermiosSerialPort>(name);
+    return reconnecting(make_device_port(name), clock);
 }

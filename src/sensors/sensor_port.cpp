@@ -63,8 +63,9 @@ void watch_sensor_port(Program& p, SerialPort& port) {
     if (detail.empty()) return;
     Display& d = p.io.display;
     d.locate(1, 17);
-    d.print(printable(" " + detail + " ", 64), false);
-    outline_row1(p, 132, d.width() - 1, 12);
+    // Row 1 from column 17 up to the sensor field at column 60.
+    d.print(text::pad(printable(" " + detail, 43), 43), false);
+    outline_row1(p, 132, 470, 12);
 }
 
 void read_satnav_fix(Program& p) {

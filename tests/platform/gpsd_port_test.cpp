@@ -47,12 +47,12 @@ TEST(GpsdPort, ALostConnectionIsTriedAgainAndSaysSo) {
     gpsd.drop_client();
     ASSERT_TRUE(until(gpsd, port, [&] { return !port.connected(); }));
     EXPECT_EQ(port.take_error(), 57);
-    EXPECT_NE(port.error_detail().find("connection closed, trying again in 1 s"), std::string::npos)
+    EXPECT_NE(port.error_detail().find("gpsd: connection closed, again in 1 s"), std::string::npos)
         << port.error_detail();
     EXPECT_TRUE(port.is_open()) << "the station keeps its port while gpsd is away";
     ASSERT_TRUE(until(gpsd, port, [&] { return gpsd.watching() && port.connected(); }));
     EXPECT_EQ(gpsd.connections(), 2);
-    EXPECT_NE(port.error_detail().find("connected again"), std::string::npos);
+    EXPECT_NE(port.error_detail().find(" is back"), std::string::npos);
     gpsd.send_nmea(kRmc);
     ASSERT_TRUE(until(gpsd, port, [&] { return port.bytes_waiting() >= int(kRmc.size()); }));
 }
@@ -67,7 +67,7 @@ TEST(GpsdPort, NoGpsdRunningLeavesThePortOpenAndSaysWhy) {
     GpsdPort port("127.0.0.1", std::to_string(free_port));
     EXPECT_EQ(port.open("4800", 1024), 0);
     EXPECT_TRUE(port.is_open());
-    EXPECT_NE(port.error_detail().find("trying again"), std::string::npos) << port.error_detail();
+    EXPECT_NE(port.error_detail().find("again in 1 s"), std::string::npos) << port.error_detail();
 }
 
 TEST(GpsdPort, TheStationTakesItsFixFromGpsdAndShowsALostConnection) {

@@ -65,8 +65,7 @@ void GpsdPort::lose(const std::string& why) {
     fd_ = -1;
     partial_.clear();
     state_ = State::Waiting;
-    detail_ = "gpsd " + host_ + ":" + port_ + ": " + why + ", trying again in " +
-              std::to_string(pause_s_) + " s";
+    detail_ = "gpsd: " + why + ", again in " + std::to_string(pause_s_) + " s";
     next_try_ = Clock::now() + std::chrono::seconds(pause_s_);
     pause_s_ = std::min(pause_s_ * 2, kMaxPause);
 }
@@ -118,7 +117,7 @@ void GpsdPort::finish_connect() {
     }
     state_ = State::Connected;
     pause_s_ = 1;
-    detail_ = ever_connected_ ? "gpsd " + host_ + ":" + port_ + ": connected again" : "";
+    detail_ = ever_connected_ ? "gpsd " + host_ + ":" + port_ + " is back" : "";
     ever_connected_ = true;
 }
 
