@@ -13,6 +13,7 @@
 
 #include <chrono>
 
+#include "platform/framed_tnc_port.h"
 #include "platform/serial_backends.h"
 #include "sim/relay_server.h"
 
@@ -153,6 +154,28 @@ TEST(RelayServer, LoginAnswerAndRangeFilter) {
     EXPECT_TRUE(sim::relay_filter_passes("", "W3ABC>APRS:=4501.00N/09330.00W-far"));
     EXPECT_TRUE(
         sim::relay_filter_passes("r/45/-93.5/20 r/39/-76.5/50", "W3ABC>APRS:=4501.00N/09330.00W-"));
+}
+
+}  // namespace
+
+namespace {
+
+// Each time the link opens (at start, and when the reconnecting port brings
+// it back after the server went away) the station logs in again.
+TEST(Relay, EveryOpeningOfTheLinkLogsIn) {
+    auto link = std::make_unique<FakeSerialPort>();
+    FakeSerialPort* device = link.get();
+    FramedTncPort port(std::move(link), "", std::make_unique<RelayChannel>(login("13023")), 8192);
+    port.station_at(39.0f, 76.5f);
+    ASSERT_EQ(port.open("9600,N,8,1", 2048), 0);
+    const std::string hello =
+        "user N0CALL pass 13023 vers TEKO 0.9.0 filter r/39.00/-76.50/150\r\n";
+    EXPECT_EQ(device->take_written(), hello);
+    device->lose();
+    port.bytes_waiting();
+    EXPECT_EQ(port.take_error(), 57);
+    ASSERT_EQ(port.open("9600,N,8,1", 2048), 0);
+    EXPECT_EQ(device->take_written(), hello);
 }
 
 }  // namespace
