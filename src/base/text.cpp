@@ -30,11 +30,6 @@ std::string right(std::string_view s, int n) {
     return len >= s.size() ? std::string(s) : std::string(s.substr(s.size() - len));
 }
 
-char at(std::string_view s, int column) {
-    if (column < 1 || static_cast<std::size_t>(column) > s.size()) return ' ';
-    return s[static_cast<std::size_t>(column - 1)];
-}
-
 void put(std::string& rec, int column, std::string_view v) {
     if (column < 1) {
         const auto skip = static_cast<std::size_t>(1 - column);

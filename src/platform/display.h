@@ -127,6 +127,8 @@ class Display {
 
   private:
     void draw_char(int row, int col, unsigned char c);
+    // Records that a cell shows c, drawn as `key` (see cell_key) when next looked at.
+    void set_cell(int row, int col, unsigned char c, std::uint32_t key);
     void new_line();
     void scroll_up();
     std::uint8_t ink(int color) const;  // a colour as this mode stores it
