@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/configuration.h"
 #include "core/error_trap.h"
 #include "core/program.h"
 #include "core/startup.h"
@@ -26,6 +27,7 @@
 #include "platform/scripted_keyboard.h"
 #include "platform/sdl/sdl_devices.h"
 #include "platform/serial_backends.h"
+#include "platform/station_ports.h"
 #include "screens/title.h"
 #include "tnc/quit.h"
 
@@ -200,9 +202,16 @@ int run(const CommandLine& cl) {
     ScriptedKeyboard keyboard(watched, *clock, std::move(typed), cl.KeysAt, cl.KeyDelay);
     keyboard.set_print_screen_handler([&watcher] { watcher.request_screenshot(); });
 
-    std::unique_ptr<SerialPort> com1 = make_serial_port(com1_backend, clock.get());
-    std::unique_ptr<SerialPort> com2 = make_serial_port(cl.Com2, clock.get());
     std::unique_ptr<FileSystem> files = make_disk_file_system(data_dir, dirs.bundled_dir);
+    // What the ports stand for: the PORTS file, unless the command line says.
+    std::string ports_text;
+    files->read_all(kPortsFile, ports_text);
+    PortBackends backends = parse_ports_file(ports_text);
+    if (!com1_backend.empty()) backends.com1 = com1_backend;
+    if (!cl.Com2.empty()) backends.com2 = cl.Com2;
+    StationPorts ports(backends, *clock);
+    SerialPort* com1 = &ports.com1();
+    SerialPort* com2 = &ports.com2();
 
     // Between passes that found nothing to read: sleep until a port has bytes,
     // a window event comes (the next pass takes it) or the first of the
@@ -233,6 +242,7 @@ int run(const CommandLine& cl) {
                                        what.data());
                       }};
     platform.free_memory = available_memory_bytes;
+    platform.devices = &ports;
     Program program(platform);
     program.packets.TranslateTodaysForms = !cl.Classic;
     program.messaging.TodaysMessageForm = cl.TodaysMessages;

@@ -202,8 +202,27 @@ bool write_configuration(Program& p, std::string_view file_name) {
         }
         return 0;
     };
+    if (with_error_trap(p, [&] {
+            return write_through_temporary(p.io.files, file_name, kConfigChannel, lines);
+        }) != 0)
+        return false;
+    return write_ports_file(p);
+}
+
+bool write_ports_file(Program& p) {
+    PortDevices* devices = p.io.devices;
+    if (!devices) return true;
+    const PortBackends backends{devices->backend("COM1:"), devices->backend("COM2:")};
+    if (backends.com1.empty() && backends.com2.empty()) return true;
+    p.core.CurrentFileName = kPortsFile;
+    const auto lines = [&](int channel) {
+        for (const std::string& line : ports_file_lines(backends)) {
+            if (const int code = p.io.files.write(channel, line, true)) return code;
+        }
+        return 0;
+    };
     return with_error_trap(p, [&] {
-               return write_through_temporary(p.io.files, file_name, kConfigChannel, lines);
+               return write_through_temporary(p.io.files, kPortsFile, kConfigChannel, lines);
            }) == 0;
 }
 

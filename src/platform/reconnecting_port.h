@@ -30,6 +30,9 @@ class ReconnectingPort : public SerialPort {
     int take_error() override;
     int poll_fd() const override { return inner_->poll_fd(); }
     std::string error_detail() const override { return inner_->error_detail(); }
+    void station_at(float latitude, float west_longitude) override {
+        inner_->station_at(latitude, west_longitude);
+    }
     PortEvent take_event() override;
 
     // Pauses between tries: the first, doubled each time up to the last.

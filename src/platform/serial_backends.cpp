@@ -7,6 +7,8 @@
 #include "platform/posix/gpsd_port.h"
 #include "platform/posix/serial_device.h"
 #include "platform/reconnecting_port.h"
+#include "platform/relay.h"
+#include "platform/sim/frame.h"
 #include "platform/sim_serial_port.h"
 #include "sim/sensors/sim_sensor_port.h"
 
@@ -46,6 +48,42 @@ std::unique_ptr<SerialPort> make_kiss_port(std::string_view where) {
     return std::make_unique<KissSerialPort>(std::make_unique<TermiosSerialPort>(device), params);
 }
 
+// "HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]": a server of the relay network.
+std::unique_ptr<SerialPort> make_relay_port(std::string_view where) {
+    const auto comma = where.find(',');
+    std::string server = text::trim(where.substr(0, comma));
+    relay::Login login;
+    login.version = TEKO_VERSION;
+    std::string_view rest = comma == std::string_view::npos ? "" : where.substr(comma + 1);
+    while (!rest.empty()) {
+        const auto next = rest.find(',');
+        const std::string item = text::trim(rest.substr(0, next));
+        rest = next == std::string_view::npos ? "" : rest.substr(next + 1);
+        const auto eq = item.find('=');
+        const std::string key = text::upper(item.substr(0, eq));
+        const std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
+        if (key == "CALL" && !value.empty()) {
+            login.call = text::upper(value);
+        } else if (key == "PASS" && !value.empty()) {
+            login.passcode = value;
+        } else if (key == "FILTER" && !value.empty()) {
+            login.filter = value;
+        } else {
+            // The item is not repeated: it may hold the passcode.
+            return std::make_unique<UnavailablePort>(
+                "net: give net:HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]");
+        }
+    }
+    if (server.empty() || login.call.empty() || !sim::valid_call(login.call)) {
+        return std::make_unique<UnavailablePort>(
+            "net: give net:HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]");
+    }
+    if (server.find(':') == std::string::npos || server.back() == ']')
+        server += ":" + std::to_string(relay::kDefaultPort);
+    return std::make_unique<FramedTncPort>(make_tcp_port(server), std::string(),
+                                           std::make_unique<RelayChannel>(login), 8192);
+}
+
 // Ports whose device can go away come back by themselves, given a clock.
 std::unique_ptr<SerialPort> reconnecting(std::unique_ptr<SerialPort> port, Clock* clock) {
     if (!clock) return port;
@@ -59,6 +97,7 @@ std::unique_ptr<SerialPort> make_device_port(const std::string& name) {
                                                 std::string());
     }
     if (starts_with_word(name, "kiss:")) return make_kiss_port(std::string_view(name).substr(5));
+    if (starts_with_word(name, "net:")) return make_relay_port(std::string_view(name).substr(4));
     return std::make_unique<TermiosSerialPort>(name);
 }
 

@@ -68,6 +68,9 @@ class SerialPort {
     // What went wrong at the last failure, for the operator ("/dev/ttyUSB0:
     // Permission denied"); empty when there is nothing to say.
     virtual std::string error_detail() const { return {}; }
+    // Where the station is (north and west positive), told before the port
+    // opens: a network feed takes its default range round it.
+    virtual void station_at(float /*latitude*/, float /*west_longitude*/) {}
     // Lost or Back once after the device went or came back; ports that do
     // not reconnect never say either.
     virtual PortEvent take_event() { return PortEvent::None; }
