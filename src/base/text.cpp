@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -136,6 +137,39 @@ NumberText number_text(std::string_view s) {
     }
     return n;
 }
+
+// The common case, a plain decimal without exponent of at most 15
+// significant digits and 22 decimals, read exactly: the digits as a whole
+// number and the power of ten are both exact doubles, so their quotient is
+// the correctly rounded value, the one strtod gives. False when the text is
+// anything else.
+bool plain_decimal(std::string_view t, double& out) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::size_t i = 0;
+    const bool negative = !t.empty() && t[0] == '-';
+    if (negative) ++i;
+    std::uint64_t whole = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '.') {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;  // the exponent
+        if (point) ++decimals;
+        if (whole == 0 && c == '0') continue;  // leading zeros count for nothing
+        if (++digits > 15) return false;
+        whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (decimals > 22) return false;
+    const double v = static_cast<double>(whole) / kPowers[decimals];
+    out = negative ? -v : v;
+    return true;
+}
 }  // namespace
 
 float val(std::string_view s) {
@@ -144,6 +178,7 @@ float val(std::string_view s) {
     // Read as a double, correctly rounded as strtod reads it, then to 32 bits.
     const std::string_view t = n.view();
     double v = 0;
+    if (plain_decimal(t, v)) return static_cast<float>(v);
     const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (error != std::errc() || end != t.data() + t.size()) {
         // Out of a double's range (or anything from_chars declines): strtod
