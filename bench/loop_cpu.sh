@@ -67,11 +67,11 @@ sleep $((seconds + 2))
 kill -0 "$tekopid" 2>/dev/null || { echo "loop_cpu: teko ended early:" >&2; cat "$work/teko.out" >&2; exit 2; }
 after=$(ticks)
 [ -n "${KEEP:-}" ] && kill -USR1 "$tekopid" && sleep 1
-acks=$(grep -o ':ack[0-9A-Za-z]*' "$work/tnc.log" | wc -l)
+acks=$(grep -Eo ":(ack|rej)[0-9A-Za-z]*" "$work/tnc.log" | wc -l)
 
 hz=$(getconf CLK_TCK)
 awk -v t=$((after - before)) -v hz="$hz" -v n="$lines" -v s="$seconds" -v acks="$acks" -v msgs="$messages" 'BEGIN {
     cpu = t / hz
     printf "loop_cpu: %d lines in %d s (%.0f lines/s): %.2f s of CPU = %.2f us per line\n", n, s, n / s, cpu, 1e6 * cpu / n
-    printf "loop_cpu: %d acknowledgements sent for %d messages to N0CALL\n", acks, msgs
+    printf "loop_cpu: %d acknowledgements (or rejections) sent for %d messages to N0CALL\n", acks, msgs
 }'

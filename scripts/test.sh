@@ -9,14 +9,13 @@ jobs=$(nproc)
 
 cmake -S . -B build -DTEKO_WERROR=ON
 cmake --build build -j"$jobs"
-# The end-to-end tests run the real program in real time; on a loaded machine
-# one may miss its moment, so a failing test is run once more before it counts.
-(cd build && ctest --output-on-failure -j"$jobs" --repeat until-pass:2)
+# The end-to-end tests wait for what they check, so a failing test fails.
+(cd build && ctest --output-on-failure -j"$jobs")
 
 cmake -S . -B build-asan -DTEKO_WERROR=ON -DTEKO_SANITIZE=ON -DTEKO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure -j"$jobs" --repeat until-pass:2)
+    ctest --output-on-failure -j"$jobs")
 
 # A short, fixed fuzzing run of packet intake, the configuration reader and the KISS receiver
 # (clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer).

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/configuration.h"
 #include "core/error_trap.h"
 #include "core/program.h"
 #include "core/startup.h"
 #include "files/gpx.h"
 #include "platform/headless.h"
 #include "platform/posix/data_dirs.h"
+#include "platform/posix/free_memory.h"
 #include "platform/posix/idle.h"
 #include "platform/posix/real_clock.h"
 #include "platform/posix/signals.h"
@@ -25,6 +27,7 @@
 #include "platform/scripted_keyboard.h"
 #include "platform/sdl/sdl_devices.h"
 #include "platform/serial_backends.h"
+#include "platform/station_ports.h"
 #include "screens/title.h"
 #include "tnc/quit.h"
 
@@ -63,6 +66,15 @@ class Watcher {
     void request_screenshot() { requested_ = true; }
     // What an ending signal runs: the quit without its questions.
     void on_end_request(std::function<void()> end) { end_ = std::move(end); }
+
+    // Milliseconds until check() has something to do by time: a screenshot
+    // asked for, or the --screenshot deadline; -1 when nothing is timed.
+    int ms_until_due() const {
+        if (requested_) return 0;
+        if (file_.empty()) return -1;
+        const std::chrono::duration<float> run = std::chrono::steady_clock::now() - start_;
+        return static_cast<int>(std::max(0.0f, (after_ - run.count()) * 1000.0f)) + 1;
+    }
 
     void check(const Keyboard& keys) {
         if (requested_ || take_screenshot_request()) {
@@ -122,6 +134,8 @@ class WatchedKeyboard : public Keyboard {
         inner_.wait(max_ms);
     }
     bool closed() const override { return windowless_ || inner_.closed(); }
+    int ms_until_due() override { return inner_.ms_until_due(); }
+    int wake_descriptor() const override { return inner_.wake_descriptor(); }
     void set_print_screen_handler(std::function<void()> handler) override {
         inner_.set_print_screen_handler(std::move(handler));
     }
@@ -188,16 +202,30 @@ int run(const CommandLine& cl) {
     ScriptedKeyboard keyboard(watched, *clock, std::move(typed), cl.KeysAt, cl.KeyDelay);
     keyboard.set_print_screen_handler([&watcher] { watcher.request_screenshot(); });
 
-    std::unique_ptr<SerialPort> com1 = make_serial_port(com1_backend, clock.get());
-    std::unique_ptr<SerialPort> com2 = make_serial_port(cl.Com2, clock.get());
     std::unique_ptr<FileSystem> files = make_disk_file_system(data_dir, dirs.bundled_dir);
+    // What the ports stand for: the PORTS file, unless the command line says.
+    std::string ports_text;
+    files->read_all(kPortsFile, ports_text);
+    PortBackends backends = parse_ports_file(ports_text);
+    if (!com1_backend.empty()) backends.com1 = com1_backend;
+    if (!cl.Com2.empty()) backends.com2 = cl.Com2;
+    StationPorts ports(backends, *clock);
+    SerialPort* com1 = &ports.com1();
+    SerialPort* com2 = &ports.com2();
 
-    // Between passes that found nothing to read: sleep until a port has bytes
-    // (the next pass polls the window's events), then look at the watcher.
-    // The window's close button asks, as the quit key does, between passes.
+    // Between passes that found nothing to read: sleep until a port has bytes,
+    // a window event comes (the next pass takes it) or the first of the
+    // loop's, the keyboard's and the watcher's times falls due; then look at
+    // the watcher. SIGUSR1 ends the sleep at once. The window's close button
+    // asks, as the quit key does, between passes.
     Program* running = nullptr;
     auto idle = [&](int max_ms) {
-        idle_wait({com1->poll_fd(), com2->poll_fd()}, max_ms);
+        int ms = max_ms;
+        if (ms > 0) {
+            for (const int due : {keyboard.ms_until_due(), watcher.ms_until_due()})
+                if (due >= 0) ms = std::min(ms, due);
+            idle_wait({com1->poll_fd(), com2->poll_fd(), keyboard.wake_descriptor()}, ms);
+        }
         watcher.check(*devices.keyboard);
         if (running && keyboard.take_close_request()) quit_program(*running);
     };
@@ -213,8 +241,11 @@ int run(const CommandLine& cl) {
                           std::fprintf(stderr, "teko: %.*s\n", static_cast<int>(what.size()),
                                        what.data());
                       }};
+    platform.free_memory = available_memory_bytes;
+    platform.devices = &ports;
     Program program(platform);
     program.packets.TranslateTodaysForms = !cl.Classic;
+    program.messaging.TodaysMessageForm = cl.TodaysMessages;
     running = &program;
     watcher.on_end_request([&program] { quit_without_questions(program); });
     if (cl.AfterTitle && !cl.Screenshot.empty()) {

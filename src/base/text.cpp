@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,11 +29,6 @@ std::string right(std::string_view s, int n) {
     if (n <= 0) return {};
     const auto len = static_cast<std::size_t>(n);
     return len >= s.size() ? std::string(s) : std::string(s.substr(s.size() - len));
-}
-
-char at(std::string_view s, int column) {
-    if (column < 1 || static_cast<std::size_t>(column) > s.size()) return ' ';
-    return s[static_cast<std::size_t>(column - 1)];
 }
 
 void put(std::string& rec, int column, std::string_view v) {
@@ -80,38 +77,115 @@ int instr(std::string_view hay, std::string_view needle, int start) {
     return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
-float val(std::string_view s) {
+namespace {
+// The number text val() reads, in the form strtod and from_chars take: the
+// sign, the digits and point, and the exponent when digits follow it. Kept
+// in a small buffer on the stack; a text longer than that goes to `longer`.
+struct NumberText {
+    char small[64];
+    std::size_t size = 0;
+    std::string longer;
+    bool any = false;
+    void add(char c) {
+        if (longer.empty() && size < sizeof small) {
+            small[size++] = c;
+            return;
+        }
+        if (longer.empty()) longer.assign(small, size);
+        longer += c;
+    }
+    std::string_view view() const {
+        return longer.empty() ? std::string_view(small, size) : std::string_view(longer);
+    }
+};
+
+NumberText number_text(std::string_view s) {
     // VAL skips blanks anywhere in the number ("1 2" is 12); we only skip
     // leading blanks and those between the sign and the digits.
-    std::string digits;
+    NumberText n;
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) digits += s[i++];
+    if (i < s.size() && s[i] == '-') n.add('-');
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
     while (i < s.size() && s[i] == ' ') ++i;
-    bool any = false, point = false;
+    bool point = false;
     for (; i < s.size(); ++i) {
         const char c = s[i];
-        if (std::isdigit(static_cast<unsigned char>(c))) {
-            digits += c;
-            any = true;
+        if (c >= '0' && c <= '9') {
+            n.add(c);
+            n.any = true;
         } else if (c == '.' && !point) {
-            digits += c;
+            n.add(c);
             point = true;
         } else {
             break;
         }
     }
-    if (!any) return 0.0f;
+    if (!n.any) return n;
     // An exponent only when digits follow it.
     if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
         std::size_t j = i + 1;
-        std::string exp = "e";
-        if (j < s.size() && (s[j] == '-' || s[j] == '+')) exp += s[j++];
+        const bool sign = j < s.size() && (s[j] == '-' || s[j] == '+');
+        if (sign) ++j;
         std::size_t k = j;
-        while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) exp += s[k++];
-        if (k > j) digits += exp;
+        while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
+        if (k > j) {
+            n.add('e');
+            if (sign) n.add(s[j - 1]);
+            for (std::size_t d = j; d < k; ++d) n.add(s[d]);
+        }
     }
-    const double v = std::strtod(digits.c_str(), nullptr);
+    return n;
+}
+
+// The common case, a plain decimal without exponent of at most 15
+// significant digits and 22 decimals, read exactly: the digits as a whole
+// number and the power of ten are both exact doubles, so their quotient is
+// the correctly rounded value, the one strtod gives. False when the text is
+// anything else.
+bool plain_decimal(std::string_view t, double& out) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::size_t i = 0;
+    const bool negative = !t.empty() && t[0] == '-';
+    if (negative) ++i;
+    std::uint64_t whole = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '.') {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;  // the exponent
+        if (point) ++decimals;
+        if (whole == 0 && c == '0') continue;  // leading zeros count for nothing
+        if (++digits > 15) return false;
+        whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (decimals > 22) return false;
+    const double v = static_cast<double>(whole) / kPowers[decimals];
+    out = negative ? -v : v;
+    return true;
+}
+}  // namespace
+
+float val(std::string_view s) {
+    const NumberText n = number_text(s);
+    if (!n.any) return 0.0f;
+    // Read as a double, correctly rounded as strtod reads it, then to 32 bits.
+    const std::string_view t = n.view();
+    double v = 0;
+    if (plain_decimal(t, v)) return static_cast<float>(v);
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (error != std::errc() || end != t.data() + t.size()) {
+        // Out of a double's range (or anything from_chars declines): strtod
+        // gives the infinity or the underflowed value this function expects.
+        const std::string copy(t);
+        v = std::strtod(copy.c_str(), nullptr);
+    }
     if (!std::isfinite(v) || std::fabs(v) > 3.4e38) return 0.0f;
     return static_cast<float>(v);
 }

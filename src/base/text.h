@@ -15,7 +15,10 @@ std::string mid(std::string_view s, int from, int n = -1);
 std::string left(std::string_view s, int n);
 std::string right(std::string_view s, int n);
 // The character at a column, or a blank past the end.
-char at(std::string_view s, int column);
+inline char at(std::string_view s, int column) {
+    if (column < 1 || static_cast<std::size_t>(column) > s.size()) return ' ';
+    return s[static_cast<std::size_t>(column - 1)];
+}
 
 // Overwrites rec from column `column` with v, growing rec with blanks when it
 // is shorter; the record keeps at least its length.

@@ -65,6 +65,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             c.Demo = true;
         } else if (a == "--classic") {
             c.Classic = true;
+        } else if (a == "--todays-messages") {
+            c.TodaysMessages = true;
         } else if (a == "--help" || a == "-h") {
             c.Help = true;
         } else if (a == "--version") {
@@ -91,11 +93,20 @@ std::string usage_text() {
            "                     current directory when it holds a configuration file\n"
            "                     (CFIG313.*), else $XDG_DATA_HOME/teko (by default\n"
            "                     ~/.local/share/teko), made on first use\n"
-           "  --com1 BACKEND     what COM1: is: a device (/dev/ttyUSB0), tcp:HOST:PORT,\n"
-           "                     the simulated TNC (sim:CAPTURE or sim:gen, options after\n"
-           "                     commas: see data/demo/README), or none (the default:\n"
-           "                     nothing is connected)\n"
-           "  --com2 BACKEND     the same for COM2:\n"
+           "  --com1 BACKEND     what COM1: is: a text-mode TNC on a device (/dev/ttyUSB0)\n"
+           "                     or at tcp:HOST:PORT, a KISS TNC on kiss:DEVICE[,speed=N]\n"
+           "                     or kiss-tcp:HOST:PORT (a soundcard modem: kiss-tcp:\n"
+           "                     localhost:8001), the simulated TNC (sim:CAPTURE or\n"
+           "                     sim:gen, options after commas: see data/demo/README), or\n"
+           "                     none; default: the PORTS file of the data directory\n"
+           "                     (\"COM1: BACKEND\" lines), else none. A device or\n"
+           "                     connection that goes away is tried again by itself\n"
+           "  --com2 BACKEND     the same for COM2:, and for a sensor port also\n"
+           "                     gpsd:HOST[:PORT] (NMEA from gpsd, port 2947 by default),\n"
+           "                     sim-gps:NMEALOG (a GPS replaying a log), sim-gps:route=\n"
+           "                     FILE[,knots=N] (a GPS driving the \"LAT LON\" lines of\n"
+           "                     FILE), sim-wx (a weather station), sim-df[:bearing=D]\n"
+           "                     (a DF unit)\n"
            "  --headless         run without a window (and without sound)\n"
            "  --screenshot FILE  write the screen to FILE (PNG) and FILE's .txt, then exit\n"
            "  --after SECONDS    take that screenshot after SECONDS of running (default 0);\n"
@@ -113,6 +124,8 @@ std::string usage_text() {
            "                     positions in the destination, \";\" objects, \")\" items)\n"
            "                     stay beacon texts, and destinations such as APRS or\n"
            "                     GPS wait for Ctrl-O like any other\n"
+           "  --todays-messages  send message lines in today's form, \":CALL     :text{N\"\n"
+           "                     (messages heard in that form are always answered in it)\n"
            "  --keys TEXT        type TEXT into the program, one key at a time, as if\n"
            "                     at the keyboard (--keys P shows the POSITS list); other\n"
            "                     keys by name in braces: {Enter} {Esc} {Tab}\n"

@@ -1,6 +1,8 @@
 #include "core/configuration.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 #include "base/text.h"
 #include "core/commands.h"
@@ -100,6 +102,42 @@ int read_all_fields(Program& p) {
 
 std::string temporary_name(std::string_view file_name) { return text::rtrim(file_name) + ".NEW"; }
 
+// A number a hand-edited or damaged file may hold, the range it must lie in
+// and what the station uses instead (what a new user's first run gives it).
+struct NumberRule {
+    const char* name;
+    float Settings::*field;
+    float low, high;
+};
+
+constexpr NumberRule kNumberRules[] = {
+    {"latitude", &Settings::MapCenterLat, -90, 90},
+    {"longitude", &Settings::MapCenterLon, -180, 180},
+    // A finite range is clamped by the redraw, as a range from a key is.
+    {"range", &Settings::MapRange, std::numeric_limits<float>::lowest(),
+     std::numeric_limits<float>::max()},
+    {"refresh period", &Settings::SensorPollPeriod, 0, 86400},
+    {"send period", &Settings::SensorSendPeriod, 0, 86400},
+    {"UTC offset", &Settings::UtcOffset, -14, 14},
+};
+
+// Out-of-range numbers take the values they had before the file was read
+// (the map list's view, the first-run defaults); the first redraw says which
+// on row 25. The file itself stays as it is until the operator saves.
+void refuse_impossible_numbers(Program& p, const Settings& before, std::string_view file_name) {
+    std::string said;
+    for (const NumberRule& r : kNumberRules) {
+        float& v = p.settings.*r.field;
+        if (std::isfinite(v) && v >= r.low && v <= r.high) continue;
+        said += (said.empty() ? "" : ",") + std::string(" ") + r.name + text::str(v);
+        v = r.field == &Settings::UtcOffset ? -5.0f : before.*r.field;
+    }
+    if (said.empty()) return;
+    const std::string notice =
+        " " + text::trim(file_name) + ": impossible" + said + "; defaults used";
+    p.map.LoadNotice = p.map.LoadNotice.empty() ? notice : notice + " " + p.map.LoadNotice;
+}
+
 }  // namespace
 
 void read_configuration(Program& p) { read_configuration(p, p.core.ConfigFileName); }
@@ -111,8 +149,10 @@ void read_configuration(Program& p, std::string_view file_name) {
         error_trap(p, code);
         return;
     }
+    const Settings before = p.settings;
     const int code = read_all_fields(p);
     files.close(kConfigChannel);
+    refuse_impossible_numbers(p, before, file_name);
     // A short file keeps what it had; the first-run questions fill in the rest.
     if (code != 0) error_trap(p, code);
 }
@@ -162,8 +202,27 @@ bool write_configuration(Program& p, std::string_view file_name) {
         }
         return 0;
     };
+    if (with_error_trap(p, [&] {
+            return write_through_temporary(p.io.files, file_name, kConfigChannel, lines);
+        }) != 0)
+        return false;
+    return write_ports_file(p);
+}
+
+bool write_ports_file(Program& p) {
+    PortDevices* devices = p.io.devices;
+    if (!devices) return true;
+    const PortBackends backends{devices->backend("COM1:"), devices->backend("COM2:")};
+    if (backends.com1.empty() && backends.com2.empty()) return true;
+    p.core.CurrentFileName = kPortsFile;
+    const auto lines = [&](int channel) {
+        for (const std::string& line : ports_file_lines(backends)) {
+            if (const int code = p.io.files.write(channel, line, true)) return code;
+        }
+        return 0;
+    };
     return with_error_trap(p, [&] {
-               return write_through_temporary(p.io.files, file_name, kConfigChannel, lines);
+               return write_through_temporary(p.io.files, kPortsFile, kConfigChannel, lines);
            }) == 0;
 }
 

@@ -25,6 +25,11 @@ std::vector<std::string> configuration_lines(const Program& p);
 // (after the error trap reported it) when the file could not be written.
 bool write_configuration(Program& p, std::string_view file_name);
 
+// What COM1: and COM2: stand for on this computer ("COM1: kiss-tcp:localhost:8001"),
+// kept beside the configuration and written with it; read by main at start.
+inline constexpr const char* kPortsFile = "\\PORTS";
+bool write_ports_file(Program& p);
+
 // One attempt at writing a whole file through a temporary one beside it (the
 // name + ".NEW") that takes the file's place only once write_contents has
 // written everything to the channel it is given and the copy is closed. On any

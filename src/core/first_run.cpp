@@ -34,6 +34,29 @@ void ask_tnc(Program& p) {
     if (first_upper(ask(p, "Type of TNC (AEA or TAPR)? ")) == 'A') s.TncIsAea = kTrue;
 }
 
+// Which device or address the TNC's port is on this computer, offering what
+// is there; Return takes the offer.
+void ask_tnc_device(Program& p) {
+    PortDevices* devices = p.io.devices;
+    if (!devices || !is_set(p.settings.TncPresent)) return;
+    const std::string port = p.settings.TncPort;
+    const std::vector<std::string> found = devices->tnc_candidates();
+    const std::string now = devices->backend(port);
+    const std::string offer = !now.empty() ? now : found.empty() ? "none" : found.front();
+    if (!found.empty()) {
+        std::string list;
+        for (const std::string& f : found) list += (list.empty() ? "" : "  ") + f;
+        p.io.display.locate(21, 2);
+        p.io.display.print(
+            text::pad(text::left("Found: " + list, Display::kTextCols - 2), Display::kTextCols - 2),
+            false);
+    }
+    const std::string answer =
+        ask(p, port + " is which device or address (" + text::left(offer, 40) + ")? ");
+    const std::string chosen = answer.empty() ? offer : answer;
+    if (chosen != now) devices->set_backend(port, chosen);
+}
+
 void ask_utc_offset(Program& p) {
     p.settings.UtcOffset = -5;
     const float offset =
@@ -105,6 +128,7 @@ void first_run_setup(Program& p) {
     s.TncPort = "COM1:";
     s.SensorPort = "COM2:";
     ask_tnc(p);
+    ask_tnc_device(p);
     ask_utc_offset(p);
     ask_sensor(p);
 

@@ -1,8 +1,10 @@
 #include "core/loop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/keyboard_dispatch.h"
+#include "core/port_watch.h"
 #include "core/tick.h"
 #include "core/tnc_reply.h"
 #include "map/map_screen.h"
@@ -12,7 +14,8 @@
 namespace {
 
 constexpr float kTickPeriod = 5.0f;
-constexpr int kIdleMs = 10;
+constexpr float kLongestRest = 0.25f;  // seconds; what falls due unannounced waits no longer
+constexpr float kStatusDelay = 0.1f;   // the status box is printed once keys stop this long
 
 // True when intake took bytes from the port: more may be waiting, so the loop
 // must not idle. A pass that consumed nothing idles, whatever else it did.
@@ -34,6 +37,7 @@ bool tnc_intake(Program& p) {
 // only idles when nothing was consumed.
 bool sensor_read(Program& p) {
     SerialPort* port = p.io.port(p.settings.SensorPort);
+    if (port && port != tnc_port(p)) watch_sensor_port(p, *port);
     if (!port || !port->is_open()) return false;
     const int before = port->bytes_waiting();
     const float now = p.io.clock.seconds();
@@ -90,6 +94,7 @@ bool loop_pass(Program& p) {
 
     if (tick_due(p.io.clock.seconds(), p.core.TickTime)) tick(p);
     if (pending_fix_due(p.io.clock.seconds(), p.core.PendingFixTime)) commit_pending_fix(p);
+    watch_tnc_port(p);
     if (tnc_intake(p)) busy = true;
     poll_keyboard(p);
     if (sensor_read(p)) busy = true;
@@ -101,6 +106,16 @@ void run_loop(Program& p) {
         // A busy pass does not sleep, but the watcher (screenshots, signals)
         // still gets its look, so that a flood from the TNC cannot starve it.
         const bool busy = loop_pass(p);
-        if (p.io.idle) p.io.idle(busy ? 0 : kIdleMs);
+        if (p.io.idle) p.io.idle(busy ? 0 : loop_rest_ms(p));
     }
+}
+
+int loop_rest_ms(Program& p) {
+    const float now = p.io.clock.seconds();
+    float rest = kLongestRest;
+    rest = std::min(rest, p.core.TickTime + kTickPeriod - now);
+    if (p.core.PendingFixTime != 0) rest = std::min(rest, p.core.PendingFixTime + 1.0f - now);
+    if (p.map.View.StatusPending) rest = std::min(rest, p.core.LastKeyTime + kStatusDelay - now);
+    // One millisecond more: each of these is due only once its time is passed.
+    return rest <= 0 ? 0 : static_cast<int>(std::ceil(rest * 1000.0f)) + 1;
 }

@@ -21,5 +21,11 @@ SensorRead choose_sensor_read(const Settings& s, const SensorState& st, int byte
 // port (more may be waiting); the loop idles briefly after any other pass.
 bool loop_pass(Program& p);
 
+// How long the loop may rest after a pass that found nothing to do, in
+// milliseconds: until the next thing that falls due by time alone (the tick,
+// a pending own fix, the status box after the last key), at most a quarter
+// of a second. Bytes on a port and window events end the rest earlier.
+int loop_rest_ms(Program& p);
+
 // Runs passes until the program ends (ProgramEnded); never returns otherwise.
 [[noreturn]] void run_loop(Program& p);

@@ -11,6 +11,7 @@
 #include "map/map_list.h"
 #include "map/map_screen.h"
 #include "map/projection.h"
+#include "packets/position_text.h"
 #include "screens/quick_ref.h"
 #include "screens/status_line.h"
 #include "screens/title.h"
@@ -128,6 +129,12 @@ void open_tnc(Program& p) {
     if (!is_set(s.TncPresent)) {
         s.TransmitEnabled = kFalse;  // nothing to transmit with
         return;
+    }
+    if (SerialPort* port = p.io.port(s.TncPort)) {
+        // A network feed takes its range round the station (or the map's centre).
+        GeoPosition at = text_to_position(p.tables.PositList[0]);
+        if (at.latitude == 0 && at.longitude == 0) at = {s.MapCenterLat, s.MapCenterLon};
+        port->station_at(at.latitude, at.longitude);
     }
     if (!open_port(p, s.TncPort, s.TncBaud, kTncBuffer)) {
         // TncPresent stays as configured, so that saving the configuration

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+#include <filesystem>
 #include <map>
-#include <sstream>
 
 #include "base/text.h"
+#include "core/configuration.h"
 #include "files/logs.h"
 #include "packets/position_text.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -132,33 +133,30 @@ std::string gpx_from_records(const std::vector<std::string>& records, const GpxD
 }
 
 bool export_gpx_file(const std::string& history, const std::string& out, std::string& why) {
-    std::ifstream in(history, std::ios::binary);
-    if (!in) {
+    // Both files through the program's own file layer, each in its folder,
+    // so that the output is written the way every other file is: through a
+    // temporary copy that replaces it only when whole and flushed.
+    const auto folder_and_name = [](const std::string& path) {
+        const std::filesystem::path p(path);
+        const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+        return std::pair{folder, p.filename().string()};
+    };
+    const auto [in_folder, in_name] = folder_and_name(history);
+    const auto [out_folder, out_name] = folder_and_name(out);
+    std::string bytes;
+    if (make_disk_file_system(in_folder)->read_all(in_name, bytes) != 0) {
         why = "cannot read " + history;
         return false;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
     const GpxDate today{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
     constexpr std::size_t kMostRecords = 1u << 22;
-    const std::string document =
-        gpx_from_records(log_records(bytes.str(), 80, kMostRecords), today);
-    const std::string temp = out + ".new";
-    {
-        std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-        o << document;
-        o.close();
-        if (!o) {
-            std::remove(temp.c_str());
-            why = "cannot write " + out;
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), out.c_str()) != 0) {
-        std::remove(temp.c_str());
+    const std::string document = gpx_from_records(log_records(bytes, 80, kMostRecords), today);
+    const auto files = make_disk_file_system(out_folder);
+    const auto write_all = [&](int channel) { return files->write(channel, document, false); };
+    if (write_through_temporary(*files, out_name, 1, write_all) != 0) {
         why = "cannot write " + out;
         return false;
     }

@@ -20,7 +20,7 @@ std::string gpx_from_records(const std::vector<std::string>& records, const GpxD
 GpxDate gpx_date_from_text(std::string_view mm_dd_yyyy);
 
 // The command-line export: a track history file on disk (host path) to a GPX
-// file beside nothing else; the times are read against today's date. False
-// with `why` when either file cannot be used. The output is written to a
-// temporary file first and renamed, so a failed export keeps an older OUT.
+// file; the times are read against today's date. False with `why` when either
+// file cannot be used. The output goes through a temporary copy, so a failed
+// export keeps an older OUT.
 bool export_gpx_file(const std::string& history, const std::string& out, std::string& why);

@@ -98,6 +98,8 @@ void read_map_list(Program& p) {
     v.ListLon = head[1];
     v.ListRange = head[2];
     if (p.map.MapCount >= 118) warn_too_many(p);
+    if (p.map.MapCount == 0)
+        p.map.LoadNotice = " " + p.core.MapListFileName + " lists no map: there is nothing to draw";
 }
 
 void choose_map(Program& p) {

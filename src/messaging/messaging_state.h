@@ -19,6 +19,8 @@ struct MessagingState {
     }();
     int OutCount = 0;
     int MessageNumber = 0;
+    // Lines go out in today's message form, ":ADDRESSEE:text{N" (--todays-messages).
+    bool TodaysMessageForm = false;
     float MessageWindowShown = 0;
     // Shown in the ToGo box: the earliest next-send time among the waiting
     // lines, and whether any line still awaits its acknowledgement.

@@ -23,7 +23,9 @@ std::string addressee(const std::string& line) { return text::left(line, 9); }
 void send_line(Program& p, const std::string& line) {
     show_sending(p);
     SerialPort* port = tnc_port(p);
-    if (port != nullptr) port->write(text::rtrim(line) + "\r");
+    if (port == nullptr) return;
+    const std::string form = p.messaging.TodaysMessageForm ? ":" : "";
+    port->write(form + text::rtrim(line) + "\r");
 }
 
 // Removes line `slot`; the later lines move down with their schedules.

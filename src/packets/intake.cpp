@@ -109,6 +109,14 @@ bool todays_destination_accepted(Program& p, const MonitoredPacket& m) {
 // An information field of today's forms is replaced by the station's own
 // form of the same report.
 void translate_todays_form(Program& p, MonitoredPacket& m) {
+    // Today's message form puts a ":" before the addressee: without it the
+    // line is the station's own message form.
+    if (m.info(1) == ':' && m.info(11) == ':') {
+        m.line.erase(static_cast<std::size_t>(m.c), 1);
+        m.L = static_cast<int>(m.line.size());
+        m.todays_message = true;
+        return;
+    }
     std::string classic;
     if (!todays::translate(destination_of(m), text::mid(m.line, m.c + 1), p.core.HeardTime,
                            classic))

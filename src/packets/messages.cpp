@@ -2,6 +2,7 @@
 // and kept, acknowledgements release this station's own lines, and other
 // stations' traffic goes to the mail ring.
 #include <algorithm>
+#include <cctype>
 
 #include "base/text.h"
 #include "core/tnc_reply.h"
@@ -59,6 +60,18 @@ bool keep_message(Program& p, const std::string& key) {
     return true;
 }
 
+// The message ID of today's form: up to five letters and digits after the
+// last "{" (a "}" ends it, as in replies that carry an ack of their own).
+std::string todays_message_id(std::string_view s) {
+    std::string id;
+    for (char ch : s) {
+        if (ch == '}') break;
+        if (!std::isalnum(static_cast<unsigned char>(ch)) || id.size() == 5) return "";
+        id += ch;
+    }
+    return id;
+}
+
 }  // namespace
 
 void message_steps(Program& p, MonitoredPacket& m) {
@@ -69,14 +82,24 @@ void message_steps(Program& p, MonitoredPacket& m) {
     }
     const std::string verb = text::upper(text::cols(m.line, m.c + 11, m.c + 13));
     if (verb == "ACK" || verb == "REJ") {
-        hooks::acknowledge_line(p, m.source9, text::cols(m.line, m.c + 14, m.c + 14), verb);
+        // Today's acks carry IDs of up to five characters: the whole ID must
+        // name the line, not just its first character.
+        const std::string number = m.todays_message ? todays_message_id(text::mid(m.line, m.c + 14))
+                                                    : text::cols(m.line, m.c + 14, m.c + 14);
+        hooks::acknowledge_line(p, m.source9, number, verb);
         return;
     }
     if (verb == "?TE") answer_query(p, 0);
 
     const std::string key = m.source9 + text::left(text::mid(m.line, m.c + 10), 67);
     const int duplicate = find_duplicate(p, key);
-    const std::string number = text::at(m.line, m.L - 1) == '{' ? text::right(m.line, 1) : "";
+    std::string number = text::at(m.line, m.L - 1) == '{' ? text::right(m.line, 1) : "";
+    if (m.todays_message) {
+        const std::size_t brace = m.line.rfind('{');
+        number = brace != std::string::npos && static_cast<int>(brace) + 1 > m.c + 10
+                     ? todays_message_id(std::string_view(m.line).substr(brace + 1))
+                     : "";
+    }
     std::string reply = ":ack" + number;
 
     if (duplicate > 0) {
@@ -90,7 +113,8 @@ void message_steps(Program& p, MonitoredPacket& m) {
         p.io.speaker.tone(1000, 3);
     }
     // A duplicate is acknowledged again: the first ack may have been lost.
-    if (is_set(p.settings.TransmitEnabled)) write_to_tnc(p, m.source9 + reply);
+    if (is_set(p.settings.TransmitEnabled))
+        write_to_tnc(p, (m.todays_message ? ":" : "") + m.source9 + reply);
 }
 
 void announce_log_entry(Program& p) {

@@ -34,6 +34,7 @@ struct MonitoredPacket {
     std::string candidate;  // the text stored as the station's beacon
     bool same_text = false;
     bool is_object = false;
+    bool todays_message = false;  // heard as ":ADDRESSEE:text{ID", answered in that form
 
     char info(int k) const { return text::at(line, c + k); }
 };

@@ -102,8 +102,20 @@ void Display::print(std::string_view text, bool line_end) {
             while (col_ < stop) draw_char(row_, col_++, ' ');
             continue;
         }
-        draw_char(row_, col_, c);
-        ++col_;
+        // A run of glyphs on this row, its colours worked out once.
+        const std::uint8_t fg = ink(fg_), bg = ink(bg_);
+        const std::uint32_t blank = 0x01000000u | (std::uint32_t{bg} << 16);
+        const std::uint32_t glyph =
+            fg == bg ? 0 : 0x02000000u | (std::uint32_t{bg} << 16) | (std::uint32_t{fg} << 8);
+        for (;;) {
+            const auto g = static_cast<unsigned char>(text[i]);
+            set_cell(row_, col_, g, glyph == 0 || blank_glyph_[g] ? blank : glyph | g);
+            ++col_;
+            if (i + 1 >= text.size() || col_ > kTextCols) break;
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next == '\r' || next == '\n' || next == '\a' || next == '\t') break;
+            ++i;
+        }
     }
     if (line_end) new_line();
 }
@@ -134,9 +146,12 @@ void Display::text_screen(bool on) {
 }
 
 void Display::draw_char(int row, int col, unsigned char c) {
+    set_cell(row, col, c, cell_key(c, ink(fg_), ink(bg_)));
+}
+
+void Display::set_cell(int row, int col, unsigned char c, std::uint32_t key) {
     cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] = c;
     const auto cell = static_cast<std::size_t>((row - 1) * kTextCols + col - 1);
-    const std::uint32_t key = cell_key(c, ink(fg_), ink(bg_));
     std::uint32_t& wanted = wanted_[cell];
     const bool was_waiting = wanted != kUnknown;
     wanted = key == drawn_[cell] ? kUnknown : key;  // nothing to draw when it shows this already

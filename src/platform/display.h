@@ -127,6 +127,8 @@ class Display {
 
   private:
     void draw_char(int row, int col, unsigned char c);
+    // Records that a cell shows c, drawn as `key` (see cell_key) when next looked at.
+    void set_cell(int row, int col, unsigned char c, std::uint32_t key);
     void new_line();
     void scroll_up();
     std::uint8_t ink(int color) const;  // a colour as this mode stores it
@@ -170,6 +172,7 @@ class Display {
     std::unique_ptr<Presenter> presenter_;
     DisplayMode mode_ = DisplayMode::Ega;
     mutable std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t> paint_done_;  // the flood fill's marks, all clear between fills
     std::array<std::array<unsigned char, kTextCols>, kTextRows> cells_{};
     int row_ = 1;
     int col_ = 1;

@@ -252,7 +252,11 @@ void Display::paint(int x, int y, int fill, int border) {
     const std::uint8_t b = ink(border), f = ink(fill);
     if (point(x, y) < 0 || point(x, y) == b) return;
     const int w = width(), h = height();
-    std::vector<std::uint8_t> done(pixels_.size(), 0);
+    // The marks of filled pixels stay allocated between fills; only the
+    // spans this fill marked are cleared again at the end.
+    std::vector<std::uint8_t>& done = paint_done_;
+    if (done.size() != pixels_.size()) done.assign(pixels_.size(), 0);
+    std::vector<std::pair<std::size_t, std::size_t>> marked;
     auto open = [&](int px, int py) {
         const auto i = static_cast<std::size_t>(py * w + px);
         return !done[i] && pixels_[i] != b;
@@ -272,6 +276,8 @@ void Display::paint(int x, int y, int fill, int border) {
             pixels_[k] = f;
             done[k] = 1;
         }
+        marked.emplace_back(static_cast<std::size_t>(sy * w + left),
+                            static_cast<std::size_t>(right - left + 1));
         forget_cells(left, sy, right, sy);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h) continue;
@@ -284,4 +290,6 @@ void Display::paint(int x, int y, int fill, int border) {
             }
         }
     }
+    for (const auto& [from, count] : marked)
+        std::fill_n(done.begin() + static_cast<std::ptrdiff_t>(from), count, std::uint8_t{0});
 }

@@ -3,7 +3,10 @@
 #include "platform/serial_port.h"
 
 int FakeSerialPort::open(std::string_view params, int receive_buffer) {
+    if (refuse_open != 0) return refuse_open;
     params_ = std::string(params);
+    // A device that comes back starts with nothing received.
+    if (lost_) rx_.clear();
     lost_ = false;
     reported_lost_ = false;
     buffer_size_ = receive_buffer;

@@ -69,6 +69,16 @@ class FileSystem {
     // Runs a command line in a shell in the data directory (an empty one starts
     // an interactive shell); returns its exit status.
     virtual int run_shell(std::string_view command) = 0;
+    // Runs a command line in a shell in the data directory with nothing to
+    // read, its output and error output collected in `output` (at most
+    // kMaxCommandOutput bytes are kept); a command still running after
+    // kCommandSeconds is stopped and says so. Returns its exit status.
+    static constexpr std::size_t kMaxCommandOutput = 64 * 1024;
+    static constexpr int kCommandSeconds = 60;
+    virtual int run_command(std::string_view command, std::string& output) = 0;
+    // True when the station was started from a terminal, where an
+    // interactive shell can run.
+    virtual bool has_terminal() const { return false; }
     // Where the files are, as the operator would look for them ("" when they
     // are not on disk).
     virtual std::string where() const { return ""; }

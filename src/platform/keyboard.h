@@ -49,6 +49,14 @@ class Keyboard {
     // What the Print Screen key does (it is not delivered as a key); keyboards
     // without that key ignore it.
     virtual void set_print_screen_handler(std::function<void()>) {}
+    // For the polling loop's rest: milliseconds until this keyboard has
+    // something to do that no descriptor announces (a scripted key falls
+    // due, a window frame waits for its turn), 0 when it has it now, -1 when
+    // nothing is coming but through wake_descriptor().
+    virtual int ms_until_due() { return -1; }
+    // A descriptor that becomes readable when a key or window event comes
+    // (the window's display connection), or -1.
+    virtual int wake_descriptor() const { return -1; }
 };
 
 // Keys typed by a test or a script.

@@ -1,10 +1,8 @@
 #include "platform/kiss_port.h"
 
-#include <algorithm>
-
 #include "platform/ax25.h"
 
-void KissChannel::from_tnc(std::string_view bytes) {
+void KissChannel::from_device(std::string_view bytes) {
     for (char c : bytes) {
         if (!receiver_.feed(static_cast<unsigned char>(c))) continue;
         const auto d = ax25::decode_frame(receiver_.pop());
@@ -22,7 +20,7 @@ void KissChannel::from_tnc(std::string_view bytes) {
     }
 }
 
-std::string KissChannel::take_for_tnc() {
+std::string KissChannel::take_for_device() {
     std::string out;
     out.swap(outbox_);
     return out;
@@ -46,68 +44,5 @@ void KissChannel::station_sent(const sim::Frame& frame, double) {
 
 KissSerialPort::KissSerialPort(std::unique_ptr<SerialPort> link, std::string link_params,
                                int kiss_port)
-    : link_(std::move(link)), link_params_(std::move(link_params)) {
-    auto channel = std::make_unique<KissChannel>(kiss_port);
-    channel_ = channel.get();
-    // A KISS TNC is always listening: the interpreter starts in converse
-    // mode with the monitor on, as a text-mode TNC is left by the station.
-    tnc_ = std::make_unique<sim::TncSimulator>(std::move(channel));
-}
-
-int KissSerialPort::open(std::string_view params, int receive_buffer) {
-    const std::string link_params = link_params_.empty() ? std::string(params) : link_params_;
-    if (const int code = link_->open(link_params, kLinkBuffer); code != 0) return code;
-    rx_.reset(receive_buffer);
-    held_.clear();
-    pending_error_ = 0;
-    return 0;
-}
-
-void KissSerialPort::close() { link_->close(); }
-
-void KissSerialPort::pump() {
-    // What came from the TNC, also after the link was lost.
-    for (int round = 0; round < 8; ++round) {
-        const int waiting = link_->bytes_waiting();
-        if (waiting <= 0) break;
-        channel_->from_tnc(link_->read(waiting));
-    }
-    if (const int err = link_->take_error(); err != 0 && pending_error_ == 0) pending_error_ = err;
-    // Into the station's buffer only as it has room, so that nothing is
-    // cut; while much waits unread, the interpreter drops whole monitored
-    // lines as a TNC does.
-    if (held_.size() < kMostHeld) held_ += tnc_->to_station(0);
-    const std::size_t room = static_cast<std::size_t>(rx_.capacity() - rx_.size());
-    const std::size_t n = std::min(room, held_.size());
-    rx_.push(std::string_view(held_).substr(0, n));
-    held_.erase(0, n);
-}
-
-int KissSerialPort::bytes_waiting() {
-    pump();
-    return rx_.size();
-}
-
-std::string KissSerialPort::read(int n) {
-    pump();
-    return rx_.take(n);
-}
-
-int KissSerialPort::flush_to_tnc() {
-    const std::string out = channel_->take_for_tnc();
-    if (out.empty()) return 0;
-    return link_->write(out);
-}
-
-int KissSerialPort::write(std::string_view bytes) {
-    if (!link_->is_open()) return 57;
-    tnc_->from_station(bytes, 0);
-    return flush_to_tnc();
-}
-
-int KissSerialPort::take_error() {
-    if (rx_.take_overflow()) return 69;
-    const int err = pending_error_;
-    pending_error_ = 0;
-    return err;
-}
+    : FramedTncPort(std::move(link), std::move(link_params),
+                    std::make_unique<KissChannel>(kiss_port), kLinkBuffer) {}

@@ -6,29 +6,27 @@
 // the frames go out as KISS data frames, and the UI frames heard come back
 // as the monitor lines such a TNC prints.
 //
-//   station <-> KissSerialPort <-> TncSimulator <-> KissChannel <-> link port
+//   station <-> KissSerialPort (a FramedTncPort) <-> TncSimulator <-> KissChannel <-> link port
 
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/framed_tnc_port.h"
 #include "platform/kiss.h"
-#include "platform/serial_port.h"
-#include "platform/sim/tnc_simulator.h"
-#include "platform/sim/traffic_source.h"
 
 // The frame transport: KISS bytes in, monitor lines out; frames the station
 // sends in, KISS bytes out. A byte-at-a-time state machine with no clock and
 // no descriptor of its own.
-class KissChannel : public sim::TrafficSource {
+class KissChannel : public FrameTransport {
   public:
     explicit KissChannel(int kiss_port = 0) : receiver_(kiss_port), kiss_port_(kiss_port) {}
 
     // Bytes from the TNC.
-    void from_tnc(std::string_view bytes);
+    void from_device(std::string_view bytes) override;
     // KISS bytes for the TNC since the last call.
-    std::string take_for_tnc();
+    std::string take_for_device() override;
 
     double next_time() const override { return heard_.empty() ? sim::kNever : 0.0; }
     std::optional<std::string> next_due(double t) override;
@@ -49,39 +47,13 @@ class KissChannel : public sim::TrafficSource {
     std::size_t refused_ = 0;
 };
 
-class KissSerialPort : public SerialPort {
+// A KISS TNC on a serial line or a TCP port.
+class KissSerialPort : public FramedTncPort {
   public:
-    // link: the byte port to the TNC (a termios line or a TCP connection);
-    // link_params: what it is opened with (the line speed), empty to use the
-    // station's own.
     KissSerialPort(std::unique_ptr<SerialPort> link, std::string link_params, int kiss_port = 0);
 
-    int open(std::string_view params, int receive_buffer) override;
-    void close() override;
-    bool is_open() const override { return link_->is_open(); }
-    int bytes_waiting() override;
-    std::string read(int n) override;
-    int write(std::string_view bytes) override;
-    int take_error() override;
-    int poll_fd() const override { return link_->poll_fd(); }
-    std::string error_detail() const override { return link_->error_detail(); }
-
-    const KissChannel& channel() const { return *channel_; }
-    const sim::TncSimulator& tnc() const { return *tnc_; }
+    const KissChannel& channel() const { return static_cast<const KissChannel&>(transport()); }
 
     // The link's own receive buffer: KISS frames are binary and may be long.
     static constexpr int kLinkBuffer = 8192;
-
-  private:
-    void pump();
-    int flush_to_tnc();
-
-    std::unique_ptr<SerialPort> link_;
-    std::string link_params_;
-    KissChannel* channel_;  // owned by tnc_
-    std::unique_ptr<sim::TncSimulator> tnc_;
-    ReceiveBuffer rx_;
-    std::string held_;  // printed by the interpreter, not yet in rx_
-    static constexpr std::size_t kMostHeld = 4096;
-    int pending_error_ = 0;
 };

@@ -49,6 +49,12 @@ MemoryFileSystem::MemoryFileSystem() : write_budget_(std::make_shared<long long>
 
 MemoryFileSystem::~MemoryFileSystem() { close_all(); }
 
+int MemoryFileSystem::run_command(std::string_view command, std::string& output) {
+    shell_commands.emplace_back(command);
+    output = shell_output;
+    return shell_status;
+}
+
 int MemoryFileSystem::run_shell(std::string_view command) {
     shell_commands.emplace_back(command);
     return shell_status;

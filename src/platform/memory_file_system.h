@@ -27,6 +27,9 @@ class MemoryFileSystem : public DosFileSystem {
     ~MemoryFileSystem() override;
 
     int run_shell(std::string_view command) override;
+    // Records the command and gives shell_output as its output.
+    int run_command(std::string_view command, std::string& output) override;
+    bool has_terminal() const override { return terminal; }
 
     // Creates a folder (and the folders above it); 0 or 64.
     int make_folder(std::string_view name);
@@ -40,6 +43,8 @@ class MemoryFileSystem : public DosFileSystem {
     void vanish(std::string_view name);
 
     int shell_status = 0;
+    std::string shell_output;
+    bool terminal = false;
     std::vector<std::string> shell_commands;
 
   protected:

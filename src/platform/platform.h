@@ -7,6 +7,7 @@
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
+#include "platform/port_devices.h"
 #include "platform/serial_port.h"
 #include "platform/speaker.h"
 
@@ -24,6 +25,13 @@ struct Platform {
     // Tells whoever started the station something the operator must know
     // (a port that could not be opened, and why): standard error. Tests leave it empty.
     std::function<void(std::string_view)> report = {};
+    // The bytes of memory the program could still take, as the help pages
+    // show it; negative when not known. Tests leave it empty.
+    std::function<long long()> free_memory = {};
+    // What the ports stand for, where the program may change it (the
+    // first-run question, the PORTS file saved with the configuration).
+    // Tests leave it empty.
+    PortDevices* devices = nullptr;
 
     // "COM1:" or "COM2:" (any case); nullptr for anything else.
     SerialPort* port(std::string_view name) const;

@@ -118,4 +118,12 @@ void ScriptedKeyboard::wait(int max_ms) {
     inner_.wait(max_ms);
 }
 
+int ScriptedKeyboard::ms_until_due() {
+    const int inner = inner_.ms_until_due();
+    if (next_ >= keys_.size()) return inner;
+    const float left = std::max(due_at(next_) - elapsed(), 0.0f);
+    const int mine = static_cast<int>(std::min(std::ceil(left * 1000.0f), 86400000.0f));
+    return inner < 0 ? mine : std::min(inner, mine);
+}
+
 bool ScriptedKeyboard::closed() const { return next_ >= keys_.size() && inner_.closed(); }

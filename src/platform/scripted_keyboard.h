@@ -36,6 +36,10 @@ class ScriptedKeyboard : public Keyboard {
         inner_.set_print_screen_handler(std::move(handler));
     }
 
+    // The next scripted key's time, or the inner keyboard's.
+    int ms_until_due() override;
+    int wake_descriptor() const override { return inner_.wake_descriptor(); }
+
     std::size_t pending() const { return keys_.size() - next_; }
 
   private:

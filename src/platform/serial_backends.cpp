@@ -4,8 +4,13 @@
 
 #include "base/text.h"
 #include "platform/kiss_port.h"
+#include "platform/posix/gpsd_port.h"
 #include "platform/posix/serial_device.h"
+#include "platform/reconnecting_port.h"
+#include "platform/relay.h"
+#include "platform/sim/frame.h"
 #include "platform/sim_serial_port.h"
+#include "sim/sensors/sim_sensor_port.h"
 
 namespace {
 
@@ -43,19 +48,78 @@ std::unique_ptr<SerialPort> make_kiss_port(std::string_view where) {
     return std::make_unique<KissSerialPort>(std::make_unique<TermiosSerialPort>(device), params);
 }
 
-}  // namespace
+// "HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]": a server of the relay network.
+std::unique_ptr<SerialPort> make_relay_port(std::string_view where) {
+    const auto comma = where.find(',');
+    std::string server = text::trim(where.substr(0, comma));
+    relay::Login login;
+    login.version = TEKO_VERSION;
+    std::string_view rest = comma == std::string_view::npos ? "" : where.substr(comma + 1);
+    while (!rest.empty()) {
+        const auto next = rest.find(',');
+        const std::string item = text::trim(rest.substr(0, next));
+        rest = next == std::string_view::npos ? "" : rest.substr(next + 1);
+        const auto eq = item.find('=');
+        const std::string key = text::upper(item.substr(0, eq));
+        const std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
+        if (key == "CALL" && !value.empty()) {
+            login.call = text::upper(value);
+        } else if (key == "PASS" && !value.empty()) {
+            login.passcode = value;
+        } else if (key == "FILTER" && !value.empty()) {
+            login.filter = value;
+        } else {
+            // The item is not repeated: it may hold the passcode.
+            return std::make_unique<UnavailablePort>(
+                "net: give net:HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]");
+        }
+    }
+    if (server.empty() || login.call.empty() || !sim::valid_call(login.call)) {
+        return std::make_unique<UnavailablePort>(
+            "net: give net:HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]");
+    }
+    if (server.find(':') == std::string::npos || server.back() == ']')
+        server += ":" + std::to_string(relay::kDefaultPort);
+    return std::make_unique<FramedTncPort>(make_tcp_port(server), std::string(),
+                                           std::make_unique<RelayChannel>(login), 8192);
+}
 
-std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* clock) {
-    const std::string name = text::trim(backend);
-    if (name.empty() || text::upper(name) == "NONE") return std::make_unique<UnavailablePort>();
+// Ports whose device can go away come back by themselves, given a clock.
+std::unique_ptr<SerialPort> reconnecting(std::unique_ptr<SerialPort> port, Clock* clock) {
+    if (!clock) return port;
+    return std::make_unique<ReconnectingPort>(std::move(port), *clock);
+}
+
+std::unique_ptr<SerialPort> make_device_port(const std::string& name) {
     if (starts_with_word(name, "tcp:")) return make_tcp_port(std::string_view(name).substr(4));
     if (starts_with_word(name, "kiss-tcp:")) {
         return std::make_unique<KissSerialPort>(make_tcp_port(std::string_view(name).substr(9)),
                                                 std::string());
     }
     if (starts_with_word(name, "kiss:")) return make_kiss_port(std::string_view(name).substr(5));
+    if (starts_with_word(name, "net:")) return make_relay_port(std::string_view(name).substr(4));
+    return std::make_unique<TermiosSerialPort>(name);
+}
+
+}  // namespace
+
+std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* clock) {
+    const std::string name = text::trim(backend);
+    if (name.empty() || text::upper(name) == "NONE") return std::make_unique<UnavailablePort>();
     if (starts_with_word(name, "sim:")) {
         return make_sim_backend(std::string_view(name).substr(4), clock);
     }
-    return std::make_unique<TermiosSerialPort>(name);
+    // Sensor devices: gpsd, and the simulated receiver, weather station and DF unit.
+    if (starts_with_word(name, "gpsd:")) {
+        const std::string where = name.substr(5);
+        const auto colon = where.rfind(':');
+        return colon == std::string::npos
+                   ? std::make_unique<GpsdPort>(where, "")
+                   : std::make_unique<GpsdPort>(where.substr(0, colon), where.substr(colon + 1));
+    }
+    if (starts_with_word(name, "sim-gps") || starts_with_word(name, "sim-wx") ||
+        starts_with_word(name, "sim-df")) {
+        return make_sim_sensor_backend(name, clock);
+    }
+    return reconnecting(make_device_port(name), clock);
 }

@@ -7,8 +7,12 @@
 //                                  at speed N or the configured TNC speed
 //   kiss-tcp:HOST:PORT             a KISS TNC on a TCP port (8001 by custom)
 //   none, or empty                 no device: open fails with 53
+// Given a clock, the device backends (a serial line, tcp:, kiss:, kiss-tcp:)
+// reconnect by themselves when their device goes away (reconnecting_port.h).
 //   sim:FILE, sim:gen[,OPTIONS]    the simulated TNC (platform/sim_serial_port.h),
 //                                  timed by the clock given
+//   gpsd:HOST[:PORT]               NMEA from gpsd (platform/posix/gpsd_port.h)
+//   sim-gps:..., sim-wx, sim-df    simulated sensor devices (sim/sensors/sim_sensor_port.h)
 
 #include <memory>
 #include <string_view>

@@ -37,6 +37,13 @@ class ReceiveBuffer {
     bool discarding_ = false;
 };
 
+// What became of a port's device since it was last asked.
+enum class PortEvent {
+    None,
+    Lost,  // the device went away; the port tries to open it again
+    Back,  // it is open again, with the parameters it had
+};
+
 class SerialPort {
   public:
     virtual ~SerialPort() = default;
@@ -61,6 +68,12 @@ class SerialPort {
     // What went wrong at the last failure, for the operator ("/dev/ttyUSB0:
     // Permission denied"); empty when there is nothing to say.
     virtual std::string error_detail() const { return {}; }
+    // Where the station is (north and west positive), told before the port
+    // opens: a network feed takes its default range round it.
+    virtual void station_at(float /*latitude*/, float /*west_longitude*/) {}
+    // Lost or Back once after the device went or came back; ports that do
+    // not reconnect never say either.
+    virtual PortEvent take_event() { return PortEvent::None; }
 };
 
 // A port with no device behind it ("none", or a backend that could not be
@@ -87,6 +100,8 @@ class FakeSerialPort : public SerialPort {
   public:
     int open(std::string_view params, int receive_buffer) override;
     void close() override { open_ = false; }
+    // A code for open() to give instead of opening (a device not there).
+    int refuse_open = 0;
     bool is_open() const override { return open_; }
     int bytes_waiting() override;
     std::string read(int n) override;

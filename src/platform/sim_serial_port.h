@@ -27,6 +27,9 @@ class SimSerialPort : public SerialPort {
     // log_path empty: no log.
     SimSerialPort(std::unique_ptr<sim::TncSimulator> tnc, TimeSource now,
                   const std::string& log_path = {});
+    ~SimSerialPort() override;
+    SimSerialPort(const SimSerialPort&) = delete;
+    SimSerialPort& operator=(const SimSerialPort&) = delete;
 
     int open(std::string_view params, int receive_buffer) override;
     void close() override { open_ = false; }
@@ -35,17 +38,21 @@ class SimSerialPort : public SerialPort {
     std::string read(int n) override;
     int write(std::string_view bytes) override;
     int take_error() override;
+    // A timer descriptor that becomes readable when the simulator has its
+    // next output: the polling loop sleeps on it as on a real device.
+    int poll_fd() const override;
 
     sim::TncSimulator& tnc() { return *tnc_; }
 
   private:
-    void pump();
+    void pump() const;
 
     std::unique_ptr<sim::TncSimulator> tnc_;
     TimeSource now_;
     std::ofstream log_;
     bool open_ = false;
-    ReceiveBuffer rx_;
+    mutable ReceiveBuffer rx_;  // filled by pump() whenever anyone looks
+    mutable int timer_fd_ = -1;
 };
 
 // The clock's day of the month and time of day as DDHHMM, the report time

@@ -21,6 +21,13 @@ void print_lines(Program& p, int first_row, std::initializer_list<const char*> l
     for (const char* line : lines) print_at(p, row++, 1, line);
 }
 
+// In kilobytes, as " 640K"; blank when the platform cannot tell.
+std::string free_memory_text(const Program& p) {
+    const long long bytes = p.io.free_memory ? p.io.free_memory() : -1;
+    if (bytes < 0) return "";
+    return " " + std::to_string(bytes / 1024) + "K";
+}
+
 void help_title(Program& p, const char* screen, const std::string& title) {
     auto& d = p.io.display;
     d.color(15, 0);
@@ -30,7 +37,7 @@ void help_title(Program& p, const char* screen, const std::string& title) {
     p.core.ScreenName = screen;
     print_at(p, 1, 3, title);
     print_at(p, 1, 21, " Use F1 for on-screen HELP ");
-    print_at(p, 1, 52, " Free Memory:");
+    print_at(p, 1, 52, " Free Memory:" + free_memory_text(p));
 }
 
 void help_frame(Program& p) { p.io.display.box(0, 0, 638, y_at(p, 25 * 14) - 1, 15); }

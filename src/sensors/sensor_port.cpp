@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/text.h"
+#include "core/error_trap.h"
 #include "core/prompts.h"
 #include "core/tick.h"
 #include "core/wait.h"
@@ -48,6 +49,23 @@ bool take_sensor_line(Program& p, SerialPort& port, std::string& line) {
 
 int sensor_bytes_waiting(Program& p, SerialPort& port) {
     return port.bytes_waiting() + static_cast<int>(p.sensors.LineBuffer.size());
+}
+
+void watch_sensor_port(Program& p, SerialPort& port) {
+    const Settings& s = p.settings;
+    if (!is_set(s.GpsOnSensorPort) && !is_set(s.WxStation) && !is_set(s.DfUnit) &&
+        !is_set(s.SatNavReceiver))
+        return;
+    if (port.take_error() == 69) error_trap(p, 69);
+    const std::string detail = port.error_detail();
+    if (detail == p.sensors.PortNotice) return;
+    p.sensors.PortNotice = detail;
+    if (detail.empty()) return;
+    Display& d = p.io.display;
+    d.locate(1, 17);
+    // Row 1 from column 17 up to the sensor field at column 60.
+    d.print(text::pad(printable(" " + detail, 43), 43), false);
+    outline_row1(p, 132, 470, 12);
 }
 
 void read_satnav_fix(Program& p) {

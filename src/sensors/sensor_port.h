@@ -23,6 +23,10 @@ void expire_beam_heading(Program& p);
 // stores it through the movement test for slot 0.
 void store_own_reading(Program& p);
 
+// Says on row 1 when the sensor port's device reports something new (a
+// gpsd connection lost or back), and takes its error so that it is not kept.
+void watch_sensor_port(Program& p, SerialPort& port);
+
 // The bytes of the sensor port up to the next carriage return, without it;
 // the line feed that ended the previous line stays in front. False when no
 // whole line has arrived yet. A run of over 300 bytes without a carriage

@@ -22,6 +22,9 @@ struct SensorState {
     // The PositList slot the weather display on row 1 shows last; -1 before any.
     int WeatherSlot = -1;
 
+    // What the sensor port's device said last (shown on row 1 when it changes).
+    std::string PortNotice;
+
     // When a temporary typed DF bearing was entered; 0 when none waits to expire.
     float DfTime = 0;
 };

@@ -243,6 +243,15 @@ char TrafficGenerator::take_number(int s) {
     return out;
 }
 
+std::string TrafficGenerator::take_id(int s) {
+    std::string id(1, take_number(s));
+    if (!options_.todays_messages) return id;
+    // Today's IDs are 1 to 5 characters long: every length comes round in turn.
+    const std::size_t length = 1 + static_cast<std::size_t>(id_lengths_++ % 5);
+    while (id.size() < length) id += take_number(s);
+    return id;
+}
+
 GeneratedPacket TrafficGenerator::misc_packet(double t) {
     const int n = static_cast<int>(stations_.size());
     const int a = rng_.below(n);
@@ -253,9 +262,10 @@ GeneratedPacket TrafficGenerator::misc_packet(double t) {
     p.name = stations_[static_cast<std::size_t>(a)].call;
     if (r < 0.25 && n >= 2) {  // two other stations talk
         const int b = (a + 1 + rng_.below(n - 1)) % n;
-        const std::string number(1, take_number(a));
+        const std::string number = take_id(a);
+        const bool todays = options_.todays_messages;
         p = message_packet(a, stations_[static_cast<std::size_t>(b)].call,
-                           pick(rng_, kMessageTexts), number, t);
+                           pick(rng_, kMessageTexts), number, t, todays);
         const std::string ack_to = stations_[static_cast<std::size_t>(a)].call;
         double when = t + rng_.uniform(5, 15);
         if (rng_.chance(0.2)) {  // the ack got lost: the sender tries again
@@ -265,14 +275,15 @@ GeneratedPacket TrafficGenerator::misc_packet(double t) {
             when = again.time + rng_.uniform(5, 15);
             prepare(std::move(again));
         }
-        GeneratedPacket ack = message_packet(b, ack_to, "ack" + number, "", when);
+        GeneratedPacket ack = message_packet(b, ack_to, "ack" + number, "", when, todays);
         ack.kind = PacketKind::Ack;
         prepare(std::move(ack));
         return p;
     }
     if (r < 0.37 && pending_.size() < kMaxPending) {  // a message to the operator
-        const std::string number(1, take_number(a));
-        p = message_packet(a, station_call_, pick(rng_, kMessageTexts), number, t);
+        const std::string number = take_id(a);
+        p = message_packet(a, station_call_, pick(rng_, kMessageTexts), number, t,
+                           options_.todays_messages);
         const std::uint64_t id = ++order_;
         pending_[id] = Pending{a, number, 1};
         GeneratedPacket again = p;
@@ -342,7 +353,7 @@ Answer answer_of(std::string_view call) {
 
 // Every copy of a numbered line is answered in the station's manner, so that
 // a repeat after a lost answer is answered again.
-void TrafficGenerator::answer_operator(int to, const std::string& number, double t) {
+void TrafficGenerator::answer_operator(int to, const std::string& number, double t, bool todays) {
     const std::string call = stations_[static_cast<std::size_t>(to)].call;
     std::string verb = "ack";
     double when = t + rng_.uniform(3, 8);
@@ -364,7 +375,7 @@ void TrafficGenerator::answer_operator(int to, const std::string& number, double
             }
             if (other != to) {
                 GeneratedPacket wrong = message_packet(other, station_call_, "ack" + number, "",
-                                                       t + rng_.uniform(2, 4));
+                                                       t + rng_.uniform(2, 4), todays);
                 wrong.kind = PacketKind::Ack;
                 prepare(std::move(wrong));
             }
@@ -372,7 +383,7 @@ void TrafficGenerator::answer_operator(int to, const std::string& number, double
             break;
         }
     }
-    GeneratedPacket ack = message_packet(to, station_call_, verb + number, "", when);
+    GeneratedPacket ack = message_packet(to, station_call_, verb + number, "", when, todays);
     ack.kind = PacketKind::Ack;
     prepare(std::move(ack));
 }
@@ -397,7 +408,9 @@ void TrafficGenerator::station_sent(const Frame& frame, double t) {
     if (to < 0) return;
     const std::string verb = text::upper(text::left(m->text, 3));
     if (verb == "ACK" || verb == "REJ") {
-        const std::string number = text::mid(m->text, 4, 1);
+        // Today's acks carry the whole ID; the station's own, one character.
+        const std::string number =
+            m->todays ? text::trim(text::mid(m->text, 4, 5)) : text::mid(m->text, 4, 1);
         for (auto it = pending_.begin(); it != pending_.end(); ++it) {
             if (it->second.station == to && it->second.number == number) {
                 pending_.erase(it);
@@ -406,11 +419,11 @@ void TrafficGenerator::station_sent(const Frame& frame, double t) {
         }
         return;
     }
-    if (!m->number.empty()) answer_operator(to, m->number, t);
+    if (!m->number.empty()) answer_operator(to, m->number, t, m->todays);
     if (rng_.chance(0.3) && pending_.size() < kMaxPending) {
-        const std::string number(1, take_number(to));
+        const std::string number = take_id(to);
         GeneratedPacket reply = message_packet(to, station_call_, pick(rng_, kReplyTexts), number,
-                                               t + rng_.uniform(20, 40));
+                                               t + rng_.uniform(20, 40), options_.todays_messages);
         const std::uint64_t id = ++order_;
         pending_[id] = Pending{to, number, 0};
         prepare(std::move(reply), id);

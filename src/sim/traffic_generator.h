@@ -33,6 +33,9 @@ struct GeneratorOptions {
     double start_seconds = 12 * 3600;      // UTC time of day at traffic time 0
     double utc_offset = -5;                // hours, for the "@" (local time) reports
     double malformed_share = 0.03;         // share of the extra traffic that is malformed
+    // The stations write their messages in today's form (":CALL     :text{ID",
+    // IDs of 1 to 5 characters) and answer lines in the form they came in.
+    bool todays_messages = false;
 };
 
 // What a generated line means, so that tests can check the station's reading.
@@ -137,8 +140,10 @@ class TrafficGenerator : public TrafficSource {
     int station_index(std::string_view call) const;
     GeneratedPacket report(int s, double t);
     GeneratedPacket misc_packet(double t);
+    // In today's form when `todays` is set (the stations' own messages take
+    // it from the options, answers from the line they answer).
     GeneratedPacket message_packet(int from, std::string_view to, std::string_view text,
-                                   std::string_view number, double t);
+                                   std::string_view number, double t, bool todays);
     GeneratedPacket object_packet(int s, double t);
     GeneratedPacket malformed_packet(double t);
     void position_at(const Station& st, double t, double& lat, double& lon, int& course,
@@ -148,7 +153,9 @@ class TrafficGenerator : public TrafficSource {
     std::string header(int s, std::string_view destination) const;
     std::string stamp(char kind, double t) const;
     char take_number(int s);
-    void answer_operator(int to, const std::string& number, double t);
+    // A message number: one character, or in today's form an ID of 1 to 5.
+    std::string take_id(int s);
+    void answer_operator(int to, const std::string& number, double t, bool todays);
 
     GeneratorOptions options_;
     SimRandom rng_;
@@ -158,6 +165,7 @@ class TrafficGenerator : public TrafficSource {
     double misc_interval_ = 60;
     std::priority_queue<Event, std::vector<Event>, Later> queue_;
     std::uint64_t order_ = 0;
+    unsigned id_lengths_ = 0;  // today's message IDs: the next one's length
     std::map<std::uint64_t, Pending> pending_;
     std::string station_call_;  // the operator's call as the TNC sends it
 };

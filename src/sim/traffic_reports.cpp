@@ -199,14 +199,14 @@ GeneratedPacket TrafficGenerator::object_packet(int s, double t) {
 
 GeneratedPacket TrafficGenerator::message_packet(int from, std::string_view to,
                                                  std::string_view body, std::string_view number,
-                                                 double t) {
+                                                 double t, bool todays) {
     GeneratedPacket p;
     p.time = t;
     p.kind = PacketKind::Message;
     p.name = stations_[static_cast<std::size_t>(from)].call;
     std::string textual(body);
     if (!number.empty()) textual += "{" + std::string(number);
-    p.line = header(from, "TEKO") + message_info(to, textual);
+    p.line = header(from, "TEKO") + (todays ? ":" : "") + message_info(to, textual);
     return p;
 }
 

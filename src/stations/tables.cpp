@@ -13,6 +13,8 @@ constexpr std::string_view kNoPosition = "@******/0000.00N/00000.00W/000/000";
 
 // Columns 1-9 compared as blank-padded text (every packet searches the tables).
 bool same_station(std::string_view record, std::string_view key) {
+    // Records and keys are mostly 9 wide or more: one comparison of the call.
+    if (record.size() >= 9 && key.size() >= 9) return record.substr(0, 9) == key.substr(0, 9);
     for (int column = 1; column <= 9; ++column) {
         if (text::at(record, column) != text::at(key, column)) return false;
     }

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(Text, ColumnsNeverReadPastTheEnd) {
@@ -34,6 +42,115 @@ TEST(Text, ValTakesTheLeadingNumber) {
                  {".5", 0.5f},         {"1E3", 1000.0f}, {"12E", 12.0f}, {"- 4", -4.0f}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(text::val(c.in), c.out) << "val(\"" << c.in << "\")";
+}
+
+// val() as it was first written: the number's characters copied into a
+// string and read by strtod. The reading without temporary strings must give
+// the same 32-bit value, bit for bit, for every text.
+float val_through_strtod(std::string_view s) {
+    std::string digits;
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) digits += s[i++];
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool any = false, point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            digits += c;
+            any = true;
+        } else if (c == '.' && !point) {
+            digits += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any) return 0.0f;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        std::size_t j = i + 1;
+        std::string exp = "e";
+        if (j < s.size() && (s[j] == '-' || s[j] == '+')) exp += s[j++];
+        std::size_t k = j;
+        while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) exp += s[k++];
+        if (k > j) digits += exp;
+    }
+    const double v = std::strtod(digits.c_str(), nullptr);
+    if (!std::isfinite(v) || std::fabs(v) > 3.4e38) return 0.0f;
+    return static_cast<float>(v);
+}
+
+TEST(Text, ValReadsEveryTextAsStrtodDid) {
+    std::vector<std::string> texts = {
+        "4903.50N",
+        "07201.75W",
+        " 39",
+        "-076.5",
+        "+12",
+        "0.1",
+        ".1",
+        "1.",
+        "-.5",
+        "- 4",
+        "+ 7",
+        "\t3",
+        "0",
+        "-0",
+        "00000000000000000012.5",
+        "3.4e38",
+        "3.5e38",
+        "-3.4E38",
+        "1e39",
+        "1e-39",
+        "1e-45",
+        "1e-46",
+        "2.5e-310",
+        "1e-400",
+        "1e400",
+        "9e99999999999",
+        "1e",
+        "1e+",
+        "1e-",
+        "1d5",
+        "1D-2",
+        "12E+3x",
+        "16777217",
+        "16777216.5",
+        "0.30000001",
+        "1.00000005960464477539",
+        "1.0000000596046447753906251",
+        "3.4028235e38",
+        "3.40282356779733661637539395458142568448e38",
+        "179769313486231570000000000000000000"
+        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "00000000000000000000000000000000000000",
+        std::string(200, '9'),
+        "0." + std::string(120, '0') + "1",
+        "..5",
+        "5..",
+        "1.2.3",
+        "abc",
+        "",
+        " ",
+        "-",
+        ".",
+        "e5",
+        " 1 2"};
+    std::mt19937 rng(5);
+    const std::string alphabet = "0123456789.-+eEdD x";
+    for (int n = 0; n < 20000; ++n) {
+        std::string t;
+        for (int k = static_cast<int>(rng() % 24); k > 0; --k)
+            t += alphabet[rng() % alphabet.size()];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        const float want = val_through_strtod(t), got = text::val(t);
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+            << "val(\"" << t << "\") = " << got << ", strtod read " << want;
+    }
 }
 
 TEST(Text, NumbersPrintLikeTheProgramWritesThem) {

@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/keyboard_dispatch.h"
+#include <algorithm>
+#include <deque>
+
 #include "base/text.h"
+#include "core/command_shell.h"
+#include "core/keyboard_dispatch.h"
+#include "core/watching_keyboard.h"
+#include "map/map_list.h"
+#include "map/map_screen.h"
 #include "support/harness.h"
 
 namespace {
@@ -154,6 +161,69 @@ TEST(Configuration, ShortFileKeepsWhatItRead) {
     }
 }
 
+// Impossible numbers in a hand-edited file: the value the station had before
+// reading (the map list's view, the first-run offset) is used and row 25 says
+// so at the first redraw; the file is not rewritten.
+TEST(Configuration, ImpossibleNumbersTakeTheirDefaultsWithANotice) {
+    struct Case {
+        int line;
+        const char* value;
+        float Settings::*field;
+        float used;
+        const char* said;
+    } cases[] = {
+        {8, "91", &Settings::MapCenterLat, 39, "latitude 91"},
+        {8, "-90.5", &Settings::MapCenterLat, 39, "latitude-90.5"},
+        {9, "400", &Settings::MapCenterLon, 76.5f, "longitude 400"},
+        {9, "3.4e38", &Settings::MapCenterLon, 76.5f, "longitude 3.4E+38"},
+        {25, "30", &Settings::UtcOffset, -5, "UTC offset 30"},
+        {22, "-4", &Settings::SensorPollPeriod, 30, "refresh period-4"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        Program& p = h.program();
+        arrange_station(p);
+        ASSERT_TRUE(write_configuration(p, kName));
+        std::string file = h.fs().get(kName);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos;
+             at = end + 2)
+            lines.push_back(file.substr(at, end - at));
+        lines[static_cast<std::size_t>(c.line - 1)] = c.value;
+        std::string edited;
+        for (const auto& l : lines) edited += l + "\r\n";
+        h.fs().put(kName, edited);
+        p.settings = Settings{};
+        p.settings.MapCenterLat = 39;  // as the map list left them
+        p.settings.MapCenterLon = 76.5f;
+        read_configuration(p, kName);
+        EXPECT_EQ(p.settings.*c.field, c.used) << c.value;
+        EXPECT_EQ(p.settings.ViaPath, "WIDE1-1,WIDE2-2") << c.value << ": the rest is read";
+        EXPECT_NE(p.map.LoadNotice.find(c.said), std::string::npos) << p.map.LoadNotice;
+        EXPECT_EQ(h.fs().get(kName), edited) << c.value;
+    }
+}
+
+TEST(Configuration, AStatusBoxNeverShowsAnImpossibleCentre) {
+    Harness h;
+    Program& p = h.program();
+    h.fs().put("MAPLIST.tko", "39\n76.5\n64\n0\n* BEGIN *\n");
+    read_map_list(p);
+    EXPECT_NE(p.map.LoadNotice.find("MAPLIST.tko lists no map"), std::string::npos)
+        << p.map.LoadNotice;
+    p.map.LoadNotice.clear();
+    arrange_station(p);
+    p.settings.MapCenterLat = 91;
+    ASSERT_TRUE(write_configuration(p, kName));
+    p.settings.MapCenterLat = 39;
+    p.settings.MapCenterLon = 76.5f;
+    read_configuration(p, kName);
+    draw_map_for_view(p);
+    EXPECT_EQ(text::left(h.row(2), 15), " Lat  39 00.00N");
+    EXPECT_EQ(text::rtrim(text::left(h.row(25), 53)),
+              " \\CFIG313.TKO: impossible latitude 91; defaults used");
+}
+
 TEST(Configuration, OverlongLinesAreCut) {
     Harness h;
     std::vector<std::string> lines(kConfigLines, "0");
@@ -283,17 +353,80 @@ TEST(Configuration, NewUserIsAskedOnceAndTheSavedFileIsReadAtTheNextStart) {
     EXPECT_FALSE(second.screen_contains("-NotFound"));
 }
 
-TEST(Configuration, CommandShellRunsTheAnswerOnATextScreen) {
-    const char* const commands[] = {"dir", ""};  // "" starts an interactive shell
-    for (const char* command : commands) {
+// Alt-D: the command's output on the text screen, a key, then the map again;
+// an empty answer opens a shell only where there is a terminal to type in.
+TEST(Configuration, CommandShellShowsTheOutputOnTheTextScreen) {
+    struct Case {
+        const char* name;
+        const char* command;
+        bool terminal;
+        const char* output;
+        int shell_calls;
+        int row;
+        const char* shown;  // that row while the last key is awaited
+    } cases[] = {
+        {"a command", "dir", false, "CFIG313.TKO\nMAPS\n", 1, 2, "CFIG313.TKO"},
+        {"its exit status", "dir", false, "CFIG313.TKO\nMAPS\n", 1, 25,
+         "Exit status 3.  Press a key to return to the map."},
+        {"a command on a terminal", "dir", true, "one line\r\n", 1, 2, "one line"},
+        {"a shell without a terminal", "", false, "", 0, 1,
+         "TEKO was not started from a terminal, so there is no shell to type into here."},
+    };
+    for (const auto& c : cases) {
         Harness h;
-        h.press(scan::alt_letter('D'));
-        h.type(std::string(command) + "\r");
-        poll_keyboard(h.program());
-        ASSERT_EQ(h.fs().shell_commands.size(), 1u) << command;
-        EXPECT_EQ(h.fs().shell_commands[0], command);
-        EXPECT_FALSE(h.display.in_text_screen()) << command << ": back to the graphics screen";
+        h.fs().terminal = c.terminal;
+        h.fs().shell_output = c.output;
+        h.fs().shell_status = 3;
+        std::deque<std::string> keys;
+        for (char ch : std::string(c.command) + "\r") keys.emplace_back(1, ch);
+        keys.emplace_back("x");  // the key that returns to the map
+        WatchingKeyboard kb(h.display, c.row, keys);
+        Platform platform{h.display, kb, h.com1, h.com2, h.clock, h.speaker, h.fs(), {}};
+        Program p(platform);
+        command_shell(p);
+        EXPECT_EQ(static_cast<int>(h.fs().shell_commands.size()), c.shell_calls) << c.name;
+        ASSERT_FALSE(kb.rows.empty()) << c.name;
+        EXPECT_EQ(text::rtrim(kb.rows.back()), c.shown) << c.name;
+        EXPECT_FALSE(h.display.in_text_screen()) << c.name << ": back to the graphics screen";
+        EXPECT_EQ(p.core.ScreenName, "MAP") << c.name;
+        EXPECT_EQ(text::left(h.row(1), 4), " Rng") << c.name << ": the map is drawn again";
     }
+    // With a terminal an empty answer is the interactive shell.
+    Harness h;
+    h.fs().terminal = true;
+    h.press(scan::alt_letter('D'));
+    h.type("\r");
+    poll_keyboard(h.program());
+    EXPECT_EQ(h.fs().shell_commands, std::vector<std::string>{""});
+}
+
+TEST(Configuration, CommandShellOutputWaitsForAKeyPageByPage) {
+    Harness h;
+    std::string output;
+    for (int i = 1; i <= 30; ++i) output += "line " + std::to_string(i) + "\n";
+    h.fs().shell_output = output;
+    WatchingKeyboard rows25(h.display, 25, {"l", "s", "\r", "x", "x"});
+    Platform platform{h.display, rows25, h.com1, h.com2, h.clock, h.speaker, h.fs(), {}};
+    Program p(platform);
+    command_shell(p);
+    std::vector<std::string> prompts;
+    for (const auto& r : rows25.rows)
+        if (!text::trim(r).empty()) prompts.push_back(text::rtrim(r));
+    ASSERT_GE(prompts.size(), 2u);
+    EXPECT_EQ(prompts[prompts.size() - 2], "-- more: press a key (Esc skips the rest) --");
+    EXPECT_EQ(prompts.back(), "Exit status 0.  Press a key to return to the map.");
+
+    Harness h2;
+    h2.fs().shell_output = output;
+    WatchingKeyboard first_row(h2.display, 1, {"l", "s", "\r", "x", "x"});
+    Platform platform2{h2.display, first_row, h2.com1, h2.com2, h2.clock, h2.speaker, h2.fs(), {}};
+    Program p2(platform2);
+    command_shell(p2);
+    // Page 1 begins with the command, page 2 with what did not fit.
+    std::vector<std::string> firsts;
+    for (const auto& r : first_row.rows) firsts.push_back(text::rtrim(r));
+    EXPECT_NE(std::find(firsts.begin(), firsts.end(), "> ls"), firsts.end());
+    EXPECT_NE(std::find(firsts.begin(), firsts.end(), "line 23"), firsts.end());
 }
 
 }  // namespace

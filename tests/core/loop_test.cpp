@@ -114,8 +114,9 @@ TEST(Loop, IdlesWhenAPassFindsNothingToRead) {
     int idles = 0;
     Platform with_idle{
         h.display, h.keyboard, h.com1, h.com2, h.clock, h.speaker, *h.files, [&](int ms) {
-            EXPECT_EQ(ms, 10);
-            h.clock.sleep(0.01f);
+            EXPECT_GT(ms, 0);  // a rest, up to the next timed step
+            EXPECT_LE(ms, 251);
+            h.clock.sleep(static_cast<float>(ms) / 1000.0f);
             if (++idles == 3) throw ProgramEnded{0, "test"};
         }};
     Program p(with_idle);
@@ -124,3 +125,32 @@ TEST(Loop, IdlesWhenAPassFindsNothingToRead) {
 }
 
 }  // namespace
+
+// The loop rests until the first thing due by time, never past a quarter of
+// a second, and not at all once something is due.
+TEST(Loop, RestsUntilTheNextTimedStep) {
+    Harness h;
+    Program& p = h.program();
+    struct Case {
+        const char* what;
+        float tick_ago, fix_ago, key_ago;  // seconds before now; fix and key < 0: none
+        int at_most, at_least;             // milliseconds, with room for 32-bit rounding
+    } cases[] = {
+        {"nothing near", 0.0f, -1, -1, 252, 249},
+        {"the tick in 0.1 s", 4.9f, -1, -1, 104, 97},
+        {"the tick is due", 5.5f, -1, -1, 0, 0},
+        {"a pending fix in 0.2 s", 1.0f, 0.8f, -1, 204, 197},
+        {"the status box after a key", 1.0f, -1, 0.05f, 54, 47},
+    };
+    for (const Case& c : cases) {
+        h.advance(100);
+        const float now = h.now();
+        p.core.TickTime = now - c.tick_ago;
+        p.core.PendingFixTime = c.fix_ago < 0 ? 0 : now - c.fix_ago;
+        p.map.View.StatusPending = c.key_ago >= 0;
+        p.core.LastKeyTime = c.key_ago < 0 ? now : now - c.key_ago;
+        const int rest = loop_rest_ms(p);
+        EXPECT_LE(rest, c.at_most) << c.what;
+        EXPECT_GE(rest, c.at_least) << c.what;
+    }
+}

@@ -9,16 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "support/running_station.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(PortFailure, TheReasonIsShownOnRow25AndOnStandardError) {
     const fs::path dir =
@@ -35,19 +30,20 @@ TEST(PortFailure, TheReasonIsShownOnRow25AndOnStandardError) {
     const Case cases[] = {
         {"/dev/teko-no-such-tty", "COM1: /dev/teko-no-such-tty: No such file or directory"},
         {"sim:gen,stations=2e39", "COM1: sim: stations=2e39: give a whole number from 1 to 1000"},
-        {"'tcp:no-such-host.invalid:8001'", "COM1: tcp:no-such-host.invalid:8001: "},
+        {"tcp:no-such-host.invalid:8001", "COM1: tcp:no-such-host.invalid:8001: "},
         {"sim:" + (dir / "missing.cap").string(),
          "COM1: " + (dir / "missing.cap").string() + ": cannot open"},
     };
     for (const Case& c : cases) {
-        fs::remove(dir / "shot.txt");
-        const std::string cmd = "cd '" + dir.string() + "' && '" + TEKO_BINARY_DIR +
-                                "/teko' --headless --data . --com1 " + c.backend +
-                                " --screenshot shot.png --after 1 > out.txt 2> err.txt";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << c.backend << ": " << slurp(dir / "err.txt");
-        EXPECT_NE(slurp(dir / "err.txt").find("teko: " + c.reason.substr(0, 30)), std::string::npos)
-            << c.backend << ": " << slurp(dir / "err.txt");
-        const std::string rows = slurp(dir / "shot.txt");
+        RunningStation teko(dir, {"--headless", "--data", ".", "--com1", c.backend});
+        ASSERT_TRUE(teko.ready()) << c.backend << ": " << teko.errors();
+        const std::string rows = teko.screen_where([&](const std::string& r) {
+            return r.find(c.reason) != std::string::npos &&
+                   r.find("COM1:-NotFound") != std::string::npos;
+        });
+        EXPECT_EQ(teko.stop(), 0) << c.backend;
+        EXPECT_NE(teko.errors().find("teko: " + c.reason.substr(0, 30)), std::string::npos)
+            << c.backend << ": " << teko.errors();
         EXPECT_NE(rows.find(c.reason), std::string::npos) << c.backend << ":\n" << rows;
         EXPECT_NE(rows.find("COM1:-NotFound"), std::string::npos) << c.backend << ":\n" << rows;
     }

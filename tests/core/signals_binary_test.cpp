@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -118,7 +119,7 @@ class TekoSignals : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("teko_signals_" +
+              ("teko_signals_" + std::to_string(std::random_device()()) + "_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -183,7 +184,8 @@ TEST_F(TekoSignals, AStandardOutputWithoutAReaderIsNoReasonToEnd) {
 // In a child process, as the station runs: a write past the file-size limit
 // fails as a write error, and a write to a pipe without a reader too.
 TEST(WriteSignals, AFailedWriteIsAnErrorNotTheEnd) {
-    const fs::path dir = fs::temp_directory_path() / "teko_write_signals";
+    const fs::path dir = fs::temp_directory_path() /
+                         ("teko_write_signals_" + std::to_string(std::random_device()()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const pid_t child = ::fork();

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "support/running_station.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,23 +102,24 @@ TEST_F(TekoBinary, CgaOptionTakesTheFallbackMode) {
 TEST_F(TekoBinary, HeadlessNewUserGetsTheDefaultsInsteadOfWaiting) {
     if (!fs::exists(dir / "data" / "MAPLIST.tko")) GTEST_SKIP() << "no map list in data/ yet";
     fs::remove(dir / "data" / "CFIG313.TKO");
-    ASSERT_EQ(run("--screenshot new.png --after 0.5"), 0) << output();
-    const std::string rows = slurp(dir / "new.txt");
+    RunningStation teko(dir, {"--headless", "--data", "data"});
+    ASSERT_TRUE(teko.ready()) << teko.errors();
+    const std::string rows = teko.screen_showing("** MAP is defaulted to");
     EXPECT_NE(rows.find("** MAP is defaulted to"), std::string::npos) << rows;
+    EXPECT_EQ(teko.stop(), 0) << teko.errors();
 }
 
 // A FIFO as the configuration file is refused as a bad file and the first-run
-// defaults follow; start-up never waits on it. (timeout ends a run that hangs.)
+// defaults follow; start-up never waits on it.
 TEST_F(TekoBinary, AFifoAsTheConfigurationDoesNotHoldUpStartUp) {
     if (!fs::exists(dir / "data" / "MAPLIST.tko")) GTEST_SKIP() << "no map list in data/ yet";
     fs::remove(dir / "data" / "CFIG313.TKO");
     ASSERT_EQ(::mkfifo((dir / "data" / "CFIG313.TKO").c_str(), 0644), 0);
-    const std::string cmd = "cd '" + dir.string() + "' && timeout 120 '" + TEKO_BINARY_DIR +
-                            "/teko' --headless --data data --screenshot fifo.png --after 0.5" +
-                            " > out.txt 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << output();
-    EXPECT_NE(slurp(dir / "fifo.txt").find("** MAP is defaulted to"), std::string::npos)
-        << slurp(dir / "fifo.txt");
+    RunningStation teko(dir, {"--headless", "--data", "data"});
+    ASSERT_TRUE(teko.ready()) << teko.errors();
+    const std::string rows = teko.screen_showing("** MAP is defaulted to");
+    EXPECT_NE(rows.find("** MAP is defaulted to"), std::string::npos) << rows;
+    EXPECT_EQ(teko.stop(), 0) << teko.errors();
 }
 
 // Without a display or a sound card, standard error says at most that the
@@ -137,11 +140,13 @@ TEST_F(TekoBinary, StandardErrorStaysQuietWithoutDisplayOrSoundCard) {
 TEST_F(TekoBinary, WithoutAMapListOfItsOwnTheShippedOneIsUsed) {
     fs::remove(dir / "data" / "MAPLIST.tko");
     fs::remove_all(dir / "data" / "MAPS");
-    const int status = run("--screenshot map.png --after 3");
-    EXPECT_EQ(status, 0) << output();
-    EXPECT_EQ(output().find("Can't run without MAPLIST.tko file!"), std::string::npos) << output();
-    EXPECT_NE(slurp(dir / "map.txt").find("Baltimore"), std::string::npos)
-        << slurp(dir / "map.txt");
+    RunningStation teko(dir, {"--headless", "--data", "data"});
+    ASSERT_TRUE(teko.ready()) << teko.errors();
+    const std::string rows = teko.screen_showing("Baltimore");
+    EXPECT_NE(rows.find("Baltimore"), std::string::npos) << rows << teko.output();
+    EXPECT_EQ(teko.stop(), 0) << teko.errors();
+    EXPECT_EQ(teko.errors().find("Can't run without MAPLIST.tko file!"), std::string::npos)
+        << teko.errors();
 }
 
 TEST_F(TekoBinary, BadOptionIsRefusedAndHelpIsShown) {

@@ -77,7 +77,7 @@ class RunningTeko {
     void signal(const char* name) const {
         if (!gone()) std::system(("kill -" + std::string(name) + " " + pid_).c_str());
     }
-    // SIGTERM closes the window, which ends the program.
+    // SIGTERM ends the program as a confirmed quit does.
     bool stop() const {
         signal("TERM");
         return wait_gone(std::chrono::seconds(10));
@@ -153,12 +153,10 @@ TEST_F(TekoWindow, KeysTypedIntoTheWindowReachTheProgram) {
     ASSERT_TRUE(x.ok() && x.started()) << "Xvfb did not start";
     RunningTeko teko(dir);
     ASSERT_TRUE(teko.started());
-    // The window first: SIGUSR1 would end a program that has not yet
-    // set up its screenshot signal, and that is done once the window is open.
+    // The window first (its screenshot signal is set up before it opens).
     ASSERT_EQ(std::system("timeout 20 xdotool search --sync --name '^TEKO$' >/dev/null 2>&1"), 0)
         << "no TEKO window opened\n"
         << teko.output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // Running: the map of the demonstration position is on the screen.
     const std::string map = teko.screen_showing("Rng  64 Miles", std::chrono::seconds(30));
     ASSERT_NE(map.find("Rng  64 Miles"), std::string::npos) << map << teko.output();

@@ -315,3 +315,35 @@ TEST_F(Dialogues, NetconCautionAfterEveryKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FirstRunPlacement, TheNewUserPlacesThisStationWithTheCursorAndInsert) {
+    HarnessOptions new_user;
+    new_user.first_run = true;
+    Harness h(new_user);
+    h.type("k7new\r");  // call
+    h.type("n\r");      // no TNC
+    h.type("-7\r");     // UTC offset
+    h.type("\r");       // no sensor
+    h.start_up();
+    Program& p = h.program();
+    ASSERT_TRUE(is_set(p.settings.OwnPositionUnset));
+    ASSERT_EQ(text::rtrim(text::mid(p.tables.PositList[0], 26)), "0000.00N/00000.00W/NewUser");
+    for (int i = 0; i < 3; ++i) h.press(scan::Right);
+    h.press(scan::Up);
+    h.run_for(1);
+    const std::string placed_at = p.map.View.CursorText;
+    h.press(scan::Ins);
+    for (const char* a : {"", "", "", "", "", "y"}) h.answer(a);
+    h.run_for(1);
+    EXPECT_EQ(h.keyboard.pending(), 0u);
+    EXPECT_FALSE(is_set(p.settings.OwnPositionUnset));
+    EXPECT_EQ(text::cols(p.tables.PositList[0], 25, 43), placed_at);
+    EXPECT_NE(text::cols(p.tables.PositList[0], 26, 33), "0000.00N");
+    EXPECT_EQ(text::rtrim(text::mid(p.tables.PositList[0], 45)), "NewUser");
+    EXPECT_FALSE(h.screen_contains("** MAP is defaulted to")) << h.screen();
+    EXPECT_EQ(p.tables.PositCount, 0) << "no object was added";
+}
+
+}  // namespace

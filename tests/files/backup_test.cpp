@@ -343,6 +343,11 @@ TEST(BackupFaults, MissingFileOrFolder) {
     bare.fs().list("HSTS\\*.*", names);
     EXPECT_TRUE(names.empty());  // no track history or log either
     EXPECT_EQ(bare.program().tables.LogPosition, 5);
+
+    // Loading without the folder: the same notice, the tables as they were.
+    EXPECT_FALSE(load_backup(bare.program(), "EVENT.BK", LoadMode::Replace));
+    EXPECT_EQ(bare.program().core.LastErrorCode, 76);
+    EXPECT_EQ(bare.program().tables.LatestCount, 2);
 }
 
 TEST(BackupFaults, AFullDiskKeepsTheOldBackup) {

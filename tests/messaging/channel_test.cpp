@@ -2,8 +2,14 @@
 // fake clock: each station answers in its own manner, and every answer lands
 // on the right line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,8 +56,8 @@ bool transmit_pass_sends_lines() {
 // N0TKO with its TNC on the simulated channel; the fakes of the harness for the rest.
 class OnTheChannel : public ::testing::Test {
   protected:
-    OnTheChannel() {
-        port = make_serial_port(kBackend, &h.clock);
+    explicit OnTheChannel(const std::string& backend = kBackend) {
+        port = make_serial_port(backend, &h.clock);
         platform = std::make_unique<Platform>(
             Platform{h.display, h.keyboard, *port, h.com2, h.clock, h.speaker, h.fs(), {}});
         p = std::make_unique<Program>(*platform);
@@ -152,6 +158,55 @@ TEST_F(OnTheChannel, TheTickRepeatsALineUntilItsLateAckThenSendsTheNext) {
     EXPECT_GE(second_sent, acked - 0.25f);
     EXPECT_LT(second_sent, acked + 0.5f) << "released at once, not on the next tick";
     EXPECT_FLOAT_EQ(p->messaging.OutPeriod[2], 14) << "period 8, decayed by its first send";
+}
+
+// The same channel with the stations writing today's message form, and the
+// operator's lines going out in it: acks both ways carry IDs of 1 to 5
+// characters.
+class OnTodaysChannel : public OnTheChannel {
+  protected:
+    OnTodaysChannel() : OnTheChannel(std::string(kBackend) + ",todays,log=" + log_path()) {
+        p->packets.TranslateTodaysForms = true;
+        p->messaging.TodaysMessageForm = true;
+    }
+    ~OnTodaysChannel() override { std::remove(log_path().c_str()); }
+    static std::string log_path() {
+        return (std::filesystem::temp_directory_path() /
+                ("teko_todays_" + std::to_string(::getpid()) + ".log"))
+            .string();
+    }
+    std::string sent() const {
+        std::ifstream in(log_path());
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(OnTodaysChannel, MessagesInTodaysFormAreAcknowledgedBothWays) {
+    const std::string call = station_answering(sim::Answer::Ack);
+    ASSERT_FALSE(call.empty());
+    compose(call, "are you on frequency?");
+    run_for(10);
+    EXPECT_EQ(text::mid(line(1), 10, 6), "*ACK* ") << "the station acked our line of today's form";
+    EXPECT_NE(sent().find(":" + text::pad(call, 9) + ":are you on frequency?{1\n"),
+              std::string::npos)
+        << sent();
+
+    // The stations' own messages to the operator carry IDs of every length
+    // from 1 to 5; each is answered ":SENDER   :ackID".
+    run_for(1800);
+    std::set<std::size_t> lengths;
+    const std::string log = sent();
+    for (std::size_t at = log.find(":ack"); at != std::string::npos;
+         at = log.find(":ack", at + 1)) {
+        if (at < 10 || log[at - 10] != ':') continue;  // not one of today's acks
+        const std::size_t end = log.find('\n', at);
+        lengths.insert(end - at - 4);
+    }
+    for (std::size_t n = 1; n <= 5; ++n)
+        EXPECT_EQ(lengths.count(n), 1u) << "an ID of " << n << "\n" << log;
+    EXPECT_GT(p->messaging.InCount, 0);
 }
 
 }  // namespace

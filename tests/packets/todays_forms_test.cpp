@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/commands.h"
 #include "packets/intake_fixture.h"
 #include "platform/sim/capture.h"
 
@@ -228,4 +229,58 @@ TEST(TodaysFormsHeard, TheCaptureOfTodaysTrafficPutsEveryPositionOnTheList) {
     }
     EXPECT_EQ(s.posit_of("N3KKK"), "") << "a status report has no position";
     EXPECT_EQ(s.latest_of("N3KKK"), "N3KKK     251200 >Net tonight at 8");
+}
+
+// Today's message form: ":ADDRESSEE:text{ID", IDs of 1 to 5 characters,
+// acknowledged in the same form; acks of today's form finish this station's
+// lines only when the whole ID names one.
+TEST(TodaysMessages, MessagesToThisStationAreAnsweredInTheirOwnForm) {
+    struct Case {
+        const char* info;
+        const char* reply;  // what goes to the TNC
+    } cases[] = {
+        {":N0TKO    :Hello{1", ":W1AW     :ack1\r"},
+        {":N0TKO    :Hello{AB", ":W1AW     :ackAB\r"},
+        {":N0TKO    :Hello{123", ":W1AW     :ack123\r"},
+        {":N0TKO    :Hello{1234", ":W1AW     :ack1234\r"},
+        {":N0TKO    :Hello{ABCDE", ":W1AW     :ackABCDE\r"},
+        {":N0TKO    :A reply with its own ack{MM}AA", ":W1AW     :ackMM\r"},
+        {":N0TKO    :An ID of six is none{ABCDEF", ":W1AW     :ack\r"},
+        {":N0TKO    :No ID at all", ":W1AW     :ack\r"},
+        {":n0tko    :lower-case addressee{7", ":W1AW     :ack7\r"},
+    };
+    for (const auto& c : cases) {
+        TodaysStation s;
+        s.hear(std::string("W1AW>APRS,WIDE2-1:") + c.info);
+        EXPECT_EQ(s.p.packets.StatusTag, "Msg:") << c.info;
+        EXPECT_EQ(s.p.messaging.InCount, 1) << c.info;
+        EXPECT_EQ(s.h.com1.take_written(), c.reply) << c.info;
+    }
+    TodaysStation s;
+    s.hear("W1AW>APRS:=has a beacon");
+    s.hear("W1AW>APRS::W3XYZ    :Not for us{42");
+    EXPECT_EQ(s.p.messaging.InCount, 0);
+    EXPECT_EQ(s.h.com1.take_written(), "") << "other stations' traffic is not answered";
+}
+
+TEST(TodaysMessages, TodaysAcksFinishALineOnlyWhenTheWholeIdNamesIt) {
+    for (const char* ack : {":N0TKO    :ack3", ":N0TKO    :ack31", ":N0TKO    :rej3"}) {
+        TodaysStation s;
+        s.p.messaging.OutMessages[1] = "W1AW     :Hello{3";
+        s.p.messaging.OutCount = 1;
+        s.hear(std::string("W1AW>APRS:") + ack);
+        const bool finished = s.p.messaging.OutMessages[1] != "W1AW     :Hello{3";
+        EXPECT_EQ(finished, std::string(ack) != ":N0TKO    :ack31") << ack;
+    }
+}
+
+TEST(TodaysMessages, LinesGoOutInTodaysFormWhenTheOperatorChoosesIt) {
+    TodaysStation s;
+    s.p.messaging.TodaysMessageForm = true;
+    s.h.type("W1AW\rHello there\r");
+    compose_message(s.p);
+    EXPECT_EQ(s.p.messaging.OutMessages[1], "W1AW     :Hello there{1");
+    EXPECT_EQ(s.h.com1.take_written(), ":W1AW     :Hello there{1\r");
+    s.hear("W1AW>APRS::N0TKO    :ack1");
+    EXPECT_NE(s.p.messaging.OutMessages[1], "W1AW     :Hello there{1") << "the ack finished it";
 }

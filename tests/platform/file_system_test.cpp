@@ -290,6 +290,32 @@ TEST_P(FileSystemTest, ShellRunsInTheDataDirectory) {
     EXPECT_EQ(contents("OUT.TXT"), "hi\n");
 }
 
+// A command's output (and error output) is collected, bounded, with nothing
+// to read on its input.
+TEST(DiskFileSystemCommand, CollectsTheOutputOfACommand) {
+    std::string tmpl = (stdfs::temp_directory_path() / "teko_fs_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const stdfs::path root = tmpl;
+    std::ofstream(root / "HERE.TXT") << "x";
+    DiskFileSystem fs(root.string());
+    struct Case {
+        const char* command;
+        int status;
+        std::string output;
+    } cases[] = {
+        {"ls; echo oops >&2; exit 3", 3, "HERE.TXT\noops\n"},
+        {"cat; echo read nothing", 0, "read nothing\n"},
+        {"head -c 100000 /dev/zero | tr '\\0' x", 0,
+         std::string(FileSystem::kMaxCommandOutput, 'x')},
+    };
+    for (const auto& c : cases) {
+        std::string output;
+        EXPECT_EQ(fs.run_command(c.command, output), c.status) << c.command;
+        EXPECT_EQ(output, c.output) << c.command;
+    }
+    stdfs::remove_all(root);
+}
+
 // A completed file reaches the disk before it takes the old one's place, and
 // the folder's new entry after; a flush that fails leaves the old file.
 TEST(DiskFileSystemRename, FlushesTheFileBeforeAndItsFolderAfter) {

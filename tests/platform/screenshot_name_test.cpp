@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -11,7 +12,8 @@ namespace fs = std::filesystem;
 
 // Screenshots asked for within one second get names of their own.
 TEST(ScreenshotName, NumbersTheNamesTakenWithinOneSecond) {
-    const fs::path dir = fs::temp_directory_path() / "teko_screenshot_names";
+    const fs::path dir = fs::temp_directory_path() /
+                         ("teko_screenshot_names_" + std::to_string(std::random_device()()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string stem = "teko-12-25-2026-04:55:01";

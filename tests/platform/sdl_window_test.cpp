@@ -27,15 +27,17 @@ std::string show(const std::string& key) {
 
 }  // namespace
 
-TEST(SdlWindow, PictureKeepsFourToThreeInWholeMultiples) {
+// The largest 4:3 picture the window holds, centred: a window between two
+// whole multiples of 640 is filled too (1100x700 once showed 640x480).
+TEST(SdlWindow, PictureIsTheLargestFourToThreeTheWindowHolds) {
     struct Case {
         int w, h;
         ScreenRect expect;
     } cases[] = {
         {640, 480, {0, 0, 640, 480}},       {1280, 960, {0, 0, 1280, 960}},
-        {1920, 1080, {320, 60, 1280, 960}}, {1000, 480, {180, 0, 640, 480}},
-        {1300, 970, {10, 5, 1280, 960}},    {400, 300, {0, 0, 400, 300}},
-        {320, 1000, {0, 380, 320, 240}},
+        {1920, 1080, {240, 0, 1440, 1080}}, {1000, 480, {180, 0, 640, 480}},
+        {1100, 700, {83, 0, 933, 700}},     {1300, 970, {3, 0, 1293, 970}},
+        {400, 300, {0, 0, 400, 300}},       {320, 1000, {0, 380, 320, 240}},
     };
     for (const Case& c : cases) {
         const ScreenRect r = fit_picture(c.w, c.h);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "platform/posix/free_memory.h"
 #include "screens/help_screens.h"
 #include "support/harness.h"
 
@@ -71,6 +72,25 @@ TEST(HelpPages, HCyclesThroughThreePagesAndTheInformationPage) {
     // The white frame around the page.
     EXPECT_EQ(h.pixel(638, 200), 15);
     EXPECT_EQ(h.pixel(100, 349), 15);
+}
+
+TEST(HelpPages, FreeMemoryShowsWhatThePlatformReports) {
+    struct Case {
+        long long bytes;  // -2: the platform has no figure at all
+        const char* shown;
+    } cases[] = {{655360, " Free Memory: 640K"},
+                 {8LL << 30, " Free Memory: 8388608K"},
+                 {-1, " Free Memory:"},
+                 {-2, " Free Memory:"}};
+    for (const auto& c : cases) {
+        Harness h;
+        Program& p = h.program();
+        if (c.bytes != -2) p.io.free_memory = [&c] { return c.bytes; };
+        show_help_page1(p);
+        EXPECT_EQ(text::rtrim(h.row_text(1, 52, 80)), c.shown) << c.bytes;
+    }
+    // The station's own figure is a real one.
+    EXPECT_GT(available_memory_bytes(), 0);
 }
 
 TEST(HelpPages, KeyTableLabelsStandApart) {

@@ -5,6 +5,9 @@
 // log what the station wrote, up to its quit.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 
 #include "platform/sim/capture.h"
 #include "sim/traffic_generator.h"
+#include "support/running_station.h"
 
 namespace {
 
@@ -72,70 +76,104 @@ class TncSimEndToEnd : public ::testing::Test {
     fs::path dir_;
 };
 
+// The simulator on its pseudo-terminal, as a child of the test: it prints the
+// terminal's path first; it is stopped when the object goes.
+class Simulator {
+  public:
+    explicit Simulator(const std::vector<std::string>& args) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        std::vector<std::string> text{kSim};
+        text.insert(text.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : text) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::execv(kSim.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        output_ = ::fdopen(out[0], "r");
+    }
+    ~Simulator() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (output_) std::fclose(output_);
+    }
+    std::string terminal() {
+        char path[256] = {};
+        if (!output_ || !std::fgets(path, sizeof path, output_)) return {};
+        std::string pty(path);
+        while (!pty.empty() && (pty.back() == '\n' || pty.back() == '\r')) pty.pop_back();
+        return pty;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    FILE* output_ = nullptr;
+};
+
 TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheTablesAndTheStationReachesTheTnc) {
-    // The script of the run, in seconds from its start: generated traffic
-    // from 0 (four minutes' worth by 12 s), P at 8 shows the POSITS list, a
-    // screenshot (SIGUSR1) at 10.5, then Q, Q and Enter quit: the TNC's own
-    // beacon is left on and RESTORE.TNC is played back to it.
+    // Generated traffic (accelerated) on the simulator's terminal; P, typed
+    // again every two seconds, shows the POSITS list as it fills, until it
+    // lists a page of the stations the generator placed; then SIGTERM ends
+    // the station as a confirmed quit: the TNC's own beacon is left on and
+    // RESTORE.TNC is played back to it.
     constexpr int kSpeed = 20;
-    constexpr double kShotAt = 10.5;
-    const std::string shot_at = "10.5";
+    constexpr int kDuration = 300;
     sim::GeneratorOptions o;
     o.seed = 4;
     o.stations = 30;
     o.rate = 60;
     const std::string log = (dir_ / "tnc.log").string();
-    const std::string sim_command = kSim +
-                                    " --generator --seed 4 --stations 30 --rate 60 --speed " +
-                                    std::to_string(kSpeed) + " --log '" + log + "' --duration 26";
-    FILE* simulator = popen(sim_command.c_str(), "r");
-    ASSERT_NE(simulator, nullptr);
-    char path[256] = {};
-    ASSERT_NE(std::fgets(path, sizeof path, simulator), nullptr)
-        << "the simulator names its terminal";
-    std::string pty(path);
-    while (!pty.empty() && (pty.back() == '\n' || pty.back() == '\r')) pty.pop_back();
+    Simulator simulator({"--generator", "--seed", "4", "--stations", "30", "--rate", "60",
+                         "--speed", std::to_string(kSpeed), "--log", log, "--duration",
+                         std::to_string(kDuration)});
+    const std::string pty = simulator.terminal();
     ASSERT_EQ(pty.rfind("/dev/pts/", 0), 0u) << pty;
 
-    // The station in the background, its screenshot asked for by its process
-    // id; a watchdog ends it should the quit keys not.
-    const std::string out = (dir_ / "teko.out").string();
-    const std::string script =
-        kTeko + " --data '" + dir_.string() + "' --com1 " + pty +
-        " --headless --keys 'PQQ{Enter}' --keys-at 8 --key-delay 4 > '" + out +
-        "' 2>&1 & pid=$!; (sleep 60; kill $pid) >/dev/null 2>&1 & dog=$!; sleep " + shot_at +
-        "; kill -USR1 $pid; wait $pid; rc=$?; kill $dog; exit $rc";
-    const int status = std::system(script.c_str());
-    pclose(simulator);
-    ASSERT_EQ(status, 0) << slurp(out);
-
-    // The stations the generator placed on the channel by the screenshot.
+    // The stations the generator places on the channel.
     sim::TrafficGenerator gen(o);
     std::set<std::string> placed;
-    for (auto p = gen.next_packet(); p.time < kShotAt * kSpeed; p = gen.next_packet()) {
+    for (auto p = gen.next_packet(); p.time < kDuration * kSpeed; p = gen.next_packet()) {
         if (p.has_position) placed.insert(p.name);
     }
-    // The POSITS list: a page of records, each line starting with the call.
-    std::string screen;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("teko-", 0) == 0 && entry.path().extension() == ".txt") {
-            screen = slurp(entry.path());
-        }
-    }
-    ASSERT_NE(screen.find("POSITIONS!"), std::string::npos) << screen << slurp(out);
-    int listed = 0;
-    for (const auto& name : placed) {
-        listed +=
-            screen.find("\n" + name + std::string(10 - name.size(), ' ')) != std::string::npos;
-    }
-    EXPECT_GE(listed, 12) << screen;
+    const auto listed = [&](const std::string& screen) {
+        int n = 0;
+        for (const auto& name : placed)
+            n += screen.find("\n" + name + std::string(10 - name.size(), ' ')) != std::string::npos;
+        return n;
+    };
+
+    RunningStation teko(dir_, {"--data", dir_.string(), "--com1", pty, "--headless", "--keys",
+                               std::string(40, 'P'), "--keys-at", "2", "--key-delay", "2"});
+    ASSERT_TRUE(teko.ready()) << teko.errors();
+    const std::string screen = teko.screen_where(
+        [&](const std::string& s) {
+            return s.find("POSITIONS!") != std::string::npos && listed(s) >= 12 &&
+                   s.find("Pg 1 of ") != std::string::npos;
+        },
+        std::chrono::seconds(80));
+    EXPECT_NE(screen.find("POSITIONS!"), std::string::npos) << screen << teko.output();
+    EXPECT_GE(listed(screen), 12) << screen;
     EXPECT_NE(screen.find("Pg 1 of "), std::string::npos) << "more than a page of stations\n"
                                                           << screen;
+    EXPECT_EQ(teko.stop(), 0) << teko.errors();
 
     // What the station wrote arrived at the simulator: its start-up queries,
     // and at quit the beacon command and RESTORE.TNC without its title line.
-    const std::string written = slurp(log);
+    std::string written;
+    wait_until(
+        [&] {
+            written = slurp(log);
+            return written.find("BK ON\n") != std::string::npos;
+        },
+        std::chrono::seconds(30));
     EXPECT_NE(written.find("?TEKO?\n"), std::string::npos) << written;
     EXPECT_NE(written.find("^CB E 120\nECHO ON\nFLOW ON\nAUTOLF ON\nSCR 80\nBK ON\n"),
               std::string::npos)
@@ -149,14 +187,7 @@ TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheTablesAndTheStationReachesTheTn
 TEST_F(TncSimEndToEnd, TheDemoRunsOnTheRecordedTraffic) {
     const std::string capture = (kData / "demo" / "traffic.cap").string();
     const std::string log = (dir_ / "demo.log").string();
-    const std::string shot = (dir_ / "demo.png").string();
     // The demonstration's run copy goes into the test's own folder.
-    const std::string station = "XDG_STATE_HOME='" + dir_.string() + "' timeout 60 " + kTeko +
-                                " --demo --com1 'sim:" + capture + ",speed=30,log=" + log +
-                                "' --headless --screenshot '" + shot + "' --after 4 > '" +
-                                (dir_ / "teko.out").string() + "' 2>&1";
-    ASSERT_EQ(std::system(station.c_str()), 0) << slurp(dir_ / "teko.out");
-    const std::string screen = slurp(dir_ / "demo.txt");
     std::vector<sim::CaptureEntry> entries;
     std::string error;
     ASSERT_TRUE(sim::load_capture_file(capture, entries, error)) << error;
@@ -165,9 +196,19 @@ TEST_F(TncSimEndToEnd, TheDemoRunsOnTheRecordedTraffic) {
         if (e.time > 60) break;
         if (const auto f = sim::parse_monitor_line(e.text)) heard.insert(f->source);
     }
-    int on_screen = 0;
-    for (const auto& call : heard) on_screen += screen.find(call) != std::string::npos;
-    EXPECT_GE(on_screen, 3) << screen;
+    const auto shown = [&](const std::string& screen) {
+        int n = 0;
+        for (const auto& call : heard) n += screen.find(call) != std::string::npos;
+        return n;
+    };
+    RunningStation teko(
+        dir_, {"--demo", "--com1", "sim:" + capture + ",speed=30,log=" + log, "--headless"},
+        {"XDG_STATE_HOME=" + dir_.string()});
+    ASSERT_TRUE(teko.ready()) << teko.errors();
+    const std::string screen =
+        teko.screen_where([&](const std::string& s) { return shown(s) >= 3; });
+    EXPECT_EQ(teko.stop(), 0) << teko.errors();
+    EXPECT_GE(shown(screen), 3) << screen;
     EXPECT_NE(slurp(log).find("?TEKO?\n"), std::string::npos) << slurp(log);
 }
 

@@ -16,7 +16,9 @@
 
 #include "platform/posix/pseudo_terminal.h"
 #include "platform/posix/real_clock.h"
+#include "platform/posix/tcp_listener.h"
 #include "platform/sim/capture.h"
+#include "platform/sim/kiss_tnc.h"
 #include "platform/sim/tnc_simulator.h"
 #include "platform/sim_serial_port.h"
 #include "sim/traffic_generator.h"
@@ -25,7 +27,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: teko-tnc-sim (--capture FILE | --generator) [options]\n"
-    "A simulated TNC on a pseudo-terminal; prints the terminal's path.\n"
+    "A simulated TNC on a pseudo-terminal (prints the terminal's path) or on a\n"
+    "TCP port of this computer (prints HOST:PORT).\n"
     "\n"
     "  --capture FILE    replay a capture file (SECONDS<TAB>monitor line), repeating it\n"
     "  --once            play the capture only once\n"
@@ -34,6 +37,9 @@ constexpr const char* kUsage =
     "  --speed X         traffic runs X times faster than real time (default 1)\n"
     "  --log FILE        write everything the station sends to FILE\n"
     "  --link PATH       also make PATH a symbolic link to the terminal\n"
+    "  --kiss            speak KISS (AX.25 frames) instead of the text commands\n"
+    "  --tcp PORT        listen on 127.0.0.1:PORT (0: any free port) instead of a\n"
+    "                    pseudo-terminal; one station at a time\n"
     "  --duration S      stop after S seconds (default: run until interrupted)\n";
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -57,7 +63,8 @@ constexpr std::size_t kMaxUnsent = 16384;
 
 int main(int argc, char** argv) {
     std::string capture, log_path, link;
-    bool generator = false, once = false;
+    bool generator = false, once = false, kiss_mode = false;
+    int tcp_port = -1;
     double duration = 0;
     sim::TncOptions tnc_options;
     sim::GeneratorOptions gen;
@@ -75,6 +82,10 @@ int main(int argc, char** argv) {
             once = true;
             continue;
         }
+        if (arg == "--kiss") {
+            kiss_mode = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage_error(arg + " needs a value");
         const char* value = argv[++i];
         double x = 0;
@@ -90,6 +101,8 @@ int main(int argc, char** argv) {
             return usage_error(arg + ": not a number: " + value);
         } else if (arg == "--speed" && x > 0 && x <= 10000) {
             tnc_options.speed = x;
+        } else if (arg == "--tcp" && x >= 0 && x <= 65535 && x == std::floor(x)) {
+            tcp_port = static_cast<int>(x);
         } else if (arg == "--duration" && x > 0) {
             duration = x;
         } else if (arg == "--seed" && x >= 0 && x <= 9007199254740992.0 && x == std::floor(x)) {
@@ -133,12 +146,24 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // Where the station is: the pseudo-terminal, or the TCP port.
     PseudoTerminal pty;
-    if (const std::string error = pty.open(); !error.empty()) {
-        std::fprintf(stderr, "teko-tnc-sim: %s\n", error.c_str());
-        return 1;
+    TcpListener tcp;
+    std::string where;
+    if (tcp_port >= 0) {
+        if (const std::string error = tcp.open("127.0.0.1", tcp_port); !error.empty()) {
+            std::fprintf(stderr, "teko-tnc-sim: %s\n", error.c_str());
+            return 1;
+        }
+        where = "127.0.0.1:" + std::to_string(tcp.port());
+    } else {
+        if (const std::string error = pty.open(); !error.empty()) {
+            std::fprintf(stderr, "teko-tnc-sim: %s\n", error.c_str());
+            return 1;
+        }
+        where = pty.slave_path();
     }
-    if (!link.empty()) {
+    if (!link.empty() && tcp_port < 0) {
         std::error_code ec;
         if (std::filesystem::is_symlink(link, ec)) std::filesystem::remove(link, ec);
         std::filesystem::create_symlink(pty.slave_path(), link, ec);
@@ -150,26 +175,60 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     std::signal(SIGPIPE, SIG_IGN);
-    std::printf("%s\n", pty.slave_path().c_str());
+    std::printf("%s\n", where.c_str());
     std::fflush(stdout);
 
-    sim::TncSimulator tnc(std::move(source), tnc_options);
+    auto wait = [&](int timeout, bool want_write) {
+        if (tcp_port >= 0)
+            tcp.wait(timeout, want_write);
+        else
+            pty.wait(timeout, want_write);
+    };
+    auto read_available = [&] {
+        bool closed = false;
+        return tcp_port >= 0 ? tcp.read_available(closed) : pty.read_available();
+    };
+    auto write_some = [&](std::string_view bytes) {
+        if (tcp_port < 0) return pty.write_some(bytes);
+        // With no station connected, the channel goes on unheard.
+        return tcp.connected() ? tcp.write_some(bytes) : bytes.size();
+    };
+
+    std::unique_ptr<sim::TncSimulator> text_tnc;
+    std::unique_ptr<sim::KissTncSimulator> kiss_tnc;
+    if (kiss_mode)
+        kiss_tnc = std::make_unique<sim::KissTncSimulator>(std::move(source), tnc_options.speed);
+    else
+        text_tnc = std::make_unique<sim::TncSimulator>(std::move(source), tnc_options);
     const auto start = std::chrono::steady_clock::now();
     auto now = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     std::string unsent;
     while (!g_stop && (duration <= 0 || now() < duration)) {
-        const double until = tnc.seconds_until_output(now());
+        const double until = kiss_tnc ? kiss_tnc->seconds_until_output(now())
+                                      : text_tnc->seconds_until_output(now());
         const int timeout = static_cast<int>(std::ceil(std::min(until, 1.0) * 1000));
-        pty.wait(timeout, !unsent.empty());
-        if (const std::string in = pty.read_available(); !in.empty()) {
-            tnc.from_station(in, now());
-            if (log) log << sim::printable_bytes(in) << std::flush;
+        wait(timeout, !unsent.empty());
+        if (const std::string in = read_available(); !in.empty()) {
+            if (kiss_tnc) {
+                kiss_tnc->from_station(in, now());
+                // The log of a KISS TNC: each frame the station sent, as a monitor line.
+                for (const std::string& line : kiss_tnc->take_sent())
+                    if (log) log << sim::printable_bytes(line) << "\n" << std::flush;
+            } else {
+                text_tnc->from_station(in, now());
+                if (log) log << sim::printable_bytes(in) << std::flush;
+            }
         }
-        unsent += tnc.to_station(now());
-        if (unsent.size() > kMaxUnsent) unsent.erase(0, unsent.size() - kMaxUnsent);
-        unsent.erase(0, pty.write_some(unsent));
+        unsent += kiss_tnc ? kiss_tnc->to_station(now()) : text_tnc->to_station(now());
+        // Only whole frames are dropped when the station does not keep up.
+        if (unsent.size() > kMaxUnsent) {
+            const auto cut = kiss_tnc ? unsent.find('\xC0', unsent.size() - kMaxUnsent)
+                                      : unsent.size() - kMaxUnsent;
+            unsent.erase(0, cut == std::string::npos ? unsent.size() : cut);
+        }
+        unsent.erase(0, write_some(unsent));
     }
     if (!link.empty()) {
         std::error_code ec;

@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -258,6 +261,61 @@ int DiskFileSystem::run_shell(std::string_view command) {
     }
     int status = 0;
     if (retry_eintr([&] { return ::waitpid(pid, &status, 0); }) < 0) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+bool DiskFileSystem::has_terminal() const { return ::isatty(0) == 1 && ::isatty(1) == 1; }
+
+int DiskFileSystem::run_command(std::string_view command, std::string& output) {
+    output.clear();
+    const std::string cmd(command);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        ::setpgid(0, 0);
+        const int null = ::open("/dev/null", O_RDONLY);
+        if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(out[1], 2) < 0)
+            ::_exit(127);
+        if (::chdir(root_.c_str()) != 0) ::_exit(127);
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::setpgid(pid, pid);
+    ::close(out[1]);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kCommandSeconds);
+    bool stopped = false;
+    char buf[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              give_up - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            ::kill(-pid, SIGKILL);
+            stopped = true;
+            break;
+        }
+        pollfd waiting{out[0], POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        const ssize_t got = retry_eintr([&] { return ::read(out[0], buf, sizeof buf); });
+        if (got <= 0) break;  // the command and all it started have closed the pipe
+        const std::size_t room = kMaxCommandOutput - std::min(output.size(), kMaxCommandOutput);
+        output.append(buf, std::min(room, static_cast<std::size_t>(got)));
+    }
+    ::close(out[0]);
+    int status = 0;
+    if (retry_eintr([&] { return ::waitpid(pid, &status, 0); }) < 0) return -1;
+    if (stopped) output += "\n(stopped after " + std::to_string(kCommandSeconds) + " seconds)\n";
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;

@@ -24,6 +24,11 @@ class DiskFileSystem : public DosFileSystem {
     // could be started); an empty command starts an interactive shell. The
     // command is the operator's own: it is passed on as typed.
     int run_shell(std::string_view command) override;
+    // The same with standard input from /dev/null and the output through a
+    // pipe; the command runs in its own process group, which is stopped
+    // (SIGKILL) when the time is up.
+    int run_command(std::string_view command, std::string& output) override;
+    bool has_terminal() const override;
 
     // The call that flushes a descriptor to the disk (fsync); tests put one in
     // that records or fails.

@@ -64,6 +64,19 @@ std::string SdlKeyboard::inkey() {
     return key;
 }
 
+int SdlKeyboard::ms_until_due() {
+    // Events the display library already read from its connection do not
+    // show on the descriptor: take them in first.
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || !keys_.empty() || close_requested_)
+        return 0;
+    const int frame = screen_ ? screen_->ms_until_due() : -1;
+    if (wake_descriptor() < 0) return frame < 0 ? kLookAgainMs : std::min(frame, kLookAgainMs);
+    return frame;
+}
+
+int SdlKeyboard::wake_descriptor() const { return screen_ ? screen_->event_descriptor() : -1; }
+
 void SdlKeyboard::wait(int max_ms) {
     const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(max_ms, 0));
     for (;;) {

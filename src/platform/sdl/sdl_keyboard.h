@@ -28,6 +28,13 @@ class SdlKeyboard : public Keyboard {
         on_print_screen_ = std::move(handler);
     }
 
+    // 0 when events, keys or a close wait to be taken, else the time until
+    // a waiting frame may be shown (-1: none, only events can wake).
+    int ms_until_due() override;
+    // The display connection's descriptor; -1 where the video driver has
+    // none to give (the loop then looks again every few milliseconds).
+    int wake_descriptor() const override;
+
     // Takes one SDL event (public so that a test can feed events in).
     void handle(const SDL_Event& event);
 
@@ -35,6 +42,7 @@ class SdlKeyboard : public Keyboard {
     void push(std::string key);
     void drain_events();
 
+    static constexpr int kLookAgainMs = 10;
     static constexpr std::size_t kMaxQueued = 64;  // a held key cannot pile up without end
     std::shared_ptr<SdlScreen> screen_;
     std::deque<std::string> keys_;

@@ -1,7 +1,10 @@
 #include "platform/sdl/sdl_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+#include "platform/sdl/sdl_connection.h"
 
 // The leak checker of a sanitizer build, when there is one: the system's
 // display libraries keep a few allocations of their own from start-up for
@@ -28,16 +31,14 @@ ScreenRect fit_picture(int window_w, int window_h) {
         h = std::max(window_h, 1);
         w = h * 4 / 3;
     }
-    if (w >= 640) {  // whole multiples across keep the columns of pixels even
-        const int k = w / 640;
-        w = 640 * k;
-        h = 480 * k;
-    }
     return {(window_w - w) / 2, (window_h - h) / 2, w, h};
 }
 
 std::shared_ptr<SdlScreen> SdlScreen::open(const std::string& title) {
     const SystemAllocations system_allocations;
+    // The window's surface is drawn by this program: no graphics driver
+    // behind it (it would hold tens of megabytes for a 640x350 picture).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     std::shared_ptr<SdlScreen> s(new SdlScreen());  // private constructor
     s->video_ = true;
@@ -53,22 +54,15 @@ std::shared_ptr<SdlScreen> SdlScreen::open(const std::string& title) {
                                   640 * scale, 480 * scale, SDL_WINDOW_RESIZABLE);
     if (!s->window_) return nullptr;
     s->window_id_ = SDL_GetWindowID(s->window_);
-    // A leak-checked build draws in software: the graphics drivers' own
-    // threads keep allocations the checker cannot tell from leaks.
-    const bool leak_checked = __lsan_disable != nullptr;
-    if (!leak_checked) s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!s->renderer_) s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!s->renderer_) return nullptr;
-    SDL_SetRenderDrawColor(s->renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(s->renderer_);
-    SDL_RenderPresent(s->renderer_);
+    s->event_fd_ = display_connection_descriptor(s->window_);
+    SDL_Surface* surface = SDL_GetWindowSurface(s->window_);
+    if (!surface) return nullptr;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(s->window_);
     return s;
 }
 
 SdlScreen::~SdlScreen() {
-    if (stage_) SDL_DestroyTexture(stage_);
-    if (source_) SDL_DestroyTexture(source_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -87,86 +81,107 @@ int SdlScreen::ms_until_due() const {
 
 void SdlScreen::refresh() {
     if (ms_until_due() != 0) return;
-    if (upload()) render();
+    upload();
+    render();
 }
 
 void SdlScreen::repaint() {
-    if (!source_) {
+    if (frame_.empty()) {
         refresh();
         return;
     }
     render();
 }
 
-// Copies the framebuffer into the colour texture through the palette.
-bool SdlScreen::upload() {
+// Takes the display's frame in colour, through the palette.
+void SdlScreen::upload() {
     const Display& d = *display_;
-    const int rows = d.height();
-    if (!source_ || source_rows_ != rows) {
-        if (source_) SDL_DestroyTexture(source_);
-        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, 640, rows);
-        if (!source_) return false;
-        SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-        source_rows_ = rows;
-    }
-    void* out = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(source_, nullptr, &out, &pitch) != 0) return false;
     const auto& pixels = d.pixels();
-    for (int y = 0; y < rows; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) +
-                                              static_cast<std::ptrdiff_t>(y) * pitch);
-        const std::uint8_t* in = &pixels[static_cast<std::size_t>(y) * 640u];
-        for (int x = 0; x < 640; ++x) row[x] = 0xFF000000u | Display::kPalette[in[x] & 15u];
-    }
-    SDL_UnlockTexture(source_);
+    frame_rows_ = d.height();
+    frame_.resize(static_cast<std::size_t>(frame_rows_) * 640u);
+    for (std::size_t i = 0; i < frame_.size(); ++i) frame_[i] = Display::kPalette[pixels[i] & 15u];
     shown_version_ = d.version();
     last_frame_ms_ = SDL_GetTicks64();
-    return true;
 }
 
-// Enlarges the frame by whole multiples with hard pixel edges, then smooths
-// that down to the picture's exact size, so rows stay sharp at any window size.
+// Scales the frame into the window's surface, nearest neighbour: every
+// pixel of the picture shows the frame pixel under its top left corner.
 void SdlScreen::render(bool show) {
-    int ww = 0, wh = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &ww, &wh) != 0) return;
-    const ScreenRect r = fit_picture(ww, wh);
-    const SDL_Rect dest{r.x, r.y, r.w, r.h};
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const int kx = std::clamp((r.w + 639) / 640, 1, 8);
-    const int ky = std::clamp((r.h + source_rows_ - 1) / source_rows_, 1, 8);
-    const bool exact = r.w == 640 * kx && r.h == source_rows_ * ky;
-    if (!exact && (stage_w_ != 640 * kx || stage_h_ != source_rows_ * ky)) {
-        if (stage_) SDL_DestroyTexture(stage_);
-        stage_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   640 * kx, source_rows_ * ky);
-        if (stage_) SDL_SetTextureScaleMode(stage_, SDL_ScaleModeLinear);
-        stage_w_ = stage_ ? 640 * kx : 0;
-        stage_h_ = stage_ ? source_rows_ * ky : 0;
+    if (frame_.empty()) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->format->BytesPerPixel != 4) return;
+    const ScreenRect r = fit_picture(surface->w, surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    std::array<Uint32, 16> colour{};
+    for (std::size_t c = 0; c < colour.size(); ++c) {
+        const std::uint32_t rgb = Display::kPalette[c];
+        colour[c] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
+                               static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
     }
-    if (!exact && stage_ && SDL_SetRenderTarget(renderer_, stage_) == 0) {
-        SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, stage_, nullptr, &dest);
-    } else {
-        SDL_RenderCopy(renderer_, source_, nullptr, &dest);
+    // The frame holds 0xRRGGBB; the surface's own form of each of the 16.
+    auto mapped = [&](std::uint32_t rgb) {
+        for (std::size_t c = 0; c < colour.size(); ++c)
+            if (Display::kPalette[c] == rgb) return colour[c];
+        return colour[0];
+    };
+    column_of_.resize(static_cast<std::size_t>(std::max(r.w, 0)));
+    for (int x = 0; x < r.w; ++x)
+        column_of_[static_cast<std::size_t>(x)] =
+            static_cast<int>(static_cast<long long>(x) * 640 / r.w);
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    std::vector<Uint32> row_out(static_cast<std::size_t>(std::max(r.w, 0)));
+    int last_source = -1;
+    for (int y = 0; y < surface->h; ++y) {
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        if (y < r.y || y >= r.y + r.h) {
+            std::fill(out, out + surface->w, black);
+            continue;
+        }
+        const int source = static_cast<int>(static_cast<long long>(y - r.y) * frame_rows_ / r.h);
+        if (source != last_source) {  // rows repeated from the frame are copied as they are
+            const std::uint32_t* in = &frame_[static_cast<std::size_t>(source) * 640u];
+            std::uint32_t last_rgb = ~0u;
+            Uint32 last_mapped = 0;
+            for (int x = 0; x < r.w; ++x) {
+                const std::uint32_t rgb = in[column_of_[static_cast<std::size_t>(x)]];
+                if (rgb != last_rgb) last_rgb = rgb, last_mapped = mapped(rgb);
+                row_out[static_cast<std::size_t>(x)] = last_mapped;
+            }
+            last_source = source;
+        }
+        std::fill(out, out + r.x, black);
+        std::copy(row_out.begin(), row_out.end(), out + r.x);
+        std::fill(out + r.x + r.w, out + surface->w, black);
     }
-    if (show) SDL_RenderPresent(renderer_);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (show) SDL_UpdateWindowSurface(window_);
 }
 
 bool SdlScreen::read_window(std::vector<std::uint32_t>& rgb, int& width, int& height) {
-    if (display_ && display_->version() != shown_version_ && !upload()) return false;
-    if (!source_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    if (display_ && display_->version() != shown_version_) upload();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (frame_.empty() || !surface) return false;
     render(false);
+    width = surface->w;
+    height = surface->h;
     rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    const int ok =
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, rgb.data(), width * 4);
-    SDL_RenderPresent(renderer_);
-    for (auto& p : rgb) p &= 0xFFFFFFu;
-    return ok == 0;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    for (int y = 0; y < height; ++y) {
+        const auto* in =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < width; ++x) {
+            Uint8 cr = 0, cg = 0, cb = 0;
+            SDL_GetRGB(in[x], surface->format, &cr, &cg, &cb);
+            rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                static_cast<std::size_t>(x)] =
+                (std::uint32_t{cr} << 16) | (std::uint32_t{cg} << 8) | cb;
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
+    return true;
 }
 
 void SdlPresenter::present(const Display& display) {

@@ -1,7 +1,8 @@
 #pragma once
-// The window that shows the framebuffer: 640 pixels across, scaled to a 4:3
-// picture as large as the window allows (whole multiples of 640 across where
-// the window is wide enough), black bars around it. The presenter and the
+// The window that shows the framebuffer: 640 pixels across, scaled with
+// hard pixel edges (nearest neighbour) to the largest 4:3 picture the window
+// holds, black bars around it. Drawn in software straight into the window's
+// surface: no graphics driver is loaded for so small a picture. The presenter and the
 // keyboard share it: the presenter hands it the display, the keyboard's
 // event loop repaints it.
 
@@ -38,23 +39,25 @@ class SdlScreen {
     // Draws the last frame again (the window was uncovered or resized).
     void repaint();
     Uint32 window_id() const { return window_id_; }
+    // The descriptor of the connection to the display, readable when events
+    // come; -1 when the video driver gives none.
+    int event_descriptor() const { return event_fd_; }
     // Draws the current frame and reads the whole window back as 0xRRGGBB
     // pixels, row by row (for checking what the window shows).
     bool read_window(std::vector<std::uint32_t>& rgb, int& width, int& height);
 
   private:
     SdlScreen() = default;
-    bool upload();
+    void upload();
     void render(bool show = true);
 
     static constexpr Uint64 kFrameMs = 16;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* source_ = nullptr;  // the framebuffer in colour, 640 x rows
-    SDL_Texture* stage_ = nullptr;   // whole-multiple enlargement, smoothed down to the window
-    int source_rows_ = 0;
-    int stage_w_ = 0, stage_h_ = 0;
+    std::vector<std::uint32_t> frame_;  // the last frame taken, 0xRRGGBB, 640 x frame_rows_
+    int frame_rows_ = 0;
+    std::vector<int> column_of_;  // for each column of the picture, the frame's column
     Uint32 window_id_ = 0;
+    int event_fd_ = -1;
     bool video_ = false;  // this window holds the video subsystem
     const Display* display_ = nullptr;
     std::uint64_t shown_version_ = ~std::uint64_t{0};

@@ -69,8 +69,23 @@ bool valid_call(std::string_view call) {
 }
 
 std::optional<MessageParts> parse_message(std::string_view info) {
+    const bool todays = info.size() >= 11 && info[0] == ':' && info[10] == ':';
+    if (todays) info.remove_prefix(1);
     if (info.size() < 10 || info[9] != ':') return std::nullopt;
     MessageParts m;
+    m.todays = todays;
+    if (todays) {
+        m.addressee = text::upper(text::rtrim(info.substr(0, 9)));
+        std::string_view body = info.substr(10);
+        const std::size_t brace = body.rfind('{');
+        if (brace != std::string_view::npos && body.size() - brace - 1 >= 1 &&
+            body.size() - brace - 1 <= 5) {
+            m.number = std::string(body.substr(brace + 1));
+            body = body.substr(0, brace);
+        }
+        m.text = std::string(body);
+        return m;
+    }
     m.addressee = text::upper(text::rtrim(info.substr(0, 9)));
     std::string_view body = info.substr(10);
     if (body.size() >= 2 && body[body.size() - 2] == '{') {

@@ -34,11 +34,14 @@ std::vector<std::string> split_path(std::string_view text);
 bool valid_call(std::string_view call);
 
 // A one-line message in an information field: a 9-character addressee
-// (blank padded), ":", the text, optionally "{" and a one-character number.
+// (blank padded), ":", the text, optionally "{" and a one-character number;
+// or today's form, ":" before the addressee and an ID of 1 to 5 letters and
+// digits after the last "{".
 struct MessageParts {
     std::string addressee;  // trailing blanks removed, upper case
     std::string text;       // without the "{n" ending
-    std::string number;     // the character after "{", or empty
+    std::string number;     // the character (today's form: the ID) after "{", or empty
+    bool todays = false;    // in today's form
 };
 std::optional<MessageParts> parse_message(std::string_view info);
 // "ADDRESSEE:text", the addressee padded or cut to 9 characters.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <random>
 
 namespace {
 
@@ -34,7 +35,8 @@ TEST(Capture, ParsesTimedLinesAndSkipsComments) {
 // A FIFO or a device as the capture is refused at once instead of blocking.
 TEST(Capture, OnlyARegularFileIsACapture) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "teko_capture_special";
+    const fs::path dir = fs::temp_directory_path() /
+                         ("teko_capture_special_" + std::to_string(std::random_device()()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
