@@ -1,4 +1,4 @@
-// Stand-ins until the Morse, terminal, NMEA, weather,
+// Stand-ins until the NMEA, weather,
 // map and log-file code take over.
 #include "packets/later_hooks.h"
 
@@ -11,6 +11,8 @@
 #include "sensors/nmea.h"
 #include "sensors/weather.h"
 #include "stations/list_screens.h"
+#include "tnc/terminal.h"
+#include "transmit/morse.h"
 
 namespace hooks {
 
@@ -27,8 +29,13 @@ void store_mail(Program& p, const std::string& line, int c) { ::store_mail(p, li
 void refresh_latest_line(Program& p, int latest_slot, bool same_text) {
     ::refresh_latest_line(p, latest_slot, same_text);
 }
-void announce_in_morse(Program&, const std::string&) {}
-void open_tnc_terminal(Program&, const std::string&) {}
+void announce_in_morse(Program& p, const std::string& text) {
+    send_morse(p, text, p.core.MorseSpeed);
+}
+void open_tnc_terminal(Program& p, const std::string& notice) {
+    p.tnc.ConnectNotice = notice;
+    tnc_terminal(p);
+}
 
 void nmea_from_tnc_port(Program& p, const std::string& line) {
     const std::string own_key = text::left(p.tables.PositList[0], 10);

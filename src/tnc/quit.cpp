@@ -9,22 +9,18 @@
 #include "files/backup.h"
 #include "screens/boxes.h"
 #include "screens/status_line.h"
+#include "transmit/tnc_write.h"
 
 namespace {
 
 constexpr int kRestoreChannel = 3;
+// More commands than any TNC has settings: a file longer than this is not a
+// list of TNC settings, and playing it all would hold the quit for minutes.
+constexpr int kMaxRestoreCommands = 500;
 
 void print_at(Program& p, int row, int col, std::string_view s) {
     p.io.display.locate(row, col);
     p.io.display.print(s, false);
-}
-
-// Writes one command line to the TNC, when there is one to write to.
-void to_tnc(Program& p, std::string_view bytes) {
-    if (!is_set(p.settings.TncPresent)) return;
-    SerialPort* port = tnc_port(p);
-    if (!port || !port->is_open()) return;
-    with_error_trap(p, [&] { return port->write(bytes); });
 }
 
 // Waits for one key with no time limit; a keyboard that can send no more
@@ -54,12 +50,14 @@ void show_quit_notice(Program& p) {
     d.box(0, 0, 639, static_cast<int>(117.0f * p.map.Geometry.W), 10);
 }
 
+void play_back_restore_file(Program& p);
+
 void hand_back_tnc(Program& p, bool restore_open, bool ask = true) {
     auto& d = p.io.display;
     const float k = p.map.Geometry.W;
     print_at(p, 10, 1, text::blanks(80));
     d.locate(12, 3);
-    to_tnc(p, "\x03");
+    write_tnc_bytes(p, std::string(1, kCtrlC));
     p.io.speaker.beep();
     d.fill_box(0, static_cast<int>(140.0f * k), 639, static_cast<int>(198.0f * k), 14);
     print_at(p, 12, 3,
@@ -68,20 +66,48 @@ void hand_back_tnc(Program& p, bool restore_open, bool ask = true) {
              "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ");
     std::string every = ask ? text::trim(input_line(p, 13, 74)) : std::string();
     if (every.empty()) every = "120";
-    to_tnc(p, "B E " + every + "\r");
+    write_tnc_line(p, "B E " + every);
     wait_seconds(p, 0.05f);
-    if (text::instr(text::upper(p.settings.ViaPath), "GATE") > 0) to_tnc(p, "UN TEKO VIA RELAY\r");
+    if (text::instr(text::upper(p.settings.ViaPath), "GATE") > 0)
+        write_tnc_line(p, "UN TEKO VIA RELAY");
     d.locate(17, 1);
     d.print(" TEKO  has modified the following TNC parameters:  ECHO, MCOM, BK, MSTAMP, FLOW ");
     d.print(" HEADERLINE, LFADD, SCRN, and  AUTOLF.   It will restore these to your settings ");
     d.print(" as set in the  RESTORE.TNC file.   Use an EDITOR  to modify them  as you like. ");
     d.print(" If you have an AEA TNC,  use the N command to see what AEA commands were used. ");
-    if (!restore_open) return;
+    if (restore_open) play_back_restore_file(p);
+}
+
+bool is_text_line(const std::string& line) {
+    for (const char c : line) {
+        if (static_cast<unsigned char>(c) < 32 && c != '\t') return false;
+    }
+    return true;
+}
+
+// Every line after the title goes to the TNC as one command.
+void play_back_restore_file(Program& p) {
     std::string line;
-    p.io.files.read_line(kRestoreChannel, line);  // the first line is a title
+    if (p.io.files.read_line(kRestoreChannel, line) != 0) {  // the title
+        print_at(p, 22, 2, "RESTORE.TNC is empty: no TNC settings were sent.");
+        return;
+    }
+    int sent = 0;
     while (p.io.files.read_line(kRestoreChannel, line) == 0) {
-        to_tnc(p, line + "\r");
+        if (!is_text_line(line)) {
+            print_at(p, 22, 2, "RESTORE.TNC is not a text file: the rest of it was not sent.");
+            break;
+        }
+        if (sent == kMaxRestoreCommands) {
+            print_at(p, 22, 2,
+                     "RESTORE.TNC has more than " + std::to_string(kMaxRestoreCommands) +
+                         " lines: only the first " + std::to_string(kMaxRestoreCommands) +
+                         " were sent.");
+            break;
+        }
+        write_tnc_line(p, line);
         wait_seconds(p, 0.04f);
+        ++sent;
     }
 }
 

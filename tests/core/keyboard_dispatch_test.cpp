@@ -342,8 +342,9 @@ TEST(KeyboardDispatch, EveryKeyEndsRawEchoAndIsRemembered) {
         std::string command_key;
     };
     const Case cases[] = {
-        {"w", "W"}, {"z", "Z"}, {"t", "T"}, {extended_key(scan::CtrlPgDn), extended_key(86)},
+        {"w", "W"}, {"z", "Z"}, {extended_key(scan::CtrlPgDn), extended_key(86)},
         {"m", ""},  // the message pass clears it once it ran
+        {"t", ""},  // and so does the transmit pass
     };
     for (const Case& c : cases) {
         Harness h;

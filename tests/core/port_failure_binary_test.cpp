@@ -45,7 +45,8 @@ TEST(PortFailure, TheReasonIsShownOnRow25AndOnStandardError) {
         EXPECT_NE(teko.errors().find("teko: " + c.reason.substr(0, 30)), std::string::npos)
             << c.backend << ": " << teko.errors();
         EXPECT_NE(rows.find(c.reason), std::string::npos) << c.backend << ":\n" << rows;
-        EXPECT_NE(rows.find("COM1:-NotFound"), std::string::npos) << c.backend << ":\n" << rows;
+        // The clock of the ToGo box (column 72) covers the end of the word.
+        EXPECT_NE(rows.find("COM1:-NotFou"), std::string::npos) << c.backend << ":\n" << rows;
     }
     fs::remove_all(dir);
 }

@@ -103,7 +103,11 @@ TEST(Tick, QueryGoesOutOnTheFirstTwoTicksOnly) {
     EXPECT_EQ(h.com1.buffer_size(), 2048);
     h.tnc_written();
     h.run_for(60);
-    EXPECT_EQ(h.tnc_written(), "?TEKO?\r?TEKO?\r");
+    // Between them the beacon cycle and the own report go out.
+    const std::string written = h.tnc_written();
+    EXPECT_EQ(written.find("?TEKO?\r"), 0u) << written;
+    EXPECT_EQ(written.rfind("?TEKO?\r"), written.size() - 7) << written;
+    EXPECT_EQ(written.find("?TEKO?\r", 1), written.size() - 7) << written;
     EXPECT_EQ(h.core().QueryRepeats, 0);
 }
 

@@ -16,6 +16,8 @@ struct Station {
         h.settings().MapCenterLat = 39.25f;
         h.settings().MapCenterLon = 76.5f;
         h.settings().MapRange = 64;
+        // Its beacon cycle would take the ticks of these tests: nothing is sent.
+        h.settings().TransmitEnabled = kFalse;
     }
     Program& p() { return h.program(); }
     StationTables& t() { return h.program().tables; }

@@ -57,7 +57,8 @@ TEST_F(ReplayTest, FromMemoryWithAUnitFilter) {
                   ringed)
             << lat << " " << lon;
     }
-    EXPECT_TRUE(s.h.screen_contains(" **** REPLAYING TRACKS *** "));
+    // The tick that ends the replay draws the ToGo box over its banner.
+    EXPECT_EQ(s.h.row_text(1, 52, 65), "At 1200z ToGo:");
     EXPECT_EQ(text::rtrim(s.h.row(24)), "");  // the command legend is gone at the end
     EXPECT_EQ(p.settings.DeadReckoning, kFalse);
     EXPECT_EQ(p.tables.PositList[kReplaySlot], "");  // the plotting slot is left as it was
@@ -78,7 +79,7 @@ TEST_F(ReplayTest, SpeedPauseAndQuitKeys) {
     const float start = s.h.now();
     replay_track_history(p);
     EXPECT_NEAR(s.h.now() - start, 0.04f + 0.4f + 0.4f + 0.4f, 0.05f);
-    EXPECT_TRUE(s.h.screen_contains(" PAUSE!  Hit (P) to continue "));
+    EXPECT_EQ(s.h.row_text(1, 52, 65), "At 1200z ToGo:");
     EXPECT_EQ(text::rtrim(s.h.row(25)), text::rtrim(records[2]));
 
     // Q ends the replay even while paused; P again goes on.

@@ -176,7 +176,8 @@ TEST_F(SensorPortNmea, AFloodedPortLosesItsOldestBytesFirst) {
     h.com2.receive(bytes);
     read_gps_port(p);
     EXPECT_EQ(text::cols(own(), 25, 43), "/4100.00N/07100.00W");
-    EXPECT_EQ(h.row_text(1, 60, 80), " Getting NMEA fix... ");
+    // The tick that follows a fix draws the ToGo box over the notice.
+    EXPECT_EQ(h.row_text(1, 60, 65), " ToGo:");
 }
 
 TEST_F(SensorPortNmea, ALoranReceiverIsTaggedLoran) {

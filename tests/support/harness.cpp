@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
+#include "base/text.h"
 #include "core/configuration.h"
 #include "core/loop.h"
 #include "core/startup.h"
-#include "base/text.h"
 
 namespace {
 // A headless screen that can refuse modes, to exercise the fallbacks.
@@ -129,6 +129,9 @@ void Harness::station_on_com1(std::string_view call, std::string_view own_positi
         text::pad(text::pad(call, 10) + "221200 z221200/TEKO 4.00 on line.", 120);
     p.tables.PositList[0] =
         text::pad(text::pad(call, 10) + "221200 z221200/" + std::string(own_position), 80);
+    // Its first beacon and report fall due 2 s from now, as after start-up.
+    p.transmit.BeaconNextSend = clock.seconds() + 2;
+    p.transmit.ReportNextSend = clock.seconds() + 2;
 }
 
 void Harness::set_heard_time(std::string_view ddhhmm) {

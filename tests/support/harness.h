@@ -74,7 +74,8 @@ class Harness {
     const std::string& tnc_all_written() { return tnc().written(); }
     // A station on the air without running start-up: `call` with its TNC open
     // on COM1:, the time DDHHMM 221200, its start-up beacon in LatestList slot
-    // 0 and `own_position` (a PositionText and comment) in its OwnRecord.
+    // 0, `own_position` (a PositionText and comment) in its OwnRecord, and its
+    // first beacon and own report due 2 s from now.
     void station_on_com1(std::string_view call, std::string_view own_position);
     // HeardTime DDHHMM, TimeStampText and the numbers beside them.
     void set_heard_time(std::string_view ddhhmm);

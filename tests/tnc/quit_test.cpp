@@ -100,4 +100,48 @@ TEST(Quit, NoAnswerAtAllGoesBack) {
     EXPECT_EQ(f.h.com1.written(), "");
 }
 
+TEST(Quit, RestoreFilesThatAreNoListOfSettings) {
+    std::string many = "title\r\n";
+    for (int i = 0; i < 10000; ++i) many += "ECHO ON\r\n";
+    const std::string binary =
+        std::string("title\r\nECHO ON\r\n\x01\x02\x03\xff\x00zz\r\n", 24) + "MON OFF\r\n";
+    struct Case {
+        const char* name;
+        std::string contents;
+        std::string restore_written;  // after "B E 120"
+        const char* notice;
+    } cases[] = {
+        {"empty", "", "", "RESTORE.TNC is empty: no TNC settings were sent."},
+        {"title only", "my settings\r\n", "", ""},
+        {"binary", binary, "ECHO ON\r", "RESTORE.TNC is not a text file"},
+        {"10,000 lines", many, "", "only the first 500 were sent."},
+        {"a very long line", "title\r\n" + std::string(5000, 'X') + "\r\n",
+         std::string(250, 'X') + "\r", ""},
+    };
+    for (const auto& c : cases) {
+        QuitFixture f;
+        f.h.write_file("RESTORE.TNC", c.contents);
+        f.h.type("Q\r");
+        const float start = f.h.now();
+        EXPECT_THROW(quit_program(f.h.program()), ProgramEnded) << c.name;
+        std::string written = f.h.com1.written();
+        ASSERT_EQ(written.substr(0, 9),
+                  "\x03"
+                  "B E 120\r")
+            << c.name;
+        written = written.substr(9);
+        if (std::string(c.name) == "10,000 lines") {
+            std::string expected;
+            for (int i = 0; i < 500; ++i) expected += "ECHO ON\r";
+            EXPECT_EQ(written, expected) << c.name;
+            EXPECT_LT(f.h.now() - start, 30) << "the quit does not hold for minutes";
+        } else {
+            EXPECT_EQ(written, c.restore_written) << c.name;
+        }
+        if (*c.notice) {
+            EXPECT_TRUE(f.h.screen_contains(c.notice)) << c.name;
+        }
+    }
+}
+
 }  // namespace

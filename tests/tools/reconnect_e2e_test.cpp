@@ -171,8 +171,10 @@ class Reconnect : public ::testing::TestWithParam<Case> {
 TEST_P(Reconnect, TheStationHearsTheTncLosesItAndTakesItBack) {
     const Case c = GetParam();
     start_tnc("first");
+    // P after the capture's second round (it repeats every 10.4 s): what the
+    // TNC printed while it was being set up is discarded at the end of start-up.
     teko_ = spawn({kTeko, "--data", dir_.string(), "--com1", backend(), "--headless", "--keys", "P",
-                   "--keys-at", "4"},
+                   "--keys-at", "14"},
                   dir_ / "teko.out");
 
     // The start-up query reaches the TNC: as a UI frame with "?TEKO?" as its

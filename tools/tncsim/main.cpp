@@ -36,6 +36,7 @@ constexpr const char* kUsage =
     "                    --lat D --lon D (degrees north and west) --call CALL\n"
     "  --speed X         traffic runs X times faster than real time (default 1)\n"
     "  --log FILE        write everything the station sends to FILE\n"
+    "  --frames FILE     write each frame the station sends to FILE as a monitor line\n"
     "  --link PATH       also make PATH a symbolic link to the terminal\n"
     "  --kiss            speak KISS (AX.25 frames) instead of the text commands\n"
     "  --tcp PORT        listen on 127.0.0.1:PORT (0: any free port) instead of a\n"
@@ -59,10 +60,22 @@ int usage_error(const std::string& what) {
 // Bytes the terminal could not take yet are kept up to this much.
 constexpr std::size_t kMaxUnsent = 16384;
 
+// The frames sent since the last call, one monitor line each.
+void write_new_frames(const sim::TncSimulator& tnc, std::size_t& written, std::ofstream& out) {
+    const auto& kept = tnc.sent_frames();
+    const std::size_t total = tnc.frames_sent();
+    const std::size_t first_kept = total - kept.size();
+    for (std::size_t i = std::max(written, first_kept); i < total; ++i) {
+        out << sim::monitor_line(kept[i - first_kept]) << '\n';
+    }
+    out.flush();
+    written = total;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string capture, log_path, link;
+    std::string capture, log_path, link, frames_path;
     bool generator = false, once = false, kiss_mode = false;
     int tcp_port = -1;
     double duration = 0;
@@ -93,6 +106,8 @@ int main(int argc, char** argv) {
             capture = value;
         } else if (arg == "--log") {
             log_path = value;
+        } else if (arg == "--frames") {
+            frames_path = value;
         } else if (arg == "--link") {
             link = value;
         } else if (arg == "--call") {
@@ -143,6 +158,14 @@ int main(int argc, char** argv) {
         log.open(log_path, std::ios::out | std::ios::trunc | std::ios::binary);
         if (!log) {
             std::fprintf(stderr, "teko-tnc-sim: %s: cannot write\n", log_path.c_str());
+            return 1;
+        }
+    }
+    std::ofstream frames;
+    if (!frames_path.empty()) {
+        frames.open(frames_path, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!frames) {
+            std::fprintf(stderr, "teko-tnc-sim: %s: cannot write\n", frames_path.c_str());
             return 1;
         }
     }
@@ -205,6 +228,7 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     std::string unsent;
+    std::size_t frames_written = 0;
     while (!g_stop && (duration <= 0 || now() < duration)) {
         const double until = kiss_tnc ? kiss_tnc->seconds_until_output(now())
                                       : text_tnc->seconds_until_output(now());
@@ -219,6 +243,7 @@ int main(int argc, char** argv) {
             } else {
                 text_tnc->from_station(in, now());
                 if (log) log << sim::printable_bytes(in) << std::flush;
+                if (frames) write_new_frames(*text_tnc, frames_written, frames);
             }
         }
         unsent += kiss_tnc ? kiss_tnc->to_station(now()) : text_tnc->to_station(now());

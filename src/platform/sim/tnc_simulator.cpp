@@ -143,6 +143,11 @@ std::string TncSimulator::setting(std::string_view name) const {
     return it == values_.end() ? std::string() : it->second;
 }
 
+// BKONDEL on: the deleted character is rubbed out; off: a "\\" marks it.
+std::string_view TncSimulator::deletion_echo() const {
+    return flag("BKONDEL") ? std::string_view("\b \b") : std::string_view("\\");
+}
+
 bool TncSimulator::flag(std::string_view name) const { return setting(name) == "ON"; }
 
 int TncSimulator::number(std::string_view name) const {
@@ -184,7 +189,7 @@ void TncSimulator::command_byte(char c) {
     } else if (c == kBackspace || c == kDelete) {
         if (!line_.empty()) {
             line_.pop_back();
-            if (echo) print("\b \b");
+            if (echo) print(deletion_echo());
         }
     } else if (static_cast<unsigned char>(c) >= 32 && line_.size() < kMaxLine) {
         line_ += c;
@@ -204,7 +209,7 @@ void TncSimulator::converse_byte(char c, double now) {
     } else if (c == kBackspace || c == kDelete) {
         if (!line_.empty()) {
             line_.pop_back();
-            if (echo) print("\b \b");
+            if (echo) print(deletion_echo());
         }
     } else if (static_cast<unsigned char>(c) >= 32) {
         line_ += c;
@@ -226,6 +231,7 @@ void TncSimulator::send_frame(double now) {
     line_.clear();
     if (source_) source_->station_sent(f, traffic_time(now));
     sent_.push_back(std::move(f));
+    ++frames_sent_;
     while (sent_.size() > options_.max_recorded) sent_.pop_front();
 }
 

@@ -51,6 +51,8 @@ class TncSimulator {
     std::string setting(std::string_view name) const;
     // Frames the station sent in converse mode, oldest first (bounded).
     const std::deque<Frame>& sent_frames() const { return sent_; }
+    // Frames sent since the start, including those no longer kept.
+    std::size_t frames_sent() const { return frames_sent_; }
     // Monitored lines dropped because the station did not read them in time.
     std::size_t dropped_lines() const { return dropped_; }
 
@@ -71,6 +73,7 @@ class TncSimulator {
     void print(std::string_view s);
     void print_monitored(std::string_view line);
     bool flag(std::string_view name) const;
+    std::string_view deletion_echo() const;
     int number(std::string_view name) const;
 
     std::unique_ptr<TrafficSource> source_;
@@ -88,6 +91,7 @@ class TncSimulator {
     std::string out_;
     std::deque<std::string> held_;  // monitored while in command mode
     std::deque<Frame> sent_;
+    std::size_t frames_sent_ = 0;
     std::size_t dropped_ = 0;
 };
 
