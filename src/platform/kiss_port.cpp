@@ -34,6 +34,12 @@ std::optional<std::string> KissChannel::next_due(double) {
 }
 
 void KissChannel::station_sent(const sim::Frame& frame, double) {
+    // Nothing goes on the air before the station has given its call: the
+    // TNC's own default is no call anybody may transmit with.
+    if (frame.source == "NOCALL") {
+        ++refused_;
+        return;
+    }
     const auto bytes = ax25::encode_ui_frame(frame);
     if (!bytes) {
         ++refused_;

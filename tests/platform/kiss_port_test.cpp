@@ -1,6 +1,8 @@
 // The KISS backends: a KISS TNC on a loopback TCP port answers the station's
 // commands as a text-mode TNC, sends its converse lines as UI frames, and
 // prints the UI frames it hears as monitor lines.
+#include "platform/kiss_port.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -119,6 +121,21 @@ TEST(KissBackend, BadBackendTextsSayWhy) {
         EXPECT_NE(port->open("9600", 2048), 0) << backend;
         EXPECT_FALSE(port->error_detail().empty()) << backend;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A converse line before the station set MYCALL would go out from the TNC's
+// placeholder call: it is held back instead.
+TEST(KissChannelCalls, NothingGoesOutBeforeTheStationGivesItsCall) {
+    KissChannel channel;
+    channel.station_sent({"NOCALL", "TEKO", {"RELAY"}, "?TEKO?"}, 0);
+    EXPECT_EQ(channel.take_for_device(), "");
+    EXPECT_EQ(channel.frames_refused(), 1u);
+    channel.station_sent({"N0TKO", "TEKO", {"RELAY"}, "?TEKO?"}, 0);
+    EXPECT_NE(channel.take_for_device(), "");
 }
 
 }  // namespace
