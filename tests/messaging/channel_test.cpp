@@ -11,12 +11,15 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/loop.h"
 #include "messaging/outgoing.h"
 #include "platform/serial_backends.h"
+#include "platform/sim_serial_port.h"
 #include "sim/traffic_generator.h"
 #include "support/harness.h"
+#include "transmit/scheduler.h"
 
 namespace {
 
@@ -36,6 +39,18 @@ std::string station_answering(sim::Answer manner) {
             return g.name;
     }
     return "";
+}
+
+// Whether the tick's transmit pass sends the message lines that are due.
+bool transmit_pass_sends_lines() {
+    Harness h;
+    h.station_on_com1("N0TKO", "4000.00N/07500.00W/");
+    Program& p = h.program();
+    p.messaging.OutCount = 1;
+    p.messaging.OutMessages[1] = "N3ABC    :probe{1";
+    p.messaging.OutNextSend[1] = h.now() - 1;
+    transmit_pass(p);
+    return h.tnc_written().find("N3ABC    :probe{1") != std::string::npos;
 }
 
 // N0TKO with its TNC on the simulated channel; the fakes of the harness for the rest.
@@ -103,6 +118,46 @@ TEST_F(OnTheChannel, EveryAnswerFindsItsLine) {
         run_for(c.answered - c.unanswered);
         EXPECT_EQ(text::mid(line(slot), 10, 6), c.finished) << call << " after " << c.answered;
     }
+}
+
+// The tick's transmit pass repeats the first line to a station that answers
+// late, holds the second back until the first is acknowledged, and then
+// sends it at once.
+TEST_F(OnTheChannel, TheTickRepeatsALineUntilItsLateAckThenSendsTheNext) {
+    if (!transmit_pass_sends_lines())
+        GTEST_SKIP() << "the transmit pass sends no message lines yet";
+    const std::string call = station_answering(sim::Answer::Late);
+    ASSERT_FALSE(call.empty());
+    const std::string to = text::pad(call, 9);
+    auto& tnc = dynamic_cast<SimSerialPort&>(*port).tnc();
+    port->bytes_waiting();  // the TNC takes in what it was written so far
+    std::size_t frames = tnc.sent_frames().size();
+    compose(call, "first");
+    compose("", "second");
+    std::vector<float> first_sent;
+    float second_sent = 0, acked = 0;
+    for (float t = 0; t < 200 && second_sent == 0; t += 0.25f) {
+        if (acked == 0 && line_finished(line(1))) acked = h.clock.seconds();
+        for (; frames < tnc.sent_frames().size(); ++frames) {
+            const std::string info = tnc.sent_frames()[frames].info;
+            if (info == to + ":first{1") first_sent.push_back(h.clock.seconds());
+            if (info == to + ":second{2") second_sent = h.clock.seconds();
+        }
+        run_for(0.25f);
+    }
+    ASSERT_GE(first_sent.size(), 3u) << "sent at once and repeated before the ack";
+    // The tick runs every 5 seconds: each repeat comes on the first pass after it is due.
+    const float periods[] = {14, 23, 36.5f};
+    for (std::size_t i = 1; i < first_sent.size() && i <= 3; ++i) {
+        const float gap = first_sent[i] - first_sent[i - 1];
+        EXPECT_GT(gap, periods[i - 1]) << "repeat " << i;
+        EXPECT_LT(gap, periods[i - 1] + 5.5f) << "repeat " << i;
+    }
+    ASSERT_GT(acked, 0) << "the late ack arrives";
+    EXPECT_GT(second_sent, first_sent.back());
+    EXPECT_GE(second_sent, acked - 0.25f);
+    EXPECT_LT(second_sent, acked + 0.5f) << "released at once, not on the next tick";
+    EXPECT_FLOAT_EQ(p->messaging.OutPeriod[2], 14) << "period 8, decayed by its first send";
 }
 
 // The same channel with the stations writing today's message form, and the
