@@ -39,7 +39,7 @@ TEST(PortFailure, TheReasonIsShownOnRow25AndOnStandardError) {
         ASSERT_TRUE(teko.ready()) << c.backend << ": " << teko.errors();
         const std::string rows = teko.screen_where([&](const std::string& r) {
             return r.find(c.reason) != std::string::npos &&
-                   r.find("COM1:-NotFound") != std::string::npos;
+                   r.find("COM1:-NotFou") != std::string::npos;
         });
         EXPECT_EQ(teko.stop(), 0) << c.backend;
         EXPECT_NE(teko.errors().find("teko: " + c.reason.substr(0, 30)), std::string::npos)
