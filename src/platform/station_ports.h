@@ -30,6 +30,9 @@ class SwitchablePort : public SerialPort {
     int poll_fd() const override { return inner_->poll_fd(); }
     std::string error_detail() const override { return inner_->error_detail(); }
     PortEvent take_event() override { return inner_->take_event(); }
+    void station_at(float latitude, float west_longitude) override {
+        inner_->station_at(latitude, west_longitude);
+    }
 
   private:
     std::unique_ptr<SerialPort> inner_;

@@ -15,6 +15,7 @@
 
 #include "platform/framed_tnc_port.h"
 #include "platform/serial_backends.h"
+#include "platform/station_ports.h"
 #include "sim/relay_server.h"
 
 namespace {
@@ -95,8 +96,12 @@ TEST(Relay, TheStationLogsInAndHearsTheServersLines) {
     ASSERT_EQ(::listen(listener, 1), 0);
     socklen_t len = sizeof addr;
     ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    auto port = make_serial_port("net:127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) +
-                                 ",call=N0CALL,pass=13023,filter=r/39/-76.5/50");
+    // As the station holds it: switchable, reconnecting, told where the station is.
+    FakeClock clock;
+    auto port = std::make_unique<SwitchablePort>(make_serial_port(
+        "net:127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + ",call=N0CALL,pass=13023",
+        &clock));
+    port->station_at(39.0f, 76.5f);
     ASSERT_EQ(port->open("9600,N,8,1,CS0,DS0,CD0", 2048), 0) << port->error_detail();
     const int peer = ::accept(listener, nullptr, nullptr);
     ASSERT_GE(peer, 0);
@@ -111,7 +116,7 @@ TEST(Relay, TheStationLogsInAndHearsTheServersLines) {
         login_line.append(buf, static_cast<std::size_t>(n));
     }
     EXPECT_EQ(login_line,
-              "user N0CALL pass 13023 vers TEKO " TEKO_VERSION " filter r/39/-76.5/50\r\n");
+              "user N0CALL pass 13023 vers TEKO " TEKO_VERSION " filter r/39.00/-76.50/150\r\n");
     const std::string lines =
         "# logresp N0CALL verified\r\nW3ABC>APRS,TCPIP*,qAC,T2:=3900.00N/07630.00W-hi\r\n";
     ASSERT_EQ(::write(peer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
