@@ -6,9 +6,9 @@
 #include "base/text.h"
 #include "core/commands.h"
 #include "core/prompts.h"
-#include "core/tnc_reply.h"
 #include "messaging/window.h"
 #include "screens/boxes.h"
+#include "transmit/tnc_write.h"
 #include "stations/tables.h"
 
 namespace {
@@ -22,10 +22,8 @@ std::string addressee(const std::string& line) { return text::left(line, 9); }
 
 void send_line(Program& p, const std::string& line) {
     show_sending(p);
-    SerialPort* port = tnc_port(p);
-    if (port == nullptr) return;
     const std::string form = p.messaging.TodaysMessageForm ? ":" : "";
-    port->write(form + text::rtrim(line) + "\r");
+    write_tnc_line(p, form + text::rtrim(line));
 }
 
 // Removes line `slot`; the later lines move down with their schedules.
