@@ -36,7 +36,8 @@ shot() {
 # The three at once, each screen called up a few seconds before its picture:
 # the map zoomed in once (PgDn, 32 miles), where the demonstration's stations
 # stand apart; the POSITS list; the LATEST list.
-shot map --keys "{PgDn}" --keys-at $((after - 3)) &
+# the map after a tick has drawn the ToGo box over the redrawn view
+shot map --keys "{PgDn}" --keys-at $((after - 9)) &
 shot posits --keys P --keys-at $((after - 3)) &
 shot latest --keys L --keys-at $((after - 3)) &
 status=0
