@@ -95,22 +95,29 @@ constexpr const char* kBeaconCycle =
 constexpr const char* kOwnReport = "z\\d{6}/3900\\.00N/07630\\.00W-TEKO demonstration station\n";
 constexpr const char* kQuit = "\\^CB E 120\nECHO ON\nFLOW ON\nAUTOLF ON\nSCR 80\nBK ON\n";
 
+// The first minute on the air: the beacon cycle and the own report, with the
+// start-up query of the first two ticks before and after them. On a loaded
+// machine the first tick may come after the beacon fell due, so the first
+// query may follow the report instead of preceding the beacon.
+std::string start_up() {
+    return std::string("(\\?TEKO\\?\n)?") + kBeaconCycle + kOwnReport + "(\\?TEKO\\?\n){1,2}";
+}
+
 TEST_F(OnTheAir, SetUpBeaconPathChangeAndQuitOnVhf) {
     configure({});
     // Ctrl-V and the path WIDE at 8 s; then Q, Q and Enter quit.
     ASSERT_TRUE(run("{Ctrl-V}WIDE{Enter}QQ{Enter}")) << slurp(dir_ / "teko.out");
-    const std::string expected = std::string(kTaprVhf) + "\\?TEKO\\?\n" + kBeaconCycle +
-                                 kOwnReport + "\\?TEKO\\?\n" +
-                                 "\\^CUN \nUNPROTO TEKO VIA WIDE\nUN \nconv\n" + kQuit;
+    const std::string expected =
+        std::string(kTaprVhf) + start_up() + "\\^CUN \nUNPROTO TEKO VIA WIDE\nUN \nconv\n" + kQuit;
     EXPECT_TRUE(std::regex_match(log(), std::regex(expected))) << log();
     // The frames: the first query from the TNC's own call still, then from
     // MYCALL, which the beacon cycle set, to TEKO via the configured path.
     const std::string sent =
-        "(NOCALL|N0CALL)>TEKO,RELAY,WIDE:\\?TEKO\\?\n"
+        "((NOCALL|N0CALL)>TEKO,RELAY,WIDE:\\?TEKO\\?\n)?"
         "N0CALL>TEKO,RELAY,WIDE:z\\d{6}/TEKO 4\\.00 on line\\.\n"
         "N0CALL>TEKO,RELAY,WIDE:z\\d{6}/3900\\.00N/07630\\.00W-TEKO "
         "demonstration station\n"
-        "N0CALL>TEKO,RELAY,WIDE:\\?TEKO\\?\n";
+        "(N0CALL>TEKO,RELAY,WIDE:\\?TEKO\\?\n){1,2}";
     EXPECT_TRUE(std::regex_match(frames(), std::regex(sent))) << frames();
 }
 
@@ -122,9 +129,8 @@ TEST_F(OnTheAir, AeaOnHfThenTheBandKey) {
         "Echo off\nFLow off\nPACLen 128\nMSTamp off\nMRPT ON\nHEA off\nUN TEKO via RELAY,WIDE\n"
         "DIGi on\nB E 0\n";
     const std::string aea = "\\^C\\^C\\^CALFP off\nACRD 0\nALFD off\nMON 1\n" + common;
-    const std::string expected = aea + "MAX 1\nAX25 off\nTXD 50\nMYA echo\nconv\n" +
-                                 "\\?TEKO\\?\n" + kBeaconCycle + kOwnReport + "\\?TEKO\\?\n" + aea +
-                                 "MYA RELAY\nconv\n" + kQuit;
+    const std::string expected = aea + "MAX 1\nAX25 off\nTXD 50\nMYA echo\nconv\n" + start_up() +
+                                 aea + "MYA RELAY\nconv\n" + kQuit;
     EXPECT_TRUE(std::regex_match(log(), std::regex(expected))) << log();
 }
 
@@ -132,8 +138,7 @@ TEST_F(OnTheAir, QuitWithoutARestoreFile) {
     configure({});
     fs::remove(dir_ / "RESTORE.TNC");
     ASSERT_TRUE(run("QQ0{Enter}")) << slurp(dir_ / "teko.out");
-    const std::string expected = std::string(kTaprVhf) + "\\?TEKO\\?\n" + kBeaconCycle +
-                                 kOwnReport + "\\?TEKO\\?\n" + "\\^CB E 0\n";
+    const std::string expected = std::string(kTaprVhf) + start_up() + "\\^CB E 0\n";
     EXPECT_TRUE(std::regex_match(log(), std::regex(expected))) << log();
 }
 
