@@ -122,7 +122,7 @@ std::string usage_text() {
            "  --classic          read only the station's own position forms: today's\n"
            "                     forms (\"=\", \"/\", \"@\" with any time form, compressed,\n"
            "                     positions in the destination, \";\" objects, \")\" items)\n"
-           "                     stay beacon texts, and destinations such as APRS or\n"
+           "                     stay beacon texts, and destinations such as APZ001 or\n"
            "                     GPS wait for Ctrl-O like any other\n"
            "  --todays-messages  send message lines in today's form, \":CALL     :text{N\"\n"
            "                     (messages heard in that form are always answered in it)\n"

@@ -33,37 +33,37 @@ TEST(TodaysForms, EachFormTranslatesIntoTheStationsOwnForm) {
         std::string info;
         const char* translated;
     } cases[] = {
-        {"plain with messaging", "APRS", "=4903.50N/07201.75W-Test 001234",
+        {"plain with messaging", "APZ001", "=4903.50N/07201.75W-Test 001234",
          "!4903.50N/07201.75W-Test 001234"},
-        {"plain on the alternate table", "APRS", "!4903.50N\\07201.75WA", "!4903.50N/07201.75WA"},
-        {"plain with an overlay, course and speed", "APRS", "=4903.50S507201.75E>088/036",
+        {"plain on the alternate table", "APZ001", "!4903.50N\\07201.75WA", "!4903.50N/07201.75WA"},
+        {"plain with an overlay, course and speed", "APZ001", "=4903.50S507201.75E>088/036",
          "!4903.50S/07201.75E>088/036"},
-        {"imprecise position", "APRS", "=49  .  N/072  .  W-", "!49  .  N/072  .  W-"},
-        {"time-stamped UTC", "APRS", "/092345z4903.50N/07201.75W>Test1234",
+        {"imprecise position", "APZ001", "=49  .  N/072  .  W-", "!49  .  N/072  .  W-"},
+        {"time-stamped UTC", "APZ001", "/092345z4903.50N/07201.75W>Test1234",
          "z092345/4903.50N/07201.75W>Test1234"},
-        {"time-stamped local with messaging", "APRS", "@092345/4903.50N\\07201.75W>",
+        {"time-stamped local with messaging", "APZ001", "@092345/4903.50N\\07201.75W>",
          "@092345/4903.50N/07201.75W>"},
-        {"time-stamped UTC with messaging", "APRS", "@092345z4903.50N/07201.75W>088/036",
+        {"time-stamped UTC with messaging", "APZ001", "@092345z4903.50N/07201.75W>088/036",
          "z092345/4903.50N/07201.75W>088/036"},
-        {"hours, minutes and seconds take today's day", "APRS", "/234517h4903.50N/07201.75W>",
+        {"hours, minutes and seconds take today's day", "APZ001", "/234517h4903.50N/07201.75W>",
          "z252345/4903.50N/07201.75W>"},
-        {"compressed with course and speed", "APRS", "!/5L!!<*e7>7P[",
+        {"compressed with course and speed", "APZ001", "!/5L!!<*e7>7P[",
          "!4930.00N/07245.00W>088/036"},
-        {"compressed with an altitude", "APRS", "=/5L!!<*e7OS]Q 10004 feet",
+        {"compressed with an altitude", "APZ001", "=/5L!!<*e7OS]Q 10004 feet",
          "!4930.00N/07245.00WOA=010004  10004 feet"},
-        {"compressed, time-stamped", "APRS", "@092345z/5L!!<*e7>   comment",
+        {"compressed, time-stamped", "APZ001", "@092345z/5L!!<*e7>   comment",
          "z092345/4930.00N/07245.00W>comment"},
-        {"compressed at the equator on 0", "APRS", "!" + compressed(0, 0, '-'),
+        {"compressed at the equator on 0", "APZ001", "!" + compressed(0, 0, '-'),
          "!0000.00N/00000.00E-"},
-        {"compressed at the north pole, 180 west", "APRS", "!" + compressed(90, -180, '-'),
+        {"compressed at the north pole, 180 west", "APZ001", "!" + compressed(90, -180, '-'),
          "!9000.00N/18000.00W-"},
-        {"compressed at the south pole, 180 east", "APRS", "!" + compressed(-90, 180, '-'),
+        {"compressed at the south pole, 180 east", "APZ001", "!" + compressed(-90, 180, '-'),
          "!9000.00S/18000.00E-"},
-        {"compressed just south and east of 0", "APRS", "!" + compressed(-0.5, 0.01, 'k'),
+        {"compressed just south and east of 0", "APZ001", "!" + compressed(-0.5, 0.01, 'k'),
          "!0030.00S/00000.60Ek"},
-        {"compressed just west of 180", "APRS", "!" + compressed(12.25, -179.99, 'k'),
+        {"compressed just west of 180", "APZ001", "!" + compressed(12.25, -179.99, 'k'),
          "!1215.00N/17959.40Wk"},
-        {"compressed just east of 180", "APRS", "!" + compressed(-12.25, 179.99, 'k'),
+        {"compressed just east of 180", "APZ001", "!" + compressed(-12.25, 179.99, 'k'),
          "!1215.00S/17959.40Ek"},
         {"destination position, north and west, moving", "SS2UVT-2", "`(#fnPO>/]Mobile",
          "!3325.64N/11207.74W>251/025En Route ]Mobile"},
@@ -73,14 +73,14 @@ TEST(TodaysForms, EachFormTranslatesIntoTheStationsOwnForm) {
          "!8959.99N/17959.98W>005/000Off Duty"},
         {"destination position with an altitude", "SS2UVT", "`(#fnPO>/\"4T}on the hill",
          "!3325.64N/11207.74W>251/025En Route A=000200 on the hill"},
-        {"object, live", "APRS", ";LEADER   *092345z4903.50N/07201.75W>088/036",
+        {"object, live", "APZ001", ";LEADER   *092345z4903.50N/07201.75W>088/036",
          "LEADER   *092345/4903.50N/07201.75W>088/036"},
-        {"object, killed", "APRS", ";LEADER   _092345z4903.50N/07201.75W>",
+        {"object, killed", "APZ001", ";LEADER   _092345z4903.50N/07201.75W>",
          "LEADER   *092345/4903.50N_07201.75W>"},
-        {"object, compressed", "APRS", ";LEADER   *092345z/5L!!<*e7>7P[",
+        {"object, compressed", "APZ001", ";LEADER   *092345z/5L!!<*e7>7P[",
          "LEADER   *092345/4930.00N/07245.00W>088/036"},
-        {"item", "APRS", ")AID #2!4903.50N/07201.75W1", "AID #2   *251200/4903.50N/07201.75W1"},
-        {"item, killed", "APRS", ")AID #2_4903.50N/07201.75W1",
+        {"item", "APZ001", ")AID #2!4903.50N/07201.75W1", "AID #2   *251200/4903.50N/07201.75W1"},
+        {"item, killed", "APZ001", ")AID #2_4903.50N/07201.75W1",
          "AID #2   *251200/4903.50N_07201.75W1"},
     };
     for (const auto& c : cases) {
@@ -101,30 +101,30 @@ TEST(TodaysForms, TheStationsOwnFormsAndMalformedOnesAreNotTranslated) {
         {"own zulu form", "TEKO", "z092345/4903.50N/07201.75W>"},
         {"own grid square", "TEKO", "[FN20xa]"},
         {"a beacon text", "BEACON", "Hello there"},
-        {"short", "APRS", "=4903.50N/07201.75"},
-        {"a letter in the degrees", "APRS", "=49X3.50N/07201.75W-"},
-        {"latitude 91", "APRS", "=9100.00N/07201.75W-"},
-        {"longitude 181", "APRS", "=4903.50N/18101.75W-"},
-        {"minutes 60", "APRS", "=4960.00N/07201.75W-"},
-        {"no hemisphere", "APRS", "=4903.50X/07201.75W-"},
-        {"bad table", "APRS", "=4903.50N|07201.75W-"},
-        {"day 99", "APRS", "/992345z4903.50N/07201.75W>"},
-        {"hour 24", "APRS", "/092445z4903.50N/07201.75W>"},
-        {"unknown time form", "APRS", "/092345x4903.50N/07201.75W>"},
-        {"compressed, cut short", "APRS", "!/5L!!<*e7>7"},
-        {"compressed, a blank inside", "APRS", "!/5L !<*e7>7P["},
-        {"object, name too short for its field", "APRS", ";LEADER*092345z4903.50N/07201.75W>"},
-        {"object, blank name", "APRS", ";         *092345z4903.50N/07201.75W>"},
-        {"object, neither live nor killed", "APRS", ";LEADER   !092345z4903.50N/07201.75W>"},
-        {"item, name of 2", "APRS", ")AB!4903.50N/07201.75W1"},
-        {"item, name of 10", "APRS", ")ABCDEFGHIJ!4903.50N/07201.75W1"},
+        {"short", "APZ001", "=4903.50N/07201.75"},
+        {"a letter in the degrees", "APZ001", "=49X3.50N/07201.75W-"},
+        {"latitude 91", "APZ001", "=9100.00N/07201.75W-"},
+        {"longitude 181", "APZ001", "=4903.50N/18101.75W-"},
+        {"minutes 60", "APZ001", "=4960.00N/07201.75W-"},
+        {"no hemisphere", "APZ001", "=4903.50X/07201.75W-"},
+        {"bad table", "APZ001", "=4903.50N|07201.75W-"},
+        {"day 99", "APZ001", "/992345z4903.50N/07201.75W>"},
+        {"hour 24", "APZ001", "/092445z4903.50N/07201.75W>"},
+        {"unknown time form", "APZ001", "/092345x4903.50N/07201.75W>"},
+        {"compressed, cut short", "APZ001", "!/5L!!<*e7>7"},
+        {"compressed, a blank inside", "APZ001", "!/5L !<*e7>7P["},
+        {"object, name too short for its field", "APZ001", ";LEADER*092345z4903.50N/07201.75W>"},
+        {"object, blank name", "APZ001", ";         *092345z4903.50N/07201.75W>"},
+        {"object, neither live nor killed", "APZ001", ";LEADER   !092345z4903.50N/07201.75W>"},
+        {"item, name of 2", "APZ001", ")AB!4903.50N/07201.75W1"},
+        {"item, name of 10", "APZ001", ")ABCDEFGHIJ!4903.50N/07201.75W1"},
         {"destination position, destination too short", "SS2UV", "`(#fnPO>/"},
         {"destination position, bad destination character", "SS2U!T", "`(#fnPO>/"},
         {"destination position, info cut short", "SS2UVT", "`(#fnPO>"},
         {"destination position, control byte in the longitude", "SS2UVT", "`\x01#fnPO>/"},
         {"destination position, latitude minutes 60", "SS6UVT", "`(#fnPO>/"},
-        {"empty", "APRS", ""},
-        {"data type only", "APRS", "="},
+        {"empty", "APZ001", ""},
+        {"data type only", "APZ001", "="},
     };
     for (const auto& c : cases) {
         std::string out = "untouched";
@@ -134,9 +134,9 @@ TEST(TodaysForms, TheStationsOwnFormsAndMalformedOnesAreNotTranslated) {
 }
 
 TEST(TodaysForms, TodaysDestinations) {
-    EXPECT_TRUE(todays::todays_destination("APRS", "=..."));
-    EXPECT_TRUE(todays::todays_destination("APDW16", "!..."));
-    EXPECT_TRUE(todays::todays_destination("APX219-3", "!..."));
+    EXPECT_TRUE(todays::todays_destination("APZ001", "=..."));
+    EXPECT_TRUE(todays::todays_destination("APZ002", "!..."));
+    EXPECT_TRUE(todays::todays_destination("APZ003-3", "!..."));
     EXPECT_TRUE(todays::todays_destination("GPSLJ", "!..."));
     EXPECT_TRUE(todays::todays_destination("SS2UVT", "`(#fnPO>/"));
     EXPECT_TRUE(todays::todays_destination("T2TOKY", "'kW~l !>/"));
@@ -162,11 +162,11 @@ TEST(TodaysFormsHeard, TodaysStationsArePlacedLikeTheStationsOwnReports) {
         const char* record;  // the stored PositList record, trailing blanks removed
     } cases[] = {
         {"plain with messaging to a software destination",
-         "W1AW>APRS,WIDE2-1:=4903.50N/07201.75W-Home",
+         "W1AW>APZ001,WIDE2-1:=4903.50N/07201.75W-Home",
          "W1AW      251200 !******/4903.50N/07201.75W-Home"},
-        {"time-stamped", "W1AW>APDW16,WIDE1-1,WIDE2-1:/092345z4903.50N/07201.75W>088/036Going home",
+        {"time-stamped", "W1AW>APZ002,WIDE1-1,WIDE2-1:/092345z4903.50N/07201.75W>088/036Going home",
          "W1AW      251200 z092345/4903.50N/07201.75W>088/036Going home"},
-        {"compressed", "W1AW>APRS:!/5L!!<*e7>7P[",
+        {"compressed", "W1AW>APZ001:!/5L!!<*e7>7P[",
          "W1AW      251200 !******/4930.00N/07245.00W>088/036"},
         {"destination position", "W1AW-9>SS2UVT,WIDE1-1:`(#fnPO>/]Mobile",
          "W1AW-9    251200 !******/3325.64N/11207.74W>251/025En Route ]Mobile"},
@@ -181,8 +181,8 @@ TEST(TodaysFormsHeard, TodaysStationsArePlacedLikeTheStationsOwnReports) {
 
 TEST(TodaysFormsHeard, ObjectsAndItemsGetTheirOwnSlotsWithTheirSender) {
     TodaysStation s;
-    s.hear("W1AW>APRS:;LEADER   *092345z4903.50N/07201.75W>088/036");
-    s.hear("W1AW>APRS:)AID #2!4904.50N/07202.75W1");
+    s.hear("W1AW>APZ001:;LEADER   *092345z4903.50N/07201.75W>088/036");
+    s.hear("W1AW>APZ001:)AID #2!4904.50N/07202.75W1");
     const std::string leader = s.posit_of("LEADER");
     ASSERT_FALSE(leader.empty());
     EXPECT_EQ(text::cols(leader, 18, 51), "*092345/4903.50N/07201.75W>088/036");
@@ -195,8 +195,8 @@ TEST(TodaysFormsHeard, ObjectsAndItemsGetTheirOwnSlotsWithTheirSender) {
 
 TEST(TodaysFormsHeard, MalformedPositionsAreBeaconTexts) {
     TodaysStation s;
-    s.hear("W1AW>APRS:=has a beacon already");
-    EXPECT_EQ(s.hear("W1AW>APRS:=49X3.50N/07201.75W-broken"), "New:");
+    s.hear("W1AW>APZ001:=has a beacon already");
+    EXPECT_EQ(s.hear("W1AW>APZ001:=49X3.50N/07201.75W-broken"), "New:");
     EXPECT_EQ(s.p.tables.PositCount, 0);
     EXPECT_EQ(s.latest_of("W1AW"), "W1AW      251200 =49X3.50N/07201.75W-broken");
 }
@@ -204,7 +204,7 @@ TEST(TodaysFormsHeard, MalformedPositionsAreBeaconTexts) {
 TEST(TodaysFormsHeard, ClassicLeavesTodaysFormsAndDestinationsAsTheyAlwaysWere) {
     TestStation s;  // the station as its tests run it: no translations
     s.set_time("251200");
-    EXPECT_EQ(s.hear("W1AW>APRS:=4903.50N/07201.75W-Home"), "To?:");
+    EXPECT_EQ(s.hear("W1AW>APZ001:=4903.50N/07201.75W-Home"), "To?:");
     EXPECT_EQ(s.hear("W1AW>BEACON:=4903.50N/07201.75W-Home"), "New:");
     EXPECT_EQ(s.p.tables.PositCount, 0);
     TodaysStation t;
@@ -251,14 +251,14 @@ TEST(TodaysMessages, MessagesToThisStationAreAnsweredInTheirOwnForm) {
     };
     for (const auto& c : cases) {
         TodaysStation s;
-        s.hear(std::string("W1AW>APRS,WIDE2-1:") + c.info);
+        s.hear(std::string("W1AW>APZ001,WIDE2-1:") + c.info);
         EXPECT_EQ(s.p.packets.StatusTag, "Msg:") << c.info;
         EXPECT_EQ(s.p.messaging.InCount, 1) << c.info;
         EXPECT_EQ(s.h.com1.take_written(), c.reply) << c.info;
     }
     TodaysStation s;
-    s.hear("W1AW>APRS:=has a beacon");
-    s.hear("W1AW>APRS::W3XYZ    :Not for us{42");
+    s.hear("W1AW>APZ001:=has a beacon");
+    s.hear("W1AW>APZ001::W3XYZ    :Not for us{42");
     EXPECT_EQ(s.p.messaging.InCount, 0);
     EXPECT_EQ(s.h.com1.take_written(), "") << "other stations' traffic is not answered";
 }
@@ -268,7 +268,7 @@ TEST(TodaysMessages, TodaysAcksFinishALineOnlyWhenTheWholeIdNamesIt) {
         TodaysStation s;
         s.p.messaging.OutMessages[1] = "W1AW     :Hello{3";
         s.p.messaging.OutCount = 1;
-        s.hear(std::string("W1AW>APRS:") + ack);
+        s.hear(std::string("W1AW>APZ001:") + ack);
         const bool finished = s.p.messaging.OutMessages[1] != "W1AW     :Hello{3";
         EXPECT_EQ(finished, std::string(ack) != ":N0TKO    :ack31") << ack;
     }
@@ -281,6 +281,6 @@ TEST(TodaysMessages, LinesGoOutInTodaysFormWhenTheOperatorChoosesIt) {
     compose_message(s.p);
     EXPECT_EQ(s.p.messaging.OutMessages[1], "W1AW     :Hello there{1");
     EXPECT_EQ(s.h.com1.take_written(), ":W1AW     :Hello there{1\r");
-    s.hear("W1AW>APRS::N0TKO    :ack1");
+    s.hear("W1AW>APZ001::N0TKO    :ack1");
     EXPECT_NE(s.p.messaging.OutMessages[1], "W1AW     :Hello there{1") << "the ack finished it";
 }

@@ -57,8 +57,8 @@ TEST(Ax25Frame, UiFramesRoundTripToTheMonitorLineATncPrints) {
         // Only the last digipeater that repeated carries the mark.
         {frame("N0CALL", "BEACON", {"RELAY*", "WIDE2-2*", "WIDE"}, "x"),
          "N0CALL>BEACON,RELAY,WIDE2-2*,WIDE:x"},
-        {frame("K5MIN-15", "APRS-3", {"A*", "B", "C", "D", "E", "F", "G", "H"}, ""),
-         "K5MIN-15>APRS-3,A*,B,C,D,E,F,G,H:"},
+        {frame("K5MIN-15", "APZ001-3", {"A*", "B", "C", "D", "E", "F", "G", "H"}, ""),
+         "K5MIN-15>APZ001-3,A*,B,C,D,E,F,G,H:"},
         // Line ends inside the information field never split the line.
         {frame("W3ABC", "TEKO", {}, "one\rtwo\nthree\r\n"), "W3ABC>TEKO:one two three"},
         {frame("W3ABC", "TEKO", {}, std::string("bin\xC0\xDB\x00z", 7)),

@@ -41,9 +41,9 @@ TEST(Relay, ServerLinesBecomeMonitorLinesWhateverTheReadsCutThem) {
     RelayChannel channel(login("13023"));
     channel.greeting();
     const std::string stream =
-        "# aprsc 2.1 server\r\n# logresp N0CALL verified\r\n"
-        "W3ABC>APRS,TCPIP*,qAC,T2EAST:=3900.00N/07630.00W-hi\r\n" +
-        std::string(600, 'x') + "\r\nK3XYZ>APDW16,WIDE1-1,qAR,W3ABC:>status\n";
+        "# relay server 2.1\r\n# logresp N0CALL verified\r\n"
+        "W3ABC>APZ001,TCPIP*,qAC,T2EAST:=3900.00N/07630.00W-hi\r\n" +
+        std::string(600, 'x') + "\r\nK3XYZ>APZ002,WIDE1-1,qAR,W3ABC:>status\n";
     for (std::size_t cut = 0; cut <= stream.size(); cut += 7) {
         RelayChannel c(login("13023"));
         c.greeting();
@@ -52,8 +52,8 @@ TEST(Relay, ServerLinesBecomeMonitorLinesWhateverTheReadsCutThem) {
         std::vector<std::string> heard;
         while (auto line = c.next_due(0)) heard.push_back(*line);
         ASSERT_EQ(heard.size(), 2u) << "cut at " << cut;
-        EXPECT_EQ(heard[0], "W3ABC>APRS,TCPIP*,qAC,T2EAST:=3900.00N/07630.00W-hi");
-        EXPECT_EQ(heard[1], "K3XYZ>APDW16,WIDE1-1,qAR,W3ABC:>status");
+        EXPECT_EQ(heard[0], "W3ABC>APZ001,TCPIP*,qAC,T2EAST:=3900.00N/07630.00W-hi");
+        EXPECT_EQ(heard[1], "K3XYZ>APZ002,WIDE1-1,qAR,W3ABC:>status");
         EXPECT_EQ(c.lines_dropped(), 1u);
     }
 }
@@ -118,7 +118,7 @@ TEST(Relay, TheStationLogsInAndHearsTheServersLines) {
     EXPECT_EQ(login_line,
               "user N0CALL pass 13023 vers TEKO " TEKO_VERSION " filter r/39.00/-76.50/150\r\n");
     const std::string lines =
-        "# logresp N0CALL verified\r\nW3ABC>APRS,TCPIP*,qAC,T2:=3900.00N/07630.00W-hi\r\n";
+        "# logresp N0CALL verified\r\nW3ABC>APZ001,TCPIP*,qAC,T2:=3900.00N/07630.00W-hi\r\n";
     ASSERT_EQ(::write(peer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
     std::string got;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -128,7 +128,7 @@ TEST(Relay, TheStationLogsInAndHearsTheServersLines) {
         got += port->read(port->bytes_waiting());
     }
     // The interpreter prints the path as a TNC prints calls: in capitals.
-    EXPECT_EQ(got, "W3ABC>APRS,TCPIP*,QAC,T2:=3900.00N/07630.00W-hi\r\n");
+    EXPECT_EQ(got, "W3ABC>APZ001,TCPIP*,QAC,T2:=3900.00N/07630.00W-hi\r\n");
     ::close(peer);
     ::close(listener);
 }
@@ -141,24 +141,24 @@ TEST(RelayServer, LoginAnswerAndRangeFilter) {
     EXPECT_TRUE(l->verified);
     EXPECT_EQ(l->filter, "r/39/-76.5/50");
     EXPECT_EQ(sim::relay_login_answer(*l), "# logresp N0CALL verified, server TEKOSIM\r\n");
-    EXPECT_FALSE(sim::parse_relay_login("W3ABC>APRS:hello"));
+    EXPECT_FALSE(sim::parse_relay_login("W3ABC>APZ001:hello"));
     EXPECT_FALSE(sim::parse_relay_login("user N0CALL pass 1")->verified);
 
     struct Case {
         const char* line;
         bool passes;
     } cases[] = {
-        {"W3ABC>APRS:=3901.00N/07630.00W-near", true},
-        {"W3ABC>APRS:=4501.00N/09330.00W-far", false},
+        {"W3ABC>APZ001:=3901.00N/07630.00W-near", true},
+        {"W3ABC>APZ001:=4501.00N/09330.00W-far", false},
         {"W3ABC>TEKO:z251200/3901.00N/07630.00W-near, own form", true},
-        {"W3ABC>APRS:;OBJ      *251200z4501.00N/09330.00W-far object", false},
-        {"W3ABC>APRS:>no position, passes", true},
+        {"W3ABC>APZ001:;OBJ      *251200z4501.00N/09330.00W-far object", false},
+        {"W3ABC>APZ001:>no position, passes", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sim::relay_filter_passes("r/39/-76.5/50", c.line), c.passes) << c.line;
-    EXPECT_TRUE(sim::relay_filter_passes("", "W3ABC>APRS:=4501.00N/09330.00W-far"));
+    EXPECT_TRUE(sim::relay_filter_passes("", "W3ABC>APZ001:=4501.00N/09330.00W-far"));
     EXPECT_TRUE(
-        sim::relay_filter_passes("r/45/-93.5/20 r/39/-76.5/50", "W3ABC>APRS:=4501.00N/09330.00W-"));
+        sim::relay_filter_passes("r/45/-93.5/20 r/39/-76.5/50", "W3ABC>APZ001:=4501.00N/09330.00W-"));
 }
 
 }  // namespace
