@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "intake_bursts.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"
 #include "map/map_test_support.h"
@@ -76,23 +77,7 @@ void run_intake(benchmark::State& state, bool map_shown) {
     h.station_on_com1("N0TKO", "4000.00N/07500.00W/");
 
     const std::vector<std::string> lines = monitored_mix();
-    std::size_t next = 0;
-    std::int64_t heard = 0;
-    for (auto _ : state) {
-        // One burst: as many lines as the TNC port's buffer holds.
-        std::size_t bytes = 0;
-        while (bytes + lines[next].size() + 2 < 2048) {
-            h.hear(lines[next]);
-            bytes += lines[next].size() + 2;
-            next = (next + 1) % lines.size();
-            ++heard;
-        }
-        packet_intake(p);
-        h.com1.take_written();
-    }
-    state.SetItemsProcessed(heard);
-    state.counters["lines_per_second"] =
-        benchmark::Counter(static_cast<double>(heard), benchmark::Counter::kIsRate);
+    run_intake_bursts(state, h, lines);
 }
 
 void BM_PacketIntake(benchmark::State& state) { run_intake(state, false); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "intake_bursts.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"
 #include "map/map_test_support.h"
@@ -94,24 +95,8 @@ void run_traffic(benchmark::State& state, const std::vector<std::string>& lines,
     if (p.core.ScreenName != "MAP") state.SkipWithError("the map was not drawn");
     h.station_on_com1("N0CALL", "3900.00N/07630.00W-");
 
-    std::size_t next = 0;
-    std::int64_t heard = 0;
-    for (auto _ : state) {
-        // One burst: as many lines as the TNC port's buffer holds.
-        std::size_t bytes = 0;
-        while (bytes + lines[next].size() + 2 < 2048) {
-            h.hear(lines[next]);
-            bytes += lines[next].size() + 2;
-            next = (next + 1) % lines.size();
-            ++heard;
-        }
-        packet_intake(p);
-        h.com1.take_written();
-    }
-    state.SetItemsProcessed(heard);
+    const std::int64_t heard = run_intake_bursts(state, h, lines);
     state.counters["lines"] = static_cast<double>(heard);
-    state.counters["lines_per_second"] =
-        benchmark::Counter(static_cast<double>(heard), benchmark::Counter::kIsRate);
     state.counters["ns_per_line"] =
         benchmark::Counter(static_cast<double>(heard) * 1e-9,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
