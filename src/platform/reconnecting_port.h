@@ -16,10 +16,10 @@
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 
-class ReconnectingPort : public SerialPort {
+class ReconnectingPort : public ForwardingPort {
   public:
     ReconnectingPort(std::unique_ptr<SerialPort> inner, Clock& clock)
-        : inner_(std::move(inner)), clock_(clock) {}
+        : ForwardingPort(std::move(inner)), clock_(clock) {}
 
     int open(std::string_view params, int receive_buffer) override;
     void close() override;
@@ -28,11 +28,6 @@ class ReconnectingPort : public SerialPort {
     std::string read(int n) override;
     int write(std::string_view bytes) override;
     int take_error() override;
-    int poll_fd() const override { return inner_->poll_fd(); }
-    std::string error_detail() const override { return inner_->error_detail(); }
-    void station_at(float latitude, float west_longitude) override {
-        inner_->station_at(latitude, west_longitude);
-    }
     PortEvent take_event() override;
 
     // Pauses between tries: the first, doubled each time up to the last.
@@ -45,7 +40,6 @@ class ReconnectingPort : public SerialPort {
     // Notices a lost device, and tries again when the pause is over.
     void look() const;
 
-    std::unique_ptr<SerialPort> inner_;
     Clock& clock_;
     std::string params_;
     int buffer_ = 0;

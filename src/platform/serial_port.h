@@ -5,6 +5,7 @@
 // (communication buffer overflow) once.
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,33 @@ class SerialPort {
     // Lost or Back once after the device went or came back; ports that do
     // not reconnect never say either.
     virtual PortEvent take_event() { return PortEvent::None; }
+};
+
+// Forwards every call to the port behind it. Wrappers derive from it and
+// override only what they change, so that a call added to SerialPort is
+// passed on in this one place.
+class ForwardingPort : public SerialPort {
+  public:
+    explicit ForwardingPort(std::unique_ptr<SerialPort> inner) : inner_(std::move(inner)) {}
+
+    int open(std::string_view params, int receive_buffer) override {
+        return inner_->open(params, receive_buffer);
+    }
+    void close() override { inner_->close(); }
+    bool is_open() const override { return inner_->is_open(); }
+    int bytes_waiting() override { return inner_->bytes_waiting(); }
+    std::string read(int n) override { return inner_->read(n); }
+    int write(std::string_view bytes) override { return inner_->write(bytes); }
+    int take_error() override { return inner_->take_error(); }
+    int poll_fd() const override { return inner_->poll_fd(); }
+    std::string error_detail() const override { return inner_->error_detail(); }
+    void station_at(float latitude, float west_longitude) override {
+        inner_->station_at(latitude, west_longitude);
+    }
+    PortEvent take_event() override { return inner_->take_event(); }
+
+  protected:
+    std::unique_ptr<SerialPort> inner_;
 };
 
 // A port with no device behind it ("none", or a backend that could not be

@@ -13,29 +13,10 @@
 #include "platform/serial_port.h"
 
 // Forwards to the port behind it, which can be replaced.
-class SwitchablePort : public SerialPort {
+class SwitchablePort : public ForwardingPort {
   public:
-    explicit SwitchablePort(std::unique_ptr<SerialPort> inner) : inner_(std::move(inner)) {}
+    explicit SwitchablePort(std::unique_ptr<SerialPort> inner) : ForwardingPort(std::move(inner)) {}
     void replace(std::unique_ptr<SerialPort> inner) { inner_ = std::move(inner); }
-
-    int open(std::string_view params, int receive_buffer) override {
-        return inner_->open(params, receive_buffer);
-    }
-    void close() override { inner_->close(); }
-    bool is_open() const override { return inner_->is_open(); }
-    int bytes_waiting() override { return inner_->bytes_waiting(); }
-    std::string read(int n) override { return inner_->read(n); }
-    int write(std::string_view bytes) override { return inner_->write(bytes); }
-    int take_error() override { return inner_->take_error(); }
-    int poll_fd() const override { return inner_->poll_fd(); }
-    std::string error_detail() const override { return inner_->error_detail(); }
-    PortEvent take_event() override { return inner_->take_event(); }
-    void station_at(float latitude, float west_longitude) override {
-        inner_->station_at(latitude, west_longitude);
-    }
-
-  private:
-    std::unique_ptr<SerialPort> inner_;
 };
 
 class StationPorts : public PortDevices {
