@@ -10,17 +10,23 @@
 
 namespace text {
 
-std::string mid(std::string_view s, int from, int n) {
+std::string_view mid_view(std::string_view s, int from, int n) {
     if (from < 1) from = 1;
     const auto start = static_cast<std::size_t>(from - 1);
     if (start >= s.size()) return {};
     const std::size_t len = n < 0 ? std::string_view::npos : static_cast<std::size_t>(n);
-    return std::string(s.substr(start, len));
+    return s.substr(start, len);
 }
 
-std::string cols(std::string_view s, int from, int to) {
+std::string_view cols_view(std::string_view s, int from, int to) {
     if (to < from) return {};
-    return mid(s, from, to - from + 1);
+    return mid_view(s, from, to - from + 1);
+}
+
+std::string mid(std::string_view s, int from, int n) { return std::string(mid_view(s, from, n)); }
+
+std::string cols(std::string_view s, int from, int to) {
+    return std::string(cols_view(s, from, to));
 }
 
 std::string left(std::string_view s, int n) { return n <= 0 ? std::string() : mid(s, 1, n); }
@@ -50,10 +56,21 @@ std::string pad(std::string_view s, int width) {
     return out;
 }
 
-std::string rtrim(std::string_view s) {
-    auto end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
+std::string_view rtrim_view(std::string_view s) {
+    const auto end = s.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
 }
+
+void pad_into(std::string& out, std::string_view s, int width) {
+    if (width <= 0) {
+        out.clear();
+        return;
+    }
+    out.assign(s.substr(0, static_cast<std::size_t>(width)));
+    out.resize(static_cast<std::size_t>(width), ' ');
+}
+
+std::string rtrim(std::string_view s) { return std::string(rtrim_view(s)); }
 
 std::string ltrim(std::string_view s) {
     auto begin = s.find_first_not_of(' ');
@@ -66,6 +83,15 @@ std::string upper(std::string_view s) {
     std::string out(s);
     for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
+}
+
+bool upper_is(std::string_view s, std::string_view capitals) {
+    if (s.size() != capitals.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(s[i])) !=
+            static_cast<unsigned char>(capitals[i]))
+            return false;
+    return true;
 }
 
 int instr(std::string_view hay, std::string_view needle, int start) {

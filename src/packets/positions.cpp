@@ -143,16 +143,16 @@ void store_position(Program& p, int slot) {
     bool moved = false;
     const char symbol = text::at(work, 44);
     if (fine && (symbol == '_' || symbol == '\\')) moved = true;  // weather and DF: always kept
-    if (std::fabs(text::val(text::cols(work, 26, 32)) - text::val(text::cols(stored, 26, 32))) >
-        threshold) {
+    if (std::fabs(text::val(text::cols_view(work, 26, 32)) -
+                  text::val(text::cols_view(stored, 26, 32))) > threshold) {
         moved = true;
     }
-    if (std::fabs(text::val(text::cols(work, 35, 42)) - text::val(text::cols(stored, 35, 42))) >
-        threshold) {
+    if (std::fabs(text::val(text::cols_view(work, 35, 42)) -
+                  text::val(text::cols_view(stored, 35, 42))) > threshold) {
         moved = true;
     }
     if (moved && slot == p.tables.AlarmSlot) p.tables.AlarmActive = kTrue;
-    stored = text::pad(work, kPositWidth);
+    text::pad_into(stored, work, kPositWidth);
     if (moved) track_append(p, stored);
     if (p.core.ScreenName == "MAP") {
         plot_station(p, slot);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 
 #include "platform/display.h"
 
@@ -165,20 +166,43 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
     std::uint8_t* px = &pixels_[static_cast<std::size_t>(y * width() + x)];
     const int step_x = static_cast<int>(sx), step_y = static_cast<int>(sy);
     const std::ptrdiff_t row_step = step_y * static_cast<std::ptrdiff_t>(width());
-    for (long long k = first;; ++k) {
-        if (pattern & (0x8000u >> (phase & 15u))) {
-            if (waiting_ > 0) settle_pixel(x, y);
-            if (*px != c) {
-                *px = c;
-                forget_cell(x, y);
+    // The common lines, solid or over no waiting text, get a walk of their own.
+    auto walk = [&](auto solid, auto settling) {
+        int e = static_cast<int>(err);
+        const int ddx = static_cast<int>(dx), ddy = static_cast<int>(dy);
+        unsigned ph = phase;
+        for (long long n = last - first;; --n) {
+            if (solid || (pattern & (0x8000u >> (ph & 15u)))) {
+                if (settling && waiting_ > 0) settle_pixel(x, y);
+                if (*px != c) {
+                    *px = c;
+                    forget_cell(x, y);
+                }
             }
+            ++ph;
+            if (n == 0) break;
+            const int e2 = 2 * e;
+            if (e2 >= ddy) e += ddy, x += step_x, px += step_x;
+            if (e2 <= ddx) e += ddx, y += step_y, px += row_step;
         }
-        ++phase;
-        if (k == last) break;
-        const long long e2 = 2 * err;
-        if (e2 >= dy) err += dy, x += step_x, px += step_x;
-        if (e2 <= dx) err += dx, y += step_y, px += row_step;
+    };
+    bool settling = false;  // text waits in a row the line crosses
+    if (waiting_ > 0) {
+        const int last_y = static_cast<int>(y_at(last));
+        const int r1 = cell_row_of_y_[static_cast<std::size_t>(std::min(y, last_y))];
+        const int r2 = cell_row_of_y_[static_cast<std::size_t>(std::max(y, last_y))];
+        for (int r = r1; r <= r2 && !settling; ++r)
+            settling = waiting_in_row_[static_cast<std::size_t>(r)] > 0;
     }
+    const bool solid = pattern == 0xFFFF;
+    if (solid && !settling)
+        walk(std::true_type{}, std::false_type{});
+    else if (solid)
+        walk(std::true_type{}, std::true_type{});
+    else if (!settling)
+        walk(std::false_type{}, std::false_type{});
+    else
+        walk(std::false_type{}, std::true_type{});
 }
 
 void Display::box(int x1, int y1, int x2, int y2, int color) {

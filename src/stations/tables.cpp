@@ -185,7 +185,7 @@ void track_append(Program& p, std::string_view record) {
         }
     }
     ++t.TrackCount;
-    slot_of(t.TrackMemory, t.TrackCount) = text::pad(record, kPositWidth);
+    text::pad_into(slot_of(t.TrackMemory, t.TrackCount), record, kPositWidth);
 }
 
 void delete_posit_slot(Program& p, int slot) {
@@ -252,7 +252,7 @@ void kill_old_beacons(Program& p) {
     const float today = static_cast<float>(p.core.Day);
     int i = 1;
     while (i <= t.LatestCount) {
-        const float day = text::val(text::cols(slot_of(t.LatestList, i), 11, 12));
+        const float day = text::val(text::cols_view(slot_of(t.LatestList, i), 11, 12));
         if (std::abs(today - day) > 1) {
             close_latest_gap(t, i, t.LatestCount + 1);
             --t.LatestCount;
