@@ -15,9 +15,16 @@ float number_field(const std::string& rec, int from, int to) {
     return text::val(f);
 }
 
+// Two columns as a number: two digits read directly, anything else as VAL reads it.
+float two_digits(std::string_view s, int column) {
+    const std::string_view d = text::mid_view(s, column, 2);
+    if (d.size() == 2 && d[0] >= '0' && d[0] <= '9' && d[1] >= '0' && d[1] <= '9')
+        return static_cast<float>((d[0] - '0') * 10 + (d[1] - '0'));
+    return text::val(d);
+}
+
 float hours_of(std::string_view ddhhmm) {
-    return text::val(text::mid_view(ddhhmm, 1, 2)) * 24 + text::val(text::mid_view(ddhhmm, 3, 2)) +
-           text::val(text::mid_view(ddhhmm, 5, 2)) / 60;
+    return two_digits(ddhhmm, 1) * 24 + two_digits(ddhhmm, 3) + two_digits(ddhhmm, 5) / 60;
 }
 
 struct Entry {

@@ -114,21 +114,30 @@ void Display::print(std::string_view text, bool line_end) {
         unsigned char* shadow = cells_[r].data();
         std::uint32_t* wanted = &wanted_[r * kTextCols];
         const std::uint32_t* drawn = &drawn_[r * kTextCols];
+        // The run: up to the next control character or the end of the row.
+        std::size_t end = i + 1;
+        const std::size_t row_end = i + static_cast<std::size_t>(kTextCols + 1 - col_);
+        const std::size_t stop = std::min(text.size(), row_end);
+        while (end < stop) {
+            const auto next = static_cast<unsigned char>(text[end]);
+            if (next == '\r' || next == '\n' || next == '\a' || next == '\t') break;
+            ++end;
+        }
+        const auto first = static_cast<std::size_t>(col_ - 1);
+        const std::size_t count = end - i;
         int change = 0;
-        for (;;) {
-            const auto g = static_cast<unsigned char>(text[i]);
-            const auto at = static_cast<std::size_t>(col_ - 1);
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto g = static_cast<unsigned char>(text[i + k]);
+            const std::size_t at = first + k;
             shadow[at] = g;
             const std::uint32_t key = glyph == 0 || blank_glyph_[g] ? blank : glyph | g;
-            const bool was_waiting = wanted[at] != kUnknown;
-            wanted[at] = key == drawn[at] ? kUnknown : key;
-            change += static_cast<int>(wanted[at] != kUnknown) - static_cast<int>(was_waiting);
-            ++col_;
-            if (i + 1 >= text.size() || col_ > kTextCols) break;
-            const auto next = static_cast<unsigned char>(text[i + 1]);
-            if (next == '\r' || next == '\n' || next == '\a' || next == '\t') break;
-            ++i;
+            const std::uint32_t was = wanted[at];
+            const std::uint32_t now = key == drawn[at] ? kUnknown : key;
+            wanted[at] = now;
+            change += static_cast<int>(now != kUnknown) - static_cast<int>(was != kUnknown);
         }
+        col_ += static_cast<int>(count);
+        i = end - 1;
         waiting_in_row_[r] += change;
         waiting_ += change;
     }
@@ -220,18 +229,23 @@ void Display::draw_cell(std::size_t cell) const {
     const auto bg = static_cast<std::uint8_t>((key >> 16) & 15);
     const bool blank = (key & 0x01000000u) != 0;
     const std::uint8_t* glyph = font_->pc_glyph(c);
-    const int h = cell_height(), font_rows = font_->height();
-    const int x0 = static_cast<int>(cell % kTextCols) * 8;
-    const int y0 = static_cast<int>(cell / kTextCols) * h;
+    const int h = cell_height();
+    const int glyph_rows = blank ? 0 : std::min(h, font_->height());
+    const auto x0 = static_cast<std::size_t>(cell % kTextCols) * 8;
+    const auto y0 = static_cast<std::size_t>(cell / kTextCols) * static_cast<std::size_t>(h);
+    std::uint8_t* out = &pixels_[y0 * static_cast<std::size_t>(width()) + x0];
+    const auto stride = static_cast<std::size_t>(width());
     // Eight pixels at a time: each glyph row's bits pick foreground or
-    // background bytes through a mask of 0xFF/0x00 bytes.
+    // background bytes through a mask of 0xFF/0x00 bytes; rows without a
+    // glyph row are background.
     const std::uint64_t fg8 = 0x0101010101010101ull * fg, bg8 = 0x0101010101010101ull * bg;
-    for (int r = 0; r < h; ++r) {
-        const std::uint8_t bits = !blank && r < font_rows ? glyph[r] : 0;
-        const std::uint64_t mask = kGlyphRowMasks[bits];
+    int r = 0;
+    for (; r < glyph_rows; ++r, out += stride) {
+        const std::uint64_t mask = kGlyphRowMasks[glyph[r]];
         const std::uint64_t eight = (fg8 & mask) | (bg8 & ~mask);
-        std::memcpy(&pixels_[static_cast<std::size_t>((y0 + r) * width() + x0)], &eight, 8);
+        std::memcpy(out, &eight, 8);
     }
+    for (; r < h; ++r, out += stride) std::memcpy(out, &bg8, 8);
 }
 
 void Display::scroll_up() {
