@@ -158,8 +158,8 @@ void header_steps(Program& p, MonitoredPacket& m) {
 
     m.latest_slot = find_latest(p, m.key);
     if (m.latest_slot < 0) m.latest_slot = add_latest(p, m.key);
-    slot_of(p.tables.LatestHeaders, m.latest_slot) =
-        text::pad(text::left(m.line, m.c), kHeaderWidth);
+    text::pad_into(slot_of(p.tables.LatestHeaders, m.latest_slot), text::cols_view(m.line, 1, m.c),
+                   kHeaderWidth);
     count_packet(p, m.latest_slot);
     p.packets.CurrentKey = m.key;
     p.packets.CurrentLatestSlot = m.latest_slot;
