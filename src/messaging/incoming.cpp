@@ -24,8 +24,8 @@ std::string mail_label(const std::string& line, int c) {
 
 bool already_stored(const Program& p, const std::string& message) {
     for (int i = 1; i <= kMailRing; ++i) {
-        if (text::rtrim(text::mid(p.messaging.MailList[static_cast<std::size_t>(i)], 10)) ==
-            message) {
+        if (text::rtrim_view(
+                text::mid_view(p.messaging.MailList[static_cast<std::size_t>(i)], 10)) == message) {
             return true;
         }
     }
