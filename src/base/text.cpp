@@ -10,17 +10,23 @@
 
 namespace text {
 
-std::string mid(std::string_view s, int from, int n) {
+std::string_view mid_view(std::string_view s, int from, int n) {
     if (from < 1) from = 1;
     const auto start = static_cast<std::size_t>(from - 1);
     if (start >= s.size()) return {};
     const std::size_t len = n < 0 ? std::string_view::npos : static_cast<std::size_t>(n);
-    return std::string(s.substr(start, len));
+    return s.substr(start, len);
 }
 
-std::string cols(std::string_view s, int from, int to) {
+std::string_view cols_view(std::string_view s, int from, int to) {
     if (to < from) return {};
-    return mid(s, from, to - from + 1);
+    return mid_view(s, from, to - from + 1);
+}
+
+std::string mid(std::string_view s, int from, int n) { return std::string(mid_view(s, from, n)); }
+
+std::string cols(std::string_view s, int from, int to) {
+    return std::string(cols_view(s, from, to));
 }
 
 std::string left(std::string_view s, int n) { return n <= 0 ? std::string() : mid(s, 1, n); }
@@ -50,10 +56,21 @@ std::string pad(std::string_view s, int width) {
     return out;
 }
 
-std::string rtrim(std::string_view s) {
-    auto end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
+std::string_view rtrim_view(std::string_view s) {
+    const auto end = s.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
 }
+
+void pad_into(std::string& out, std::string_view s, int width) {
+    if (width <= 0) {
+        out.clear();
+        return;
+    }
+    out.assign(s.substr(0, static_cast<std::size_t>(width)));
+    out.resize(static_cast<std::size_t>(width), ' ');
+}
+
+std::string rtrim(std::string_view s) { return std::string(rtrim_view(s)); }
 
 std::string ltrim(std::string_view s) {
     auto begin = s.find_first_not_of(' ');
@@ -68,6 +85,15 @@ std::string upper(std::string_view s) {
     return out;
 }
 
+bool upper_is(std::string_view s, std::string_view capitals) {
+    if (s.size() != capitals.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(s[i])) !=
+            static_cast<unsigned char>(capitals[i]))
+            return false;
+    return true;
+}
+
 int instr(std::string_view hay, std::string_view needle, int start) {
     if (start < 1) start = 1;
     const auto from = static_cast<std::size_t>(start - 1);
@@ -78,6 +104,10 @@ int instr(std::string_view hay, std::string_view needle, int start) {
 }
 
 namespace {
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The number text val() reads, in the form strtod and from_chars take: the
 // sign, the digits and point, and the exponent when digits follow it. Kept
 // in a small buffer on the stack; a text longer than that goes to `longer`.
@@ -144,9 +174,6 @@ NumberText number_text(std::string_view s) {
 // the correctly rounded value, the one strtod gives. False when the text is
 // anything else.
 bool plain_decimal(std::string_view t, double& out) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     std::size_t i = 0;
     const bool negative = !t.empty() && t[0] == '-';
     if (negative) ++i;
@@ -166,13 +193,49 @@ bool plain_decimal(std::string_view t, double& out) {
         whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
     }
     if (decimals > 22) return false;
-    const double v = static_cast<double>(whole) / kPowers[decimals];
+    const double v = static_cast<double>(whole) / kPowersOfTen[decimals];
     out = negative ? -v : v;
     return true;
 }
 }  // namespace
 
 float val(std::string_view s) {
+    // Most texts the station reads are short plain decimals: read in one
+    // pass, to the same value as the reading below gives.
+    {
+        std::size_t i = 0;
+        const std::size_t size = s.size();
+        while (i < size && (s[i] == ' ' || s[i] == '\t')) ++i;
+        bool negative = false;
+        if (i < size && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+        while (i < size && s[i] == ' ') ++i;
+        std::uint64_t whole = 0;
+        int digits = 0, decimals = 0;
+        bool point = false, any = false, plain = true;
+        for (; i < size; ++i) {
+            const char c = s[i];
+            if (c >= '0' && c <= '9') {
+                any = true;
+                if (point) ++decimals;
+                if (whole == 0 && c == '0') continue;
+                if (++digits > 15) {
+                    plain = false;
+                    break;
+                }
+                whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+            } else if (c == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        if (!any) return 0.0f;
+        if (i < size && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) plain = false;
+        if (plain && decimals <= 22) {
+            const double v = static_cast<double>(whole) / kPowersOfTen[decimals];
+            return static_cast<float>(negative ? -v : v);
+        }
+    }
     const NumberText n = number_text(s);
     if (!n.any) return 0.0f;
     // Read as a double, correctly rounded as strtod reads it, then to 32 bits.

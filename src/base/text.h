@@ -13,6 +13,10 @@ std::string cols(std::string_view s, int from, int to);
 // From column `from` for n characters (MID$); n < 0 means to the end.
 std::string mid(std::string_view s, int from, int n = -1);
 std::string left(std::string_view s, int n);
+// The same columns as views into s, for reading them where they lie (valid
+// as long as what s views is).
+std::string_view cols_view(std::string_view s, int from, int to);
+std::string_view mid_view(std::string_view s, int from, int n = -1);
 std::string right(std::string_view s, int n);
 // The character at a column, or a blank past the end.
 inline char at(std::string_view s, int column) {
@@ -25,13 +29,18 @@ inline char at(std::string_view s, int column) {
 void put(std::string& rec, int column, std::string_view v);
 // Blank-pads or cuts to exactly width characters.
 std::string pad(std::string_view s, int width);
+// The same into out, reusing its storage (s must not view out).
+void pad_into(std::string& out, std::string_view s, int width);
 // A record of `width` blanks.
 inline std::string blanks(int width) { return std::string(width > 0 ? width : 0, ' '); }
 
 std::string rtrim(std::string_view s);  // trailing blanks removed
+std::string_view rtrim_view(std::string_view s);
 std::string ltrim(std::string_view s);  // leading blanks removed
 std::string trim(std::string_view s);
 std::string upper(std::string_view s);
+// Whether s upper-cased is exactly `capitals` (given in capitals).
+bool upper_is(std::string_view s, std::string_view capitals);
 
 // 1-based position of needle in hay at or after start, 0 when absent (INSTR).
 int instr(std::string_view hay, std::string_view needle, int start = 1);

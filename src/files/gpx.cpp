@@ -86,9 +86,9 @@ struct Point {
 
 GpxDate gpx_date_from_text(std::string_view mm_dd_yyyy) {
     GpxDate d;
-    const int month = static_cast<int>(text::val(text::cols(mm_dd_yyyy, 1, 2)));
-    const int day = static_cast<int>(text::val(text::cols(mm_dd_yyyy, 4, 5)));
-    const int year = static_cast<int>(text::val(text::cols(mm_dd_yyyy, 7, 10)));
+    const int month = static_cast<int>(text::val(text::cols_view(mm_dd_yyyy, 1, 2)));
+    const int day = static_cast<int>(text::val(text::cols_view(mm_dd_yyyy, 4, 5)));
+    const int year = static_cast<int>(text::val(text::cols_view(mm_dd_yyyy, 7, 10)));
     if (month >= 1 && month <= 12 && year >= 1 && year <= 9999) {
         d.Year = year;
         d.Month = month;

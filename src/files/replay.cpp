@@ -52,8 +52,8 @@ void draw_legend(Program& p) {
 // The course line plot_station draws from a point, as map pixels.
 bool course_line_end(const Program& p, const std::string& rec, const ScreenPoint& at, float& x2,
                      float& y2) {
-    const float course = text::val(text::cols(rec, 45, 47));
-    const float speed = text::val(text::cols(rec, 49, 51));
+    const float course = text::val(text::cols_view(rec, 45, 47));
+    const float speed = text::val(text::cols_view(rec, 49, 51));
     if (course == 0 || speed < 0) return false;
     const float len = 9 * std::log(speed + 2);
     const float a = (90 - course) / 57.3f;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/commands.h"
 #include "base/text.h"
+#include "core/commands.h"
 #include "map/map_files.h"
 #include "map/map_screen.h"
 #include "map/plotting.h"
@@ -144,7 +144,8 @@ void redraw_dead_reckoned(Program& p) {
     const int last = std::min(p.tables.PositCount, static_cast<int>(p.tables.PositList.size()) - 1);
     for (int k = 0; k <= last; ++k) {
         const std::string& rec = p.tables.PositList[static_cast<std::size_t>(k)];
-        if (text::val(text::cols(rec, 45, 47)) != 0 && text::val(text::cols(rec, 49, 51)) != 0)
+        if (text::val(text::cols_view(rec, 45, 47)) != 0 &&
+            text::val(text::cols_view(rec, 49, 51)) != 0)
             plot_station(p, k);
     }
 }

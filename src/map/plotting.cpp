@@ -10,14 +10,21 @@
 namespace {
 
 float number_field(const std::string& rec, int from, int to) {
-    const std::string f = text::cols(rec, from, to);
-    if (f.find('%') != std::string::npos) return 0;
+    const std::string_view f = text::cols_view(rec, from, to);
+    if (f.find('%') != std::string_view::npos) return 0;
     return text::val(f);
 }
 
+// Two columns as a number: two digits read directly, anything else as VAL reads it.
+float two_digits(std::string_view s, int column) {
+    const std::string_view d = text::mid_view(s, column, 2);
+    if (d.size() == 2 && d[0] >= '0' && d[0] <= '9' && d[1] >= '0' && d[1] <= '9')
+        return static_cast<float>((d[0] - '0') * 10 + (d[1] - '0'));
+    return text::val(d);
+}
+
 float hours_of(std::string_view ddhhmm) {
-    return text::val(text::mid(ddhhmm, 1, 2)) * 24 + text::val(text::mid(ddhhmm, 3, 2)) +
-           text::val(text::mid(ddhhmm, 5, 2)) / 60;
+    return two_digits(ddhhmm, 1) * 24 + two_digits(ddhhmm, 3) + two_digits(ddhhmm, 5) / 60;
 }
 
 struct Entry {
@@ -54,8 +61,8 @@ void course_vector(Program& p, const ScreenPoint& at, const Entry& e) {
 
 void df_bearing(Program& p, const std::string& rec, const Entry& e) {
     if (e.symbol != '\\' || !is_set(p.settings.DfDisplay)) return;
-    const float bearing = text::val(text::cols(rec, 53, 55));
-    const float nrq = text::val(text::cols(rec, 57, 59));
+    const float bearing = text::val(text::cols_view(rec, 53, 55));
+    const float nrq = text::val(text::cols_view(rec, 57, 59));
     if (!(bearing > 0) || !(nrq >= 1)) return;
     std::uint16_t pattern = p.map.LastLinePattern;
     if (df_line_pattern(static_cast<int>(nrq), pattern)) p.map.LastLinePattern = pattern;
@@ -82,7 +89,7 @@ void call_label(Program& p, const std::string& rec, const ScreenPoint& at, char 
 
 float report_age(const Program& p, std::string_view stamp) {
     const float now = hours_of(p.core.HeardTime);
-    float then = hours_of(text::mid(stamp, 2, 6));
+    float then = hours_of(text::mid_view(stamp, 2, 6));
     if (!stamp.empty() && (stamp[0] == 'Z' || stamp[0] == 'z')) then += p.settings.UtcOffset;
     float age = now - then;
     if (age < -0.1f)
@@ -99,7 +106,7 @@ int station_colour(const Program& p, const std::string& rec) {
     if (kind == '@' || kind == '!' || kind == 'z') c = 15;
     if (kind == '*') c = 13;
     if (symbol == '_') c = 9;
-    if (text::upper(text::cols(rec, 45, 48)) == "WIDE") c = 10;
+    if (text::upper_is(text::cols_view(rec, 45, 48), "WIDE")) c = 10;
     if (report_age(p, "@" + text::cols(rec, 11, 16)) > 2) c = 7;
     if (kind == '+') c = 14;
     return c;

@@ -24,8 +24,8 @@ std::string mail_label(const std::string& line, int c) {
 
 bool already_stored(const Program& p, const std::string& message) {
     for (int i = 1; i <= kMailRing; ++i) {
-        if (text::rtrim(text::mid(p.messaging.MailList[static_cast<std::size_t>(i)], 10)) ==
-            message) {
+        if (text::rtrim_view(
+                text::mid_view(p.messaging.MailList[static_cast<std::size_t>(i)], 10)) == message) {
             return true;
         }
     }
@@ -89,7 +89,7 @@ void kill_received(Program& p) {
 void store_mail(Program& p, const std::string& line, int c) {
     MessagingState& m = p.messaging;
     // Acknowledgements between other stations are not kept.
-    if (text::upper(text::mid(line, c + 10, 4)) == ":ACK") return;
+    if (text::upper_is(text::mid_view(line, c + 10, 4), ":ACK")) return;
     // The same message heard again, through another digipeater or repeated by
     // its sender, is kept once.
     const std::string message = text::rtrim(text::mid(line, c + 10, 71));

@@ -158,8 +158,8 @@ void header_steps(Program& p, MonitoredPacket& m) {
 
     m.latest_slot = find_latest(p, m.key);
     if (m.latest_slot < 0) m.latest_slot = add_latest(p, m.key);
-    slot_of(p.tables.LatestHeaders, m.latest_slot) =
-        text::pad(text::left(m.line, m.c), kHeaderWidth);
+    text::pad_into(slot_of(p.tables.LatestHeaders, m.latest_slot), text::cols_view(m.line, 1, m.c),
+                   kHeaderWidth);
     count_packet(p, m.latest_slot);
     p.packets.CurrentKey = m.key;
     p.packets.CurrentLatestSlot = m.latest_slot;
@@ -255,11 +255,17 @@ void show_status_text(Program& p, int column, std::string_view text) {
         return;
     }
     Display& screen = p.io.display;
-    const std::string shown = text::left(text, Display::kTextCols - column);
+    const std::string_view shown =
+        text.substr(0, static_cast<std::size_t>(std::max(Display::kTextCols - column, 0)));
     if (column != 1) {
         // The cleared row and the text in one pass over the row.
+        std::array<char, Display::kTextCols> row;
+        row.fill(' ');
+        const auto at = static_cast<std::size_t>(std::clamp(column - 1, 0, Display::kTextCols));
+        std::copy_n(shown.begin(), std::min(shown.size(), row.size() - at),
+                    row.begin() + static_cast<std::ptrdiff_t>(at));
         screen.locate(25, 1);
-        screen.print(text::pad(text::blanks(column - 1) + shown, Display::kTextCols), false);
+        screen.print(std::string_view(row.data(), row.size()), false);
         screen.locate(25, column + static_cast<int>(shown.size()));
         return;
     }

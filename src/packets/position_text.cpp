@@ -41,11 +41,11 @@ PositionTexts position_to_text(float latitude, float longitude) {
 
 GeoPosition text_to_position(std::string_view record) {
     GeoPosition where;
-    where.latitude =
-        text::val(text::cols(record, 26, 27)) + text::val(text::cols(record, 28, 32)) / 60.0f;
-    if (text::upper(text::cols(record, 33, 33)) == "S") where.latitude = -where.latitude;
-    where.longitude =
-        text::val(text::cols(record, 35, 37)) + text::val(text::cols(record, 38, 42)) / 60.0f;
-    if (text::upper(text::cols(record, 43, 43)) == "E") where.longitude = -where.longitude;
+    where.latitude = text::val(text::cols_view(record, 26, 27)) +
+                     text::val(text::cols_view(record, 28, 32)) / 60.0f;
+    if (text::upper_is(text::cols_view(record, 33, 33), "S")) where.latitude = -where.latitude;
+    where.longitude = text::val(text::cols_view(record, 35, 37)) +
+                      text::val(text::cols_view(record, 38, 42)) / 60.0f;
+    if (text::upper_is(text::cols_view(record, 43, 43), "E")) where.longitude = -where.longitude;
     return where;
 }

@@ -48,22 +48,36 @@ std::string record_start(const Program& p, const MonitoredPacket& m) {
     return m.key + p.core.HeardTime + " ";
 }
 
+// The same into out, keeping out's storage.
+void start_record(std::string& out, const Program& p, const MonitoredPacket& m) {
+    out.assign(m.key);
+    out += p.core.HeardTime;
+    out += ' ';
+}
+
 int code(char ch) { return static_cast<unsigned char>(ch); }
 
 }  // namespace
 
 bool same_beacon_text(std::string_view record, std::string_view candidate, int n) {
-    const std::string trimmed = text::rtrim(candidate);
-    if (trimmed.empty()) return text::rtrim(text::mid(record, 18)).empty();
+    const std::string_view trimmed = text::rtrim_view(candidate);
+    if (trimmed.empty()) return text::rtrim_view(text::mid_view(record, 18)).empty();
     n = std::clamp(n, 0, static_cast<int>(trimmed.size()));
-    return text::right(text::rtrim(record), n) == text::right(trimmed, n);
+    const std::string_view shown = text::rtrim_view(record);
+    const auto last = [](std::string_view s, int k) {
+        const auto len = static_cast<std::size_t>(k);
+        return len >= s.size() ? s : s.substr(s.size() - len);
+    };
+    return last(shown, n) == last(trimmed, n);
 }
 
 bool decode_timestamped(Program& p, MonitoredPacket& m) {
     if (m.info(8) != '/' || (m.info(17) != '/' && m.info(17) != '_')) return false;
     // info(1) is the report kind, then the report time, "/" and the PositionText.
-    p.packets.WorkRecord =
-        text::pad(record_start(p, m) + text::mid(m.line, m.c + 1), kWorkRecordWidth);
+    std::string& work = p.packets.WorkRecord;  // built in place, its storage kept
+    start_record(work, p, m);
+    work += text::mid_view(m.line, m.c + 1);
+    work.resize(kWorkRecordWidth, ' ');
     const std::string prefix = text::cols(m.line, m.c + 1, m.c + 7) + "/";
     const bool course_and_speed = m.info(31) == '/';
     common_tail(p, m, prefix, m.c + (course_and_speed ? 36 : 28));
@@ -79,8 +93,11 @@ bool decode_plain(Program& p, MonitoredPacket& m) {
     // part of the information field (a station still NEW is then treated as
     // sending a beacon, never a query).
     m.c = b - 1;
-    p.packets.WorkRecord =
-        text::pad(record_start(p, m) + "!******/" + text::mid(m.line, b + 1), kWorkRecordWidth);
+    std::string& work = p.packets.WorkRecord;
+    start_record(work, p, m);
+    work += "!******/";
+    work += text::mid_view(m.line, b + 1);
+    work.resize(kWorkRecordWidth, ' ');
     common_tail(p, m, "", comment_start);
     return true;
 }
@@ -143,16 +160,16 @@ void store_position(Program& p, int slot) {
     bool moved = false;
     const char symbol = text::at(work, 44);
     if (fine && (symbol == '_' || symbol == '\\')) moved = true;  // weather and DF: always kept
-    if (std::fabs(text::val(text::cols(work, 26, 32)) - text::val(text::cols(stored, 26, 32))) >
-        threshold) {
+    if (std::fabs(text::val(text::cols_view(work, 26, 32)) -
+                  text::val(text::cols_view(stored, 26, 32))) > threshold) {
         moved = true;
     }
-    if (std::fabs(text::val(text::cols(work, 35, 42)) - text::val(text::cols(stored, 35, 42))) >
-        threshold) {
+    if (std::fabs(text::val(text::cols_view(work, 35, 42)) -
+                  text::val(text::cols_view(stored, 35, 42))) > threshold) {
         moved = true;
     }
     if (moved && slot == p.tables.AlarmSlot) p.tables.AlarmActive = kTrue;
-    stored = text::pad(work, kPositWidth);
+    text::pad_into(stored, work, kPositWidth);
     if (moved) track_append(p, stored);
     if (p.core.ScreenName == "MAP") {
         plot_station(p, slot);

@@ -3,6 +3,7 @@
 #include "platform/display.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fstream>
 
@@ -36,6 +37,7 @@ void Display::set_cell_geometry() {
         cell_row_of_y_[static_cast<std::size_t>(y)] =
             static_cast<std::uint8_t>(std::min(y / h, kTextRows - 1));
     const Font& font = mode_ == DisplayMode::Ega ? Font::ega() : Font::cga();
+    font_ = &font;
     for (int c = 0; c < 256; ++c) {
         const std::uint8_t* glyph = font.pc_glyph(static_cast<unsigned char>(c));
         blank_glyph_[static_cast<std::size_t>(c)] =
@@ -107,15 +109,37 @@ void Display::print(std::string_view text, bool line_end) {
         const std::uint32_t blank = 0x01000000u | (std::uint32_t{bg} << 16);
         const std::uint32_t glyph =
             fg == bg ? 0 : 0x02000000u | (std::uint32_t{bg} << 16) | (std::uint32_t{fg} << 8);
-        for (;;) {
-            const auto g = static_cast<unsigned char>(text[i]);
-            set_cell(row_, col_, g, glyph == 0 || blank_glyph_[g] ? blank : glyph | g);
-            ++col_;
-            if (i + 1 >= text.size() || col_ > kTextCols) break;
-            const auto next = static_cast<unsigned char>(text[i + 1]);
+        // set_cell for each glyph of the run, its counts added up once.
+        const auto r = static_cast<std::size_t>(row_ - 1);
+        unsigned char* shadow = cells_[r].data();
+        std::uint32_t* wanted = &wanted_[r * kTextCols];
+        const std::uint32_t* drawn = &drawn_[r * kTextCols];
+        // The run: up to the next control character or the end of the row.
+        std::size_t end = i + 1;
+        const std::size_t row_end = i + static_cast<std::size_t>(kTextCols + 1 - col_);
+        const std::size_t stop = std::min(text.size(), row_end);
+        while (end < stop) {
+            const auto next = static_cast<unsigned char>(text[end]);
             if (next == '\r' || next == '\n' || next == '\a' || next == '\t') break;
-            ++i;
+            ++end;
         }
+        const auto first = static_cast<std::size_t>(col_ - 1);
+        const std::size_t count = end - i;
+        int change = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto g = static_cast<unsigned char>(text[i + k]);
+            const std::size_t at = first + k;
+            shadow[at] = g;
+            const std::uint32_t key = glyph == 0 || blank_glyph_[g] ? blank : glyph | g;
+            const std::uint32_t was = wanted[at];
+            const std::uint32_t now = key == drawn[at] ? kUnknown : key;
+            wanted[at] = now;
+            change += static_cast<int>(now != kUnknown) - static_cast<int>(was != kUnknown);
+        }
+        col_ += static_cast<int>(count);
+        i = end - 1;
+        waiting_in_row_[r] += change;
+        waiting_ += change;
     }
     if (line_end) new_line();
 }
@@ -182,19 +206,17 @@ void Display::settle_cells(int x1, int y1, int x2, int y2) const {
 }
 
 namespace {
-// The mask of one glyph row: byte b (in memory order) is 0xFF when bit 7 - b is set.
-std::uint64_t glyph_row_mask(std::uint8_t bits) {
-    static const auto table = [] {
-        std::array<std::uint64_t, 256> t{};
-        for (int v = 0; v < 256; ++v) {
-            std::uint8_t bytes[8];
-            for (int b = 0; b < 8; ++b) bytes[b] = (v & (0x80 >> b)) ? 0xFF : 0x00;
-            std::memcpy(&t[static_cast<std::size_t>(v)], bytes, 8);
-        }
-        return t;
-    }();
-    return table[bits];
-}
+// The masks of the glyph rows: byte b (in memory order) of entry v is 0xFF
+// when bit 7 - b of v is set.
+constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
+    std::array<std::uint64_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned b = 0; b < 8; ++b)
+            if (v & (0x80u >> b)) t[v] |= std::uint64_t{0xFF} << (8 * b);
+    return t;
+}();
+static_assert(std::endian::native == std::endian::little,
+              "the glyph masks are stored little-endian");
 }  // namespace
 
 // Draws the glyph a cell waits for into the pixels.
@@ -206,20 +228,24 @@ void Display::draw_cell(std::size_t cell) const {
     const auto fg = static_cast<std::uint8_t>((key >> 8) & 15);
     const auto bg = static_cast<std::uint8_t>((key >> 16) & 15);
     const bool blank = (key & 0x01000000u) != 0;
-    const Font& font = mode_ == DisplayMode::Ega ? Font::ega() : Font::cga();
-    const std::uint8_t* glyph = font.pc_glyph(c);
+    const std::uint8_t* glyph = font_->pc_glyph(c);
     const int h = cell_height();
-    const int x0 = static_cast<int>(cell % kTextCols) * 8;
-    const int y0 = static_cast<int>(cell / kTextCols) * h;
+    const int glyph_rows = blank ? 0 : std::min(h, font_->height());
+    const auto x0 = static_cast<std::size_t>(cell % kTextCols) * 8;
+    const auto y0 = static_cast<std::size_t>(cell / kTextCols) * static_cast<std::size_t>(h);
+    std::uint8_t* out = &pixels_[y0 * static_cast<std::size_t>(width()) + x0];
+    const auto stride = static_cast<std::size_t>(width());
     // Eight pixels at a time: each glyph row's bits pick foreground or
-    // background bytes through a mask of 0xFF/0x00 bytes.
+    // background bytes through a mask of 0xFF/0x00 bytes; rows without a
+    // glyph row are background.
     const std::uint64_t fg8 = 0x0101010101010101ull * fg, bg8 = 0x0101010101010101ull * bg;
-    for (int r = 0; r < h; ++r) {
-        const std::uint8_t bits = !blank && r < font.height() ? glyph[r] : 0;
-        const std::uint64_t mask = glyph_row_mask(bits);
+    int r = 0;
+    for (; r < glyph_rows; ++r, out += stride) {
+        const std::uint64_t mask = kGlyphRowMasks[glyph[r]];
         const std::uint64_t eight = (fg8 & mask) | (bg8 & ~mask);
-        std::memcpy(&pixels_[static_cast<std::size_t>((y0 + r) * width() + x0)], &eight, 8);
+        std::memcpy(out, &eight, 8);
     }
+    for (; r < h; ++r, out += stride) std::memcpy(out, &bg8, 8);
 }
 
 void Display::scroll_up() {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 
 #include "platform/display.h"
 
@@ -81,12 +82,16 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         ax = std::llround(fx1), ay = std::llround(fy1);
         bx = std::llround(fx2), by = std::llround(fy2);
     }
-    settle(static_cast<int>(std::clamp(ax, -1LL, 1LL << 20)),
-           static_cast<int>(std::clamp(ay, -1LL, 1LL << 20)),
-           static_cast<int>(std::clamp(bx, -1LL, 1LL << 20)),
-           static_cast<int>(std::clamp(by, -1LL, 1LL << 20)));
     // Level and upright lines, the row outlines and most map borders, as
-    // spans: the same pixels and pattern phases as the walk below.
+    // spans: the same pixels and pattern phases as the walk below. Their
+    // cells are drawn first; a slanting line draws only the cells it sets a
+    // pixel in.
+    if (ay == by || ax == bx) {
+        settle(static_cast<int>(std::clamp(ax, -1LL, 1LL << 20)),
+               static_cast<int>(std::clamp(ay, -1LL, 1LL << 20)),
+               static_cast<int>(std::clamp(bx, -1LL, 1LL << 20)),
+               static_cast<int>(std::clamp(by, -1LL, 1LL << 20)));
+    }
     if (ay == by) {
         if (ay < 0 || ay >= height()) return;
         const long long lo = std::max(std::min(ax, bx), 0LL);
@@ -116,16 +121,88 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
     }
     const long long dx = std::llabs(bx - ax), dy = -std::llabs(by - ay);
     const long long sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
-    long long err = dx + dy;
-    for (;;) {
-        if (pattern & (0x8000u >> (phase & 15u)))
-            put(static_cast<int>(ax), static_cast<int>(ay), c);
-        ++phase;
-        if (ax == bx && ay == by) break;
-        const long long e2 = 2 * err;
-        if (e2 >= dy) err += dy, ax += sx;
-        if (e2 <= dx) err += dx, ay += sy;
+    // The walk below steps the major axis on every step and the minor one
+    // floor((2 minor k + major) / (2 major)) times in the first k steps, so
+    // it can start and stop where the line is on the screen, with the same
+    // pixels and pattern phases as a walk from end to end.
+    const long long along = std::max(dx, -dy), across = std::min(dx, -dy);
+    const bool x_major = dx >= -dy;
+    auto minor_steps = [&](long long k) { return (2 * across * k + along) / (2 * along); };
+    auto x_at = [&](long long k) { return ax + sx * (x_major ? k : minor_steps(k)); };
+    auto y_at = [&](long long k) { return ay + sy * (x_major ? minor_steps(k) : k); };
+    long long first = 0, last = along;
+    // Narrows [first, last] to the steps whose coordinate lies in [lo, hi].
+    auto keep_within = [&](auto at, long long step, long long lo, long long hi) {
+        auto find_first = [&](auto good) {  // the first k in [first, last + 1] with good(k)
+            long long a = first, b = last + 1;
+            while (a < b) {
+                const long long m = a + (b - a) / 2;
+                if (good(m))
+                    b = m;
+                else
+                    a = m + 1;
+            }
+            return a;
+        };
+        if (step > 0) {
+            const long long in = find_first([&](long long k) { return at(k) >= lo; });
+            const long long out = find_first([&](long long k) { return at(k) > hi; });
+            first = in, last = out - 1;
+        } else {
+            const long long in = find_first([&](long long k) { return at(k) <= hi; });
+            const long long out = find_first([&](long long k) { return at(k) < lo; });
+            first = in, last = out - 1;
+        }
+    };
+    keep_within(x_at, sx, 0, width() - 1);
+    if (first > last) return;
+    keep_within(y_at, sy, 0, height() - 1);
+    if (first > last) return;
+    const long long m = minor_steps(first);
+    long long err = x_major ? dx + dy + first * dy + m * dx : dx + dy + first * dx + m * dy;
+    phase += static_cast<unsigned>(first & 15);
+    // Every step of [first, last] is on the screen.
+    int x = static_cast<int>(x_at(first)), y = static_cast<int>(y_at(first));
+    std::uint8_t* px = &pixels_[static_cast<std::size_t>(y * width() + x)];
+    const int step_x = static_cast<int>(sx), step_y = static_cast<int>(sy);
+    const std::ptrdiff_t row_step = step_y * static_cast<std::ptrdiff_t>(width());
+    // The common lines, solid or over no waiting text, get a walk of their own.
+    auto walk = [&](auto solid, auto settling) {
+        int e = static_cast<int>(err);
+        const int ddx = static_cast<int>(dx), ddy = static_cast<int>(dy);
+        unsigned ph = phase;
+        for (long long n = last - first;; --n) {
+            if (solid || (pattern & (0x8000u >> (ph & 15u)))) {
+                if (settling && waiting_ > 0) settle_pixel(x, y);
+                if (*px != c) {
+                    *px = c;
+                    forget_cell(x, y);
+                }
+            }
+            ++ph;
+            if (n == 0) break;
+            const int e2 = 2 * e;
+            if (e2 >= ddy) e += ddy, x += step_x, px += step_x;
+            if (e2 <= ddx) e += ddx, y += step_y, px += row_step;
+        }
+    };
+    bool settling = false;  // text waits in a row the line crosses
+    if (waiting_ > 0) {
+        const int last_y = static_cast<int>(y_at(last));
+        const int r1 = cell_row_of_y_[static_cast<std::size_t>(std::min(y, last_y))];
+        const int r2 = cell_row_of_y_[static_cast<std::size_t>(std::max(y, last_y))];
+        for (int r = r1; r <= r2 && !settling; ++r)
+            settling = waiting_in_row_[static_cast<std::size_t>(r)] > 0;
     }
+    const bool solid = pattern == 0xFFFF;
+    if (solid && !settling)
+        walk(std::true_type{}, std::false_type{});
+    else if (solid)
+        walk(std::true_type{}, std::true_type{});
+    else if (!settling)
+        walk(std::false_type{}, std::false_type{});
+    else
+        walk(std::false_type{}, std::true_type{});
 }
 
 void Display::box(int x1, int y1, int x2, int y2, int color) {

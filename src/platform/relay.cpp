@@ -76,7 +76,7 @@ void RelayChannel::from_device(std::string_view bytes) {
 }
 
 void RelayChannel::take_line(std::string line) {
-    if (line.empty() || line[0] == '#') return;  // the server's comments and keep-alives
+    if (line.empty() || line.compare(0, 1, "#") == 0) return;  // the server's comments and keep-alives
     if (heard_.size() == kMostWaiting) {
         heard_.pop_front();
         ++dropped_;

@@ -4,7 +4,6 @@
 // while it is full are dropped and the next call reports error 69
 // (communication buffer overflow) once.
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -152,7 +151,8 @@ class FakeSerialPort : public SerialPort {
     bool open_ = false;
     std::string params_;
     int buffer_size_ = 0;
-    std::deque<char> rx_;
+    std::string rx_;  // received bytes not yet read start at rx_head_
+    std::size_t rx_head_ = 0;
     std::string written_;
     std::size_t taken_ = 0;
     bool overflow_ = false;

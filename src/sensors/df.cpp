@@ -48,7 +48,7 @@ std::string average_bearings(const Program& p, std::string_view samples) {
     int bearing = floor_of(90.0 - a * 180.0 / std::numbers::pi);
     if (bearing < 0) bearing += 360;
     if (is_set(p.settings.GpsOnSensorPort)) {
-        bearing += static_cast<int>(text::val(text::cols(p.tables.PositList[0], 45, 47)));
+        bearing += static_cast<int>(text::val(text::cols_view(p.tables.PositList[0], 45, 47)));
     }
     while (bearing > 360) bearing -= 360;
     // North is 360: a bearing of 0 would not be drawn.
@@ -73,7 +73,7 @@ void enter_beam_heading(Program& p) {
     long heading = number ? std::stol(answer) : 0;
     if (heading > 360) heading = 0;
     if (relative && number) {
-        heading += static_cast<long>(text::val(text::cols(own, 45, 47)));
+        heading += static_cast<long>(text::val(text::cols_view(own, 45, 47)));
         if (heading > 360) heading -= 360;
     }
     const std::string bbb = text::three_digits(heading);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "base/text.h"
@@ -41,7 +42,18 @@ void swap_latest(StationTables& t, int i, int j) {
 
 // Slots first+1..last move down one slot; slot `first` is overwritten.
 void close_latest_gap(StationTables& t, int first, int last) {
-    for (int s = first; s < last; ++s) move_latest(t, s, s + 1);
+    if (first < 0 || last <= first || last > kMaxLatest) {
+        for (int s = first; s < last; ++s) move_latest(t, s, s + 1);
+        return;
+    }
+    // As move_latest slot by slot, a whole run at once.
+    const auto a = static_cast<std::ptrdiff_t>(first), b = static_cast<std::ptrdiff_t>(last);
+    std::move(t.LatestList.begin() + a + 1, t.LatestList.begin() + b + 1, t.LatestList.begin() + a);
+    std::move(t.LatestHeaders.begin() + a + 1, t.LatestHeaders.begin() + b + 1,
+              t.LatestHeaders.begin() + a);
+    for (auto& column : t.HourlyCounts)
+        std::memmove(column.data() + a, column.data() + a + 1,
+                     static_cast<std::size_t>(b - a) * sizeof column[0]);
 }
 
 // --- PositList slots, with their marks, schedules and the slot references ---
@@ -185,7 +197,7 @@ void track_append(Program& p, std::string_view record) {
         }
     }
     ++t.TrackCount;
-    slot_of(t.TrackMemory, t.TrackCount) = text::pad(record, kPositWidth);
+    text::pad_into(slot_of(t.TrackMemory, t.TrackCount), record, kPositWidth);
 }
 
 void delete_posit_slot(Program& p, int slot) {
@@ -252,7 +264,7 @@ void kill_old_beacons(Program& p) {
     const float today = static_cast<float>(p.core.Day);
     int i = 1;
     while (i <= t.LatestCount) {
-        const float day = text::val(text::cols(slot_of(t.LatestList, i), 11, 12));
+        const float day = text::val(text::cols_view(slot_of(t.LatestList, i), 11, 12));
         if (std::abs(today - day) > 1) {
             close_latest_gap(t, i, t.LatestCount + 1);
             --t.LatestCount;

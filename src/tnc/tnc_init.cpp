@@ -61,7 +61,7 @@ void initialise_tnc(Program& p) {
     row1_notice(p, text::blanks(21));
     // The alias is RELAY or echo again: the own comment no longer claims WIDE.
     std::string& own = p.tables.PositList[0];
-    if (text::upper(text::cols(own, 45, 48)) == "WIDE") text::put(own, 45, "....");
+    if (text::upper_is(text::cols_view(own, 45, 48), "WIDE")) text::put(own, 45, "....");
 }
 
 void set_wide_alias(Program& p) {

@@ -73,6 +73,38 @@ TEST(DisplayLine, DotPatternStartsWithHighBitAndRepeats) {
         EXPECT_EQ(d.point(100, y), (y == 19 || y == 3) ? 9 : 3) << "y=" << y;
 }
 
+// A line that starts or ends off the screen shows the pixels, in the pattern's
+// phases, of a walk from its first end to its last: checked against such a walk.
+TEST(DisplayLine, LinesReachingOffTheScreenShowTheWalksPixels) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> coord(-1500, 2100);
+    std::uniform_int_distribution<int> near(-3, 3);
+    for (int n = 0; n < 3000; ++n) {
+        int x1 = coord(rng), y1 = coord(rng) / 2, x2 = coord(rng), y2 = coord(rng) / 2;
+        if (n % 3 == 0) x2 = x1 + near(rng) * 200, y2 = y1 + near(rng);  // nearly level
+        if (n % 3 == 1) y2 = y1 + near(rng) * 150, x2 = x1 + near(rng);  // nearly upright
+        const auto pattern = static_cast<std::uint16_t>(rng());
+        Display d;
+        d.line(x1, y1, x2, y2, 12, pattern);
+        std::vector<std::uint8_t> want(640 * 350, 0);
+        long long ax = x1, ay = y1;
+        const long long dx = std::llabs(x2 - x1), dy = -std::llabs(y2 - y1);
+        const long long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+        long long err = dx + dy;
+        for (unsigned phase = 0;; ++phase) {
+            if ((pattern & (0x8000u >> (phase & 15u))) && ax >= 0 && ay >= 0 && ax < 640 &&
+                ay < 350)
+                want[static_cast<std::size_t>(ay * 640 + ax)] = 12;
+            if (ax == x2 && ay == y2) break;
+            const long long e2 = 2 * err;
+            if (e2 >= dy) err += dy, ax += sx;
+            if (e2 <= dx) err += dx, ay += sy;
+        }
+        ASSERT_EQ(d.pixels(), want)
+            << "line " << x1 << "," << y1 << " to " << x2 << "," << y2 << " pattern " << pattern;
+    }
+}
+
 TEST(DisplayLine, WildCoordinatesAreCutToTheScreen) {
     Display d;
     d.line(-2000000000, 100, 2000000000, 100, 14);
