@@ -82,15 +82,13 @@ kill -0 "$tekopid" 2>/dev/null || { echo "loop_cpu: teko ended early:" >&2; cat 
 after=$(ticks)
 [ -n "${KEEP:-}" ] && kill -USR1 "$tekopid" && sleep 1
 acks=$(grep -Eo ":(ack|rej)[0-9A-Za-z]*" "$work/tnc.log" | wc -l)
-# The station first, so that it cannot open a terminal that another program
-# gets after the simulator's; then the simulator says what became of the lines.
-kill "$tekopid" 2>/dev/null || true
-wait "$tekopid" 2>/dev/null || true
-tekopid=
-kill "$simpid" 2>/dev/null || true
-wait "$simpid" 2>/dev/null || true
-simpid=
-delivery=$(grep '^teko-tnc-sim:' "$work/sim.out" | sed 's/^teko-tnc-sim: /loop_cpu: simulator: /')
+# The simulator says what became of the lines while the station still runs.
+kill -USR1 "$simpid"
+for _ in $(seq 50); do
+    grep -q '^teko-tnc-sim:' "$work/sim.out" && break
+    sleep 0.1
+done
+delivery=$(grep -m1 '^teko-tnc-sim:' "$work/sim.out" | sed 's/^teko-tnc-sim: /loop_cpu: simulator: /')
 
 hz=$(getconf CLK_TCK)
 awk -v t=$((after - before)) -v hz="$hz" -v n="$lines" -v s="$seconds" -v acks="$acks" -v msgs="$messages" 'BEGIN {

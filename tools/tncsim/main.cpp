@@ -44,12 +44,14 @@ constexpr const char* kUsage =
     "                    pseudo-terminal; one station at a time\n"
     "  --duration S      stop after S seconds (default: run until interrupted)\n"
     "\n"
-    "When it stops it prints how many monitored lines it sent, how many it dropped\n"
-    "because the station did not read them in time, and how many bytes the station\n"
-    "left unread.\n";
+    "When it stops, and on SIGUSR1, it prints how many monitored lines it sent, how\n"
+    "many it dropped because the station did not read them in time, and how many\n"
+    "bytes the station has left unread.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_account = 0;
 void on_signal(int) { g_stop = 1; }
+void on_account_signal(int) { g_account = 1; }
 
 bool number(const char* text, double& out) {
     char* end = nullptr;
@@ -209,6 +211,7 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
+    std::signal(SIGUSR1, on_account_signal);
     std::signal(SIGPIPE, SIG_IGN);
     std::printf("%s\n", where.c_str());
     std::fflush(stdout);
@@ -242,7 +245,22 @@ int main(int argc, char** argv) {
     std::string unsent;
     std::size_t unsent_dropped = 0;  // lines (frames in KISS) dropped from `unsent`
     std::size_t frames_written = 0;
+    // What became of the monitored lines so far.
+    auto account = [&] {
+        if (!text_tnc) return;
+        const std::size_t dropped = text_tnc->dropped_lines() + unsent_dropped;
+        const std::size_t unread = unsent.size() + (tcp_port >= 0 ? 0 : pty.unread());
+        std::printf(
+            "teko-tnc-sim: %zu monitored lines sent, %zu dropped, %zu bytes left unread\n",
+            text_tnc->monitored_lines() - std::min(unsent_dropped, text_tnc->monitored_lines()),
+            dropped, unread);
+        std::fflush(stdout);
+    };
     while (!g_stop && (duration <= 0 || now() < duration)) {
+        if (g_account) {
+            g_account = 0;
+            account();
+        }
         const double until = kiss_tnc ? kiss_tnc->seconds_until_output(now())
                                       : text_tnc->seconds_until_output(now());
         const int timeout = static_cast<int>(std::ceil(std::min(until, 1.0) * 1000));
@@ -276,13 +294,6 @@ int main(int argc, char** argv) {
         std::error_code ec;
         if (std::filesystem::is_symlink(link, ec)) std::filesystem::remove(link, ec);
     }
-    if (text_tnc) {
-        const std::size_t dropped = text_tnc->dropped_lines() + unsent_dropped;
-        const std::size_t unread = unsent.size() + (tcp_port >= 0 ? 0 : pty.unread());
-        std::printf(
-            "teko-tnc-sim: %zu monitored lines sent, %zu dropped, %zu bytes left unread\n",
-            text_tnc->monitored_lines() - std::min(unsent_dropped, text_tnc->monitored_lines()),
-            dropped, unread);
-    }
+    account();
     return 0;
 }
