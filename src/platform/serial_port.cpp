@@ -12,6 +12,15 @@ void ReceiveBuffer::reset(int capacity) {
 
 void ReceiveBuffer::push(std::string_view bytes) {
     const std::size_t cap = ring_.size();
+    if (!discarding_ && bytes.size() <= cap - count_) {
+        // All of it fits: at most two copies, up to the end of the ring and on from its start.
+        const std::size_t tail = (head_ + count_) % cap;
+        const std::size_t first = std::min(bytes.size(), cap - tail);
+        std::copy_n(bytes.data(), first, ring_.data() + tail);
+        std::copy_n(bytes.data() + first, bytes.size() - first, ring_.data());
+        count_ += bytes.size();
+        return;
+    }
     for (char c : bytes) {
         if (discarding_) {
             // The rest of a line whose middle was lost, up to its end.
@@ -44,9 +53,9 @@ void ReceiveBuffer::drop_broken_tail() {
 
 std::string ReceiveBuffer::take(int n) {
     const std::size_t count = std::min(count_, static_cast<std::size_t>(std::max(n, 0)));
-    std::string out;
-    out.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) out.push_back(ring_[(head_ + i) % ring_.size()]);
+    const std::size_t first = std::min(count, ring_.size() - head_);
+    std::string out(ring_.data() + head_, first);
+    out.append(ring_.data(), count - first);
     head_ = (head_ + count) % ring_.size();
     count_ -= count;
     return out;
