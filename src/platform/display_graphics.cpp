@@ -159,17 +159,18 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
     keep_within(y_at, sy, 0, height() - 1);
     if (first > last) return;
     const long long m = minor_steps(first);
-    long long err = x_major ? dx + dy + first * dy + m * dx : dx + dy + first * dx + m * dy;
     phase += static_cast<unsigned>(first & 15);
     // Every step of [first, last] is on the screen.
     int x = static_cast<int>(x_at(first)), y = static_cast<int>(y_at(first));
     std::uint8_t* px = &pixels_[static_cast<std::size_t>(y * width() + x)];
+    // The minor axis steps after step k exactly when
+    // d = 2 across (k + 1) - (2 minor_steps(k) + 1) along is not negative.
+    long long d = 2 * across * (first + 1) - (2 * m + 1) * along;
+    const long long d_up = 2 * across, d_down = 2 * along;
     const int step_x = static_cast<int>(sx), step_y = static_cast<int>(sy);
     const std::ptrdiff_t row_step = step_y * static_cast<std::ptrdiff_t>(width());
     // The common lines, solid or over no waiting text, get a walk of their own.
-    auto walk = [&](auto solid, auto settling) {
-        int e = static_cast<int>(err);
-        const int ddx = static_cast<int>(dx), ddy = static_cast<int>(dy);
+    auto walk = [&](auto solid, auto settling, auto level) {
         unsigned ph = phase;
         for (long long n = last - first;; --n) {
             if (solid || (pattern & (0x8000u >> (ph & 15u)))) {
@@ -181,9 +182,14 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
             }
             ++ph;
             if (n == 0) break;
-            const int e2 = 2 * e;
-            if (e2 >= ddy) e += ddy, x += step_x, px += step_x;
-            if (e2 <= ddx) e += ddx, y += step_y, px += row_step;
+            if (level) {
+                x += step_x, px += step_x;
+                if (d >= 0) y += step_y, px += row_step, d -= d_down;
+            } else {
+                y += step_y, px += row_step;
+                if (d >= 0) x += step_x, px += step_x, d -= d_down;
+            }
+            d += d_up;
         }
     };
     bool settling = false;  // text waits in a row the line crosses
@@ -195,14 +201,20 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
             settling = waiting_in_row_[static_cast<std::size_t>(r)] > 0;
     }
     const bool solid = pattern == 0xFFFF;
+    auto walk_level = [&](auto s, auto t) {
+        if (x_major)
+            walk(s, t, std::true_type{});
+        else
+            walk(s, t, std::false_type{});
+    };
     if (solid && !settling)
-        walk(std::true_type{}, std::false_type{});
+        walk_level(std::true_type{}, std::false_type{});
     else if (solid)
-        walk(std::true_type{}, std::true_type{});
+        walk_level(std::true_type{}, std::true_type{});
     else if (!settling)
-        walk(std::false_type{}, std::false_type{});
+        walk_level(std::false_type{}, std::false_type{});
     else
-        walk(std::false_type{}, std::true_type{});
+        walk_level(std::false_type{}, std::true_type{});
 }
 
 void Display::box(int x1, int y1, int x2, int y2, int color) {
