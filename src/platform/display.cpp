@@ -10,6 +10,26 @@
 #include "platform/font.h"
 #include "platform/png_writer.h"
 
+namespace {
+// The masks of the glyph rows: byte b (in memory order) of entry v is 0xFF
+// when bit 7 - b of v is set.
+constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
+    std::array<std::uint64_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned b = 0; b < 8; ++b)
+            if (v & (0x80u >> b)) t[v] |= std::uint64_t{0xFF} << (8 * b);
+    return t;
+}();
+// The characters print treats as controls: they end a run of glyphs.
+constexpr std::array<bool, 256> kEndsRun = [] {
+    std::array<bool, 256> t{};
+    t['\r'] = t['\n'] = t['\a'] = t['\t'] = true;
+    return t;
+}();
+static_assert(std::endian::native == std::endian::little,
+              "the glyph masks are stored little-endian");
+}  // namespace
+
 Display::Display(std::unique_ptr<Presenter> presenter) : presenter_(std::move(presenter)) {
     pixels_.assign(static_cast<std::size_t>(width() * height()), 0);
     for (auto& r : cells_) r.fill(' ');
@@ -118,11 +138,7 @@ void Display::print(std::string_view text, bool line_end) {
         std::size_t end = i + 1;
         const std::size_t row_end = i + static_cast<std::size_t>(kTextCols + 1 - col_);
         const std::size_t stop = std::min(text.size(), row_end);
-        while (end < stop) {
-            const auto next = static_cast<unsigned char>(text[end]);
-            if (next == '\r' || next == '\n' || next == '\a' || next == '\t') break;
-            ++end;
-        }
+        while (end < stop && !kEndsRun[static_cast<unsigned char>(text[end])]) ++end;
         const auto first = static_cast<std::size_t>(col_ - 1);
         const std::size_t count = end - i;
         int change = 0;
@@ -204,20 +220,6 @@ void Display::settle_cells(int x1, int y1, int x2, int y2) const {
         }
     }
 }
-
-namespace {
-// The masks of the glyph rows: byte b (in memory order) of entry v is 0xFF
-// when bit 7 - b of v is set.
-constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
-    std::array<std::uint64_t, 256> t{};
-    for (unsigned v = 0; v < 256; ++v)
-        for (unsigned b = 0; b < 8; ++b)
-            if (v & (0x80u >> b)) t[v] |= std::uint64_t{0xFF} << (8 * b);
-    return t;
-}();
-static_assert(std::endian::native == std::endian::little,
-              "the glyph masks are stored little-endian");
-}  // namespace
 
 // Draws the glyph a cell waits for into the pixels.
 void Display::draw_cell(std::size_t cell) const {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Ega: 640x350 in 16 colours. Cga16: 640x200 in 16 colours. Cga2: 640x200 in
@@ -182,6 +183,8 @@ class Display {
     DisplayMode mode_ = DisplayMode::Ega;
     mutable std::vector<std::uint8_t> pixels_;
     std::vector<std::uint8_t> paint_done_;  // the flood fill's marks, all clear between fills
+    std::vector<std::pair<std::size_t, std::size_t>> paint_marked_;  // its storage, kept
+    std::vector<std::pair<int, int>> paint_stack_;
     std::array<std::array<unsigned char, kTextCols>, kTextRows> cells_{};
     int row_ = 1;
     int col_ = 1;

@@ -345,12 +345,14 @@ void Display::paint(int x, int y, int fill, int border) {
     // spans this fill marked are cleared again at the end.
     std::vector<std::uint8_t>& done = paint_done_;
     if (done.size() != pixels_.size()) done.assign(pixels_.size(), 0);
-    std::vector<std::pair<std::size_t, std::size_t>> marked;
+    std::vector<std::pair<std::size_t, std::size_t>>& marked = paint_marked_;
+    marked.clear();
     auto open = [&](int px, int py) {
         const auto i = static_cast<std::size_t>(py * w + px);
         return !done[i] && pixels_[i] != b;
     };
-    std::vector<std::pair<int, int>> stack{{x, y}};
+    std::vector<std::pair<int, int>>& stack = paint_stack_;
+    stack.assign(1, {x, y});
     while (!stack.empty()) {
         const auto [sx, sy] = stack.back();
         stack.pop_back();
