@@ -63,6 +63,7 @@ void Display::set_cell_geometry() {
         blank_glyph_[static_cast<std::size_t>(c)] =
             std::all_of(glyph, glyph + font.height(), [](std::uint8_t row) { return row == 0; });
     }
+    run_keys_colours_ = kNoRunKeys;
     drop_waiting_cells(kUnknown);
 }
 
@@ -142,15 +143,33 @@ void Display::print(std::string_view text, bool line_end) {
         const auto first = static_cast<std::size_t>(col_ - 1);
         const std::size_t count = end - i;
         int change = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            const auto g = static_cast<unsigned char>(text[i + k]);
-            const std::size_t at = first + k;
-            shadow[at] = g;
-            const std::uint32_t key = glyph == 0 || blank_glyph_[g] ? blank : glyph | g;
-            const std::uint32_t was = wanted[at];
-            const std::uint32_t now = key == drawn[at] ? kUnknown : key;
-            wanted[at] = now;
-            change += static_cast<int>(now != kUnknown) - static_cast<int>(was != kUnknown);
+        auto store = [&](auto key_of) {
+            for (std::size_t k = 0; k < count; ++k) {
+                const auto g = static_cast<unsigned char>(text[i + k]);
+                const std::size_t at = first + k;
+                shadow[at] = g;
+                const std::uint32_t key = key_of(g);
+                const std::uint32_t was = wanted[at];
+                const std::uint32_t now = key == drawn[at] ? kUnknown : key;
+                wanted[at] = now;
+                change += static_cast<int>(now != kUnknown) - static_cast<int>(was != kUnknown);
+            }
+        };
+        if (count >= 24) {
+            // A long run looks its keys up in a table made for these colours.
+            const std::uint32_t colours = (std::uint32_t{fg} << 8) | bg;
+            if (run_keys_colours_ != colours) {
+                for (int g = 0; g < 256; ++g)
+                    run_keys_[static_cast<std::size_t>(g)] =
+                        glyph == 0 || blank_glyph_[static_cast<std::size_t>(g)]
+                            ? blank
+                            : glyph | static_cast<std::uint32_t>(g);
+                run_keys_colours_ = colours;
+            }
+            store([&](unsigned char g) { return run_keys_[g]; });
+        } else {
+            store(
+                [&](unsigned char g) { return glyph == 0 || blank_glyph_[g] ? blank : glyph | g; });
         }
         col_ += static_cast<int>(count);
         i = end - 1;

@@ -199,4 +199,8 @@ class Display {
     std::array<std::uint8_t, 350> cell_row_of_y_{};  // the text row (from 0) of a pixel row
     std::array<bool, 256> blank_glyph_{};            // glyphs without a pixel set
     const class Font* font_ = nullptr;               // the mode's font
+    // The cell keys of every glyph in the colours (fg << 8 | bg) of the last long run printed.
+    static constexpr std::uint32_t kNoRunKeys = 0xFFFFFFFFu;
+    std::array<std::uint32_t, 256> run_keys_{};
+    std::uint32_t run_keys_colours_ = kNoRunKeys;
 };
