@@ -167,15 +167,6 @@ class Display {
         if (waiting_ > 0) settle_cells(0, 0, width() - 1, height() - 1);
     }
     void settle_cells(int x1, int y1, int x2, int y2) const;
-    // Draws the waiting cell under one pixel (inside the screen).
-    void settle_pixel(int x, int y) const {
-        const int r = cell_row_of_y_[static_cast<std::size_t>(y)];
-        const auto cell = static_cast<std::size_t>(r * kTextCols + (x >> 3));
-        if (wanted_[cell] == kUnknown) return;
-        draw_cell(cell);
-        --waiting_in_row_[static_cast<std::size_t>(r)];
-        --waiting_;
-    }
     void draw_cell(std::size_t cell) const;
     void drop_waiting_cells(std::uint32_t drawn_key);
 

@@ -169,12 +169,29 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
     const long long d_up = 2 * across, d_down = 2 * along;
     const int step_x = static_cast<int>(sx), step_y = static_cast<int>(sy);
     const std::ptrdiff_t row_step = step_y * static_cast<std::ptrdiff_t>(width());
-    // The common lines, solid or over no waiting text, get a walk of their own.
-    auto walk = [&](auto solid, auto settling, auto level) {
+    // Text waiting under the line is drawn first, a text row at a time: the
+    // cells between where the line enters the row and where it leaves it.
+    if (waiting_ > 0) {
+        for (long long k = first; k <= last;) {
+            const int r = cell_row_of_y_[static_cast<std::size_t>(y_at(k))];
+            long long lo = k, hi = last;  // the last step still in row r
+            while (lo < hi) {
+                const long long mid = lo + (hi - lo + 1) / 2;
+                if (cell_row_of_y_[static_cast<std::size_t>(y_at(mid))] == r)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0)
+                settle(static_cast<int>(x_at(k)), static_cast<int>(y_at(k)),
+                       static_cast<int>(x_at(lo)), static_cast<int>(y_at(lo)));
+            k = lo + 1;
+        }
+    }
+    auto walk = [&](auto solid, auto level) {
         unsigned ph = phase;
         for (long long n = last - first;; --n) {
             if (solid || (pattern & (0x8000u >> (ph & 15u)))) {
-                if (settling && waiting_ > 0) settle_pixel(x, y);
                 if (*px != c) {
                     *px = c;
                     forget_cell(x, y);
@@ -192,29 +209,16 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
             d += d_up;
         }
     };
-    bool settling = false;  // text waits in a row the line crosses
-    if (waiting_ > 0) {
-        const int last_y = static_cast<int>(y_at(last));
-        const int r1 = cell_row_of_y_[static_cast<std::size_t>(std::min(y, last_y))];
-        const int r2 = cell_row_of_y_[static_cast<std::size_t>(std::max(y, last_y))];
-        for (int r = r1; r <= r2 && !settling; ++r)
-            settling = waiting_in_row_[static_cast<std::size_t>(r)] > 0;
-    }
-    const bool solid = pattern == 0xFFFF;
-    auto walk_level = [&](auto s, auto t) {
+    auto walk_level = [&](auto solid) {
         if (x_major)
-            walk(s, t, std::true_type{});
+            walk(solid, std::true_type{});
         else
-            walk(s, t, std::false_type{});
+            walk(solid, std::false_type{});
     };
-    if (solid && !settling)
-        walk_level(std::true_type{}, std::false_type{});
-    else if (solid)
-        walk_level(std::true_type{}, std::true_type{});
-    else if (!settling)
-        walk_level(std::false_type{}, std::false_type{});
+    if (pattern == 0xFFFF)
+        walk_level(std::true_type{});
     else
-        walk_level(std::false_type{}, std::true_type{});
+        walk_level(std::false_type{});
 }
 
 void Display::box(int x1, int y1, int x2, int y2, int color) {
