@@ -154,10 +154,15 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
             first = in, last = out - 1;
         }
     };
-    keep_within(x_at, sx, 0, width() - 1);
-    if (first > last) return;
-    keep_within(y_at, sy, 0, height() - 1);
-    if (first > last) return;
+    auto on_screen = [&](long long x, long long y) {
+        return x >= 0 && y >= 0 && x < width() && y < height();
+    };
+    if (!on_screen(ax, ay) || !on_screen(bx, by)) {  // both ends on the screen: every step is
+        keep_within(x_at, sx, 0, width() - 1);
+        if (first > last) return;
+        keep_within(y_at, sy, 0, height() - 1);
+        if (first > last) return;
+    }
     const long long m = minor_steps(first);
     phase += static_cast<unsigned>(first & 15);
     // Every step of [first, last] is on the screen.
