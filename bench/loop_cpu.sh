@@ -3,9 +3,13 @@
 # demonstration's configuration and bundled maps, its COM1: on teko-tnc-sim
 # over a pseudo-terminal, which replays generated traffic (the
 # demonstration's 24 stations, fixed seed) at about RATE lines a second.
-# Prints teko's CPU time per line over the traffic, and the acknowledgements
-# it sent against the messages to this station in the traffic (equal when
-# no line was lost).
+# Prints teko's CPU time per line over the traffic; the lines the simulator
+# sent, dropped because teko did not read them in time, and left unread
+# (none of either when no line was lost); and the acknowledgements teko sent
+# against the messages to this station in the traffic that it must answer
+# (every one, duplicates too, with an ack or, once its table is full, a
+# rejection; not acks and rejections themselves, nor lines longer than 128
+# characters, which it does not read).
 #
 #   bench/loop_cpu.sh [build dir] [lines per second] [seconds of traffic]
 set -eu
@@ -46,7 +50,17 @@ awk -F '\t' -v lead="$lead" -v k="$speed" '
     /^#/ { print; next }
     { printf "%.1f\t%s\n", $1 + lead * k, $2 }' "$work/gen.cap" >"$work/traffic.cap"
 lines=$(grep -vc '^#' "$work/traffic.cap")
-messages=$(grep -c ':N0CALL   :.*{' "$work/traffic.cap" || true)
+messages=$(awk -F '\t' '
+    /^#/ || length($2) > 128 || $2 ~ /^N0CALL[>*]/ { next }
+    {
+        c = index(substr($2, 7), ":"); if (c == 0) next
+        info = substr($2, c + 7)
+        if (substr(info, 1, 1) == ":" && substr(info, 11, 1) == ":") info = substr(info, 2)
+        if (substr(info, 10, 1) != ":" || substr(info, 1, 9) != "N0CALL   ") next
+        if (toupper(substr(info, 11, 3)) ~ /^(ACK|REJ)$/) next
+        n++
+    }
+    END { print n + 0 }' "$work/traffic.cap")
 
 "$sim" --capture "$work/traffic.cap" --once --speed "$speed" --log "$work/tnc.log" \
     --duration $((lead + seconds + 5)) >"$work/sim.out" &
@@ -68,6 +82,13 @@ kill -0 "$tekopid" 2>/dev/null || { echo "loop_cpu: teko ended early:" >&2; cat 
 after=$(ticks)
 [ -n "${KEEP:-}" ] && kill -USR1 "$tekopid" && sleep 1
 acks=$(grep -Eo ":(ack|rej)[0-9A-Za-z]*" "$work/tnc.log" | wc -l)
+# The simulator says what became of the lines while the station still runs.
+kill -USR1 "$simpid"
+for _ in $(seq 50); do
+    grep -q '^teko-tnc-sim:' "$work/sim.out" && break
+    sleep 0.1
+done
+delivery=$(grep -m1 '^teko-tnc-sim:' "$work/sim.out" | sed 's/^teko-tnc-sim: /loop_cpu: simulator: /')
 
 hz=$(getconf CLK_TCK)
 awk -v t=$((after - before)) -v hz="$hz" -v n="$lines" -v s="$seconds" -v acks="$acks" -v msgs="$messages" 'BEGIN {
@@ -75,3 +96,4 @@ awk -v t=$((after - before)) -v hz="$hz" -v n="$lines" -v s="$seconds" -v acks="
     printf "loop_cpu: %d lines in %d s (%.0f lines/s): %.2f s of CPU = %.2f us per line\n", n, s, n / s, cpu, 1e6 * cpu / n
     printf "loop_cpu: %d acknowledgements (or rejections) sent for %d messages to N0CALL\n", acks, msgs
 }'
+echo "${delivery:-loop_cpu: the simulator said nothing of its lines}"

@@ -242,6 +242,9 @@ int run(const CommandLine& cl) {
                                        what.data());
                       }};
     platform.free_memory = available_memory_bytes;
+    platform.wait_readable = [&](int fd, int max_ms) {
+        idle_wait({fd, keyboard.wake_descriptor()}, max_ms);
+    };
     platform.devices = &ports;
     Program program(platform);
     program.packets.TranslateTodaysForms = !cl.Classic;

@@ -67,6 +67,8 @@ std::string read_tnc_reply(Program& p, float timeout) {
     std::string line;
     float start = p.io.clock.seconds();
     for (;;) {
+        // A line collected before is taken without asking the port.
+        if (take_line(pending, line)) break;
         // A port that was lost still hands over what it received before.
         if (port) collect(p, *port);
         if (take_line(pending, line)) break;
@@ -84,7 +86,8 @@ std::string read_tnc_reply(Program& p, float timeout) {
             pending.clear();
             break;
         }
-        pause_step(p, kPollStep);
+        // Woken by the rest of the line as soon as it arrives.
+        pause_for_port(p, *port, kPollStep);
     }
     line = strip_leading_controls(std::move(line));
     p.core.LastLine = line;

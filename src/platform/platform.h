@@ -32,6 +32,11 @@ struct Platform {
     // first-run question, the PORTS file saved with the configuration).
     // Tests leave it empty.
     PortDevices* devices = nullptr;
+    // Sleeps until the descriptor becomes readable (or a key or window event
+    // comes), at most max_ms milliseconds: how a reader waiting for the rest
+    // of its input wakes as soon as it arrives. Tests leave it empty; such
+    // waits then let the clock run for the whole time.
+    std::function<void(int fd, int max_ms)> wait_readable = {};
 
     // "COM1:" or "COM2:" (any case); nullptr for anything else.
     SerialPort* port(std::string_view name) const;

@@ -1,9 +1,11 @@
 #include "sensors/nmea.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
 #include "base/text.h"
+#include "core/tnc_reply.h"
 #include "core/wait.h"
 #include "packets/positions.h"
 #include "stations/tables.h"
@@ -251,10 +253,31 @@ bool decode_rmc(Program& p, const Sentence& s, const std::string& key) {
     return true;
 }
 
+// The pause after a GGA or GLL fix, which lets the sentence that follows
+// (a VTG with course and speed) arrive; it ends as soon as that is there.
+void await_next_sentence(Program& p, const NextSentence& next) {
+    constexpr float kPause = 0.2f;
+    if (next.port) {
+        wait_for_port(p, *next.port, kPause, next.arrived);
+        return;
+    }
+    SerialPort* tnc = tnc_port(p);
+    if (!tnc || !tnc->is_open()) {
+        wait_seconds(p, kPause);
+        return;
+    }
+    wait_for_port(p, *tnc, kPause, [&p, tnc] {
+        const std::string& pending = p.core.TncPending;
+        return tnc->bytes_waiting() > 0 || std::any_of(pending.begin(), pending.end(), [](char ch) {
+                   return static_cast<unsigned char>(ch) >= ' ';
+               });
+    });
+}
+
 }  // namespace
 
 Outcome decode_sentence(Program& p, std::string_view line, int c, const std::string& key,
-                        bool got_fix) {
+                        bool got_fix, const NextSentence& next) {
     Outcome out;
     Sentence s;
     if (!parse_sentence(line, c + 1, s)) return out;
@@ -262,7 +285,7 @@ Outcome decode_sentence(Program& p, std::string_view line, int c, const std::str
     if (s.type == "GGA" || s.type == "GLL") {
         out.fix = s.type == "GGA" ? decode_gga(p, s, key) : decode_gll(p, s, key);
         out.no_fix = !out.fix;
-        if (out.fix) wait_seconds(p, 0.2f);
+        if (out.fix) await_next_sentence(p, next);
     } else if (s.type == "RMC") {
         out.fix = out.final = decode_rmc(p, s, key);
         out.no_fix = !out.fix;

@@ -3,6 +3,7 @@
 // port and from trackers' packets: GGA, GLL, RMC and VTG become PositList
 // records, through the pending fix and the movement store.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,11 +43,20 @@ struct Outcome {
     bool no_fix = false;  // a well-formed sentence that says the receiver has no fix
 };
 
+// Where the sentence after a GGA or GLL fix comes from, for the pause that
+// gives it time to arrive: the port, and what tells that it is there. With no
+// port given it is the TNC port, where any line waiting is the next one.
+struct NextSentence {
+    SerialPort* port = nullptr;
+    std::function<bool()> arrived;
+};
+
 // The common dispatcher for the sentence whose "$" is at column c + 1; key is
 // the StationKey of the station the fix belongs to. got_fix says whether this
-// read already made a fix (a VTG then ends the read).
+// read already made a fix (a VTG then ends the read). After a GGA or GLL fix
+// it pauses up to 0.2 s for the next sentence, and no longer once it is there.
 Outcome decode_sentence(Program& p, std::string_view line, int c, const std::string& key,
-                        bool got_fix = false);
+                        bool got_fix = false, const NextSentence& next = {});
 
 // The symbol of an NMEA station: from the last character of its call ("7"
 // "'", "8" "~", "9" ">", else "o"), unless its beacon text starts with a

@@ -51,6 +51,23 @@ int sensor_bytes_waiting(Program& p, SerialPort& port) {
     return port.bytes_waiting() + static_cast<int>(p.sensors.LineBuffer.size());
 }
 
+namespace {
+
+// True when the GPS read can go on with the next sentence: a whole line is
+// there, and as many bytes as the read asks for.
+bool next_sentence_arrived(Program& p, SerialPort& port) {
+    std::string& buffer = p.sensors.LineBuffer;
+    const int waiting = port.bytes_waiting();
+    if (waiting > 0) buffer += port.read(waiting);
+    if (buffer.find('\r') == std::string::npos) {
+        if (static_cast<int>(buffer.size()) > kLongestLine) buffer.clear();
+        return false;
+    }
+    return sensor_bytes_waiting(p, port) >= 40;
+}
+
+}  // namespace
+
 void watch_sensor_port(Program& p, SerialPort& port) {
     const Settings& s = p.settings;
     if (!is_set(s.GpsOnSensorPort) && !is_set(s.WxStation) && !is_set(s.DfUnit) &&
@@ -128,7 +145,9 @@ void read_gps_port(Program& p) {
         // Every "$" may start a sentence: a receiver's line can carry noise, a
         // doubled "$" or two sentences run together.
         for (int at = text::instr(line, "$"); at > 0; at = text::instr(line, "$", at + 1)) {
-            const nmea::Outcome o = nmea::decode_sentence(p, line, at - 1, key, got_fix);
+            const nmea::Outcome o = nmea::decode_sentence(
+                p, line, at - 1, key, got_fix,
+                {port, [&p, port] { return next_sentence_arrived(p, *port); }});
             got_fix = got_fix || o.fix;
             got_final = got_final || o.final;
             saw_no_fix = saw_no_fix || o.no_fix;

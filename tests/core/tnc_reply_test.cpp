@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/harness.h"
 
 namespace {
@@ -58,6 +60,35 @@ TEST_F(TncReply, FlushDiscardsWhatWaits) {
     flush_tnc_input(h.program());
     EXPECT_EQ(h.com1.bytes_waiting(), 0);
     EXPECT_EQ(h.core().TncPending, "");
+}
+
+// A port with a descriptor to wait on, as a real device has.
+class DescriptorPort : public FakeSerialPort {
+  public:
+    int poll_fd() const override { return 7; }
+};
+
+TEST(TncReplyWait, TheStartOfALineWaitsOnThePortForItsRest) {
+    Harness h;
+    DescriptorPort port;
+    Platform platform{h.display, h.keyboard, port, h.com2, h.clock, h.speaker, h.fs(), {}};
+    Program p(platform);
+    p.settings.TncPresent = kTrue;
+    p.settings.TncPort = "COM1:";
+    port.open("9600,N,8,1,CS0,DS0,CD0", 2048);
+    // The wait ends when the descriptor is readable: here the rest of the
+    // line arrives during the first one, a millisecond later.
+    std::vector<int> waited_on;
+    platform.wait_readable = [&](int fd, int) {
+        waited_on.push_back(fd);
+        h.advance(0.001f);
+        if (waited_on.size() == 1) port.receive("llo\r\n");
+    };
+    port.receive("N0CALL>TEKO:he");
+    const float start = h.now();
+    EXPECT_EQ(read_tnc_reply(p, kShortReply), "N0CALL>TEKO:hello");
+    EXPECT_EQ(waited_on, std::vector<int>{7}) << "one wait, on the port's descriptor";
+    EXPECT_LT(h.now() - start, 0.005f) << "and no fixed sleep besides";
 }
 
 }  // namespace

@@ -127,6 +127,25 @@ TEST(NmeaPackets, APendingFixIsStoredByTheLoopAfterASecond) {
     EXPECT_EQ(text::cols(s.posit_of("N3ABC-7"), 25, 51), "/4807.03N/01131.00E'GGA/NUL");
 }
 
+// The pause after a GGA fix gives the next sentence time to come; with the
+// next line already there it does not pause at all.
+TEST(NmeaPackets, TheFixPauseEndsOnceTheNextLineIsThere) {
+    struct Case {
+        const char* name;
+        bool next_waiting;
+        float pause;
+    } cases[] = {{"nothing more", false, 0.2f}, {"the next line waiting", true, 0}};
+    for (const auto& c : cases) {
+        SensorStation s;
+        s.h.hear("N3ABC-7>TEKO:" + sentence(kGga));
+        if (c.next_waiting) s.h.hear("N3XYZ>TEKO:!4903.50N/07201.75W>Mobile");
+        const float start = s.h.now();
+        packet_intake(s.p);
+        EXPECT_NEAR(s.h.now() - start, c.pause, 0.03f) << c.name;
+        EXPECT_EQ(s.latest_of("N3XYZ").empty(), !c.next_waiting) << c.name;
+    }
+}
+
 TEST(NmeaTimeStamp, TheUtcDayRollsAheadOfTheLocalDay) {
     struct Case {
         const char* name;
@@ -186,6 +205,14 @@ TEST_F(SensorPortNmea, ALoranReceiverIsTaggedLoran) {
     EXPECT_EQ(p.packets.StatusTag, "LOR:");
     commit_pending_fix(p);
     EXPECT_EQ(text::mid(own(), 45), "GLL/NUL/Last LORAN fix");
+}
+
+TEST_F(SensorPortNmea, TheFixPauseEndsOnceTheNextSentenceIsThere) {
+    device_sends_lines(sentence(kGga) + "\n" + sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"));
+    const float start = h.now();
+    read_gps_port(p);
+    EXPECT_LT(h.now() - start, 0.01f) << "the VTG was there: no pause";
+    EXPECT_EQ(text::cols(own(), 45, 51), "054/005");
 }
 
 std::string fixture(const std::string& name) {

@@ -105,6 +105,13 @@ class Simulator {
         }
         if (output_) std::fclose(output_);
     }
+    // Its account of the lines it sent so far, asked for with SIGUSR1.
+    std::string account() {
+        char line[512] = {};
+        if (pid_ <= 0 || !output_ || ::kill(pid_, SIGUSR1) != 0) return {};
+        if (!std::fgets(line, sizeof line, output_)) return {};
+        return line;
+    }
     std::string terminal() {
         char path[256] = {};
         if (!output_ || !std::fgets(path, sizeof path, output_)) return {};
@@ -179,6 +186,60 @@ TEST_F(TncSimEndToEnd, GeneratedTrafficReachesTheTablesAndTheStationReachesTheTn
               std::string::npos)
         << written;
     EXPECT_EQ(written.find("TNC settings played back"), std::string::npos) << written;
+}
+
+// A burst far faster than the station reads, all of it due at once: lines
+// of traffic from 20 stations, a third of them messages to this station
+// (each answered at once, with an ack or, once the window is full, a
+// rejection), a third trackers' GGA sentences, which make a fix that gives
+// the sentence after it time to arrive, and a third beacon texts. Every line
+// must reach the station: every message is answered, the simulator dropped
+// none, and nothing is left unread on the terminal.
+TEST_F(TncSimEndToEnd, ABurstFarFasterThanTheStationReadsLosesNoLine) {
+    constexpr int kLines = 3000;
+    std::ofstream capture(dir_ / "burst.cap");
+    int messages = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const std::string call = "W" + std::to_string(1 + i % 9) + "B" +
+                                 std::string(1, static_cast<char>('A' + i % 20 / 9)) + "-7";
+        std::string info;
+        if (i % 3 == 0) {
+            info = "N0CALL   :burst line " + std::to_string(i) + "{" + std::to_string(1 + i % 9);
+            ++messages;
+        } else if (i % 3 == 1) {
+            info = "$GPGGA,120000,3851." + std::to_string(1000 + i) +
+                   ",N,07622.6693,W,1,08,0.9,60.0,M,-34.0,M,,";
+        } else {
+            info = "beacon text number " + std::to_string(i);
+        }
+        // Due at once, when the station's start-up is long done.
+        capture << "15\t" << call << ">TEKO,WIDE*:" << info << "\n";
+    }
+    capture.close();
+    const std::string log = (dir_ / "tnc.log").string();
+    Simulator simulator({"--capture", (dir_ / "burst.cap").string(), "--once", "--log", log});
+    const std::string pty = simulator.terminal();
+    ASSERT_EQ(pty.rfind("/dev/pts/", 0), 0u) << pty;
+    RunningStation teko(dir_, {"--data", dir_.string(), "--com1", pty, "--headless"});
+    ASSERT_TRUE(teko.ready()) << teko.errors();
+
+    const auto answers = [&] {
+        const std::string written = slurp(log);
+        int n = 0;
+        for (const char* verb : {":ack", ":rej"})
+            for (auto at = written.find(verb); at != std::string::npos;
+                 at = written.find(verb, at + 1))
+                ++n;
+        return n;
+    };
+    wait_until([&] { return answers() >= messages; }, std::chrono::seconds(90));
+    EXPECT_EQ(answers(), messages) << slurp(log);
+    const std::string account = simulator.account();
+    EXPECT_EQ(teko.stop(), 0) << teko.errors();
+    EXPECT_NE(account.find(std::to_string(kLines) + " monitored lines sent, 0 dropped, 0 bytes "
+                                                    "left unread"),
+              std::string::npos)
+        << account;
 }
 
 // The embedded default: --demo starts on the demonstration configuration with

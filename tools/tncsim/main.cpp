@@ -3,6 +3,7 @@
 // port (teko --com1 /dev/pts/N). Traffic comes from a capture file or the
 // traffic generator; what the station writes can be logged.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -41,10 +42,16 @@ constexpr const char* kUsage =
     "  --kiss            speak KISS (AX.25 frames) instead of the text commands\n"
     "  --tcp PORT        listen on 127.0.0.1:PORT (0: any free port) instead of a\n"
     "                    pseudo-terminal; one station at a time\n"
-    "  --duration S      stop after S seconds (default: run until interrupted)\n";
+    "  --duration S      stop after S seconds (default: run until interrupted)\n"
+    "\n"
+    "When it stops, and on SIGUSR1, it prints how many monitored lines it sent, how\n"
+    "many it dropped because the station did not read them in time, and how many\n"
+    "bytes the station has left unread.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_account = 0;
 void on_signal(int) { g_stop = 1; }
+void on_account_signal(int) { g_account = 1; }
 
 bool number(const char* text, double& out) {
     char* end = nullptr;
@@ -57,8 +64,13 @@ int usage_error(const std::string& what) {
     return 2;
 }
 
-// Bytes the terminal could not take yet are kept up to this much.
-constexpr std::size_t kMaxUnsent = 16384;
+// Bytes the terminal could not take yet are kept up to this much: some
+// seconds of the fastest replay, so that a station busy for a moment (a
+// beacon's exchange with the TNC) loses nothing. Beyond it the oldest whole
+// lines are dropped and counted, as a TNC with a full buffer would drop them.
+constexpr std::size_t kMaxUnsent = 8u << 20;
+// Monitored lines held while the station has the TNC in command mode.
+constexpr std::size_t kMaxHeld = 100000;
 
 // The frames sent since the last call, one monitor line each.
 void write_new_frames(const sim::TncSimulator& tnc, std::size_t& written, std::ofstream& out) {
@@ -136,6 +148,8 @@ int main(int argc, char** argv) {
     }
     if (generator == !capture.empty())
         return usage_error("give either --capture FILE or --generator");
+    tnc_options.output_limit = kMaxUnsent;
+    tnc_options.max_held = kMaxHeld;
 
     std::unique_ptr<sim::TrafficSource> source;
     if (generator) {
@@ -197,6 +211,7 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
+    std::signal(SIGUSR1, on_account_signal);
     std::signal(SIGPIPE, SIG_IGN);
     std::printf("%s\n", where.c_str());
     std::fflush(stdout);
@@ -228,8 +243,24 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     std::string unsent;
+    std::size_t unsent_dropped = 0;  // lines (frames in KISS) dropped from `unsent`
     std::size_t frames_written = 0;
+    // What became of the monitored lines so far.
+    auto account = [&] {
+        if (!text_tnc) return;
+        const std::size_t dropped = text_tnc->dropped_lines() + unsent_dropped;
+        const std::size_t unread = unsent.size() + (tcp_port >= 0 ? 0 : pty.unread());
+        std::printf(
+            "teko-tnc-sim: %zu monitored lines sent, %zu dropped, %zu bytes left unread\n",
+            text_tnc->monitored_lines() - std::min(unsent_dropped, text_tnc->monitored_lines()),
+            dropped, unread);
+        std::fflush(stdout);
+    };
     while (!g_stop && (duration <= 0 || now() < duration)) {
+        if (g_account) {
+            g_account = 0;
+            account();
+        }
         const double until = kiss_tnc ? kiss_tnc->seconds_until_output(now())
                                       : text_tnc->seconds_until_output(now());
         const int timeout = static_cast<int>(std::ceil(std::min(until, 1.0) * 1000));
@@ -247,11 +278,15 @@ int main(int argc, char** argv) {
             }
         }
         unsent += kiss_tnc ? kiss_tnc->to_station(now()) : text_tnc->to_station(now());
-        // Only whole frames are dropped when the station does not keep up.
+        // Only whole lines (frames) are dropped when the station does not keep up.
         if (unsent.size() > kMaxUnsent) {
-            const auto cut = kiss_tnc ? unsent.find('\xC0', unsent.size() - kMaxUnsent)
-                                      : unsent.size() - kMaxUnsent;
-            unsent.erase(0, cut == std::string::npos ? unsent.size() : cut);
+            const char end = kiss_tnc ? '\xC0' : '\n';
+            auto cut = unsent.find(end, unsent.size() - kMaxUnsent);
+            cut = cut == std::string::npos ? unsent.size() : cut + (kiss_tnc ? 0 : 1);
+            const auto ends = static_cast<std::size_t>(
+                std::count(unsent.begin(), unsent.begin() + static_cast<std::ptrdiff_t>(cut), end));
+            unsent_dropped += kiss_tnc ? ends / 2 : ends;
+            unsent.erase(0, cut);
         }
         unsent.erase(0, write_some(unsent));
     }
@@ -259,5 +294,6 @@ int main(int argc, char** argv) {
         std::error_code ec;
         if (std::filesystem::is_symlink(link, ec)) std::filesystem::remove(link, ec);
     }
+    account();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -72,4 +73,10 @@ std::size_t PseudoTerminal::write_some(std::string_view bytes) {
         }
     }
     return done;
+}
+
+std::size_t PseudoTerminal::unread() const {
+    int n = 0;
+    if (slave_ < 0 || ::ioctl(slave_, FIONREAD, &n) != 0 || n < 0) return 0;
+    return static_cast<std::size_t>(n);
 }

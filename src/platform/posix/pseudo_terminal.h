@@ -27,6 +27,8 @@ class PseudoTerminal {
     std::string read_available();
     // Writes what the slave side can take now; returns the bytes taken.
     std::size_t write_some(std::string_view bytes);
+    // Bytes written to the slave side that the program there has not read yet.
+    std::size_t unread() const;
 
   private:
     int master_ = -1;

@@ -54,12 +54,20 @@ class RealClock : public Clock {
     }
 
   private:
-    static void now(timespec& ts, tm& local) {
+    void now(timespec& ts, tm& local) {
         ::clock_gettime(CLOCK_REALTIME, &ts);
-        const time_t t = ts.tv_sec;
-        ::localtime_r(&t, &local);
+        // The local time of a second is worked out once: the station asks
+        // for the time many times a second.
+        if (ts.tv_sec != last_second_) {
+            const time_t t = ts.tv_sec;
+            ::localtime_r(&t, &last_local_);
+            last_second_ = ts.tv_sec;
+        }
+        local = last_local_;
     }
     std::mt19937 rng_;
+    time_t last_second_ = -1;
+    tm last_local_{};
 };
 
 }  // namespace

@@ -72,13 +72,16 @@ void FdSerialPort::pull() {
     // keeps what its driver can), so that a fast sender loses nothing and no
     // line is cut in the middle. Bounded, so that a device that never stops
     // talking cannot hold the loop here.
-    char chunk[1024];
+    char chunk[2048];
     for (int round = 0; round < 64 && fd_ >= 0; ++round) {
         const int room = rx_.capacity() - rx_.size();
         if (room <= 0) return;
-        const long got = read_some(chunk, std::min(sizeof chunk, static_cast<std::size_t>(room)));
+        const std::size_t want = std::min(sizeof chunk, static_cast<std::size_t>(room));
+        const long got = read_some(chunk, want);
         if (got > 0) {
             rx_.push(std::string_view(chunk, static_cast<std::size_t>(got)));
+            // Less than asked for: that was all the device had just now.
+            if (static_cast<std::size_t>(got) < want) return;
             continue;
         }
         if (got == 0) {
@@ -96,7 +99,8 @@ int FdSerialPort::bytes_waiting() {
 }
 
 std::string FdSerialPort::read(int n) {
-    pull();
+    // What the buffer holds already answers a read it covers.
+    if (rx_.size() < n) pull();
     return rx_.take(n);
 }
 
@@ -182,7 +186,10 @@ int TermiosSerialPort::open(std::string_view params, int receive_buffer) {
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
-    tio.c_cc[VMIN] = 0;
+    // The descriptor never blocks; with VMIN 1 a read with nothing there
+    // fails with EAGAIN, and only a hung-up line reads 0 bytes, so that an
+    // idle line costs one call to look at, not two.
+    tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);

@@ -59,8 +59,9 @@ class TermiosSerialPort : public FdSerialPort {
     int open(std::string_view params, int receive_buffer) override;
 
   protected:
-    // A raw line reads 0 bytes when nothing is waiting; only a hung-up line
-    // (the USB adapter pulled, the pseudo-terminal's other end gone) is closed.
+    // A raw line reads 0 bytes when it hung up (and, on some drivers, when
+    // nothing is waiting); only a line the system reports hung up (the USB
+    // adapter pulled, the pseudo-terminal's other end gone) is closed.
     bool zero_read_means_closed() const override;
 
   private:

@@ -15,7 +15,6 @@ constexpr char kCtrlC = 3;
 constexpr char kBackspace = 8;
 constexpr char kDelete = 127;
 constexpr std::size_t kMaxLine = 256;       // a command or converse line at most
-constexpr std::size_t kMaxHeld = 200;       // monitored lines held in command mode
 constexpr std::size_t kMaxDigipeaters = 8;  // what an unproto path can hold
 constexpr std::size_t kMaxText = 120;       // BTEXT
 constexpr int kMaxPullsPerCall = 10000;     // lines taken from the source per call
@@ -352,6 +351,7 @@ void TncSimulator::print_monitored(std::string_view line) {
         return;
     }
     out_ += text;
+    ++monitored_;
 }
 
 std::string TncSimulator::to_station(double now) {
@@ -363,7 +363,7 @@ std::string TncSimulator::to_station(double now) {
         if (!flag("MONITOR")) continue;  // the channel goes on unheard
         if (command_mode_) {
             held_.push_back(std::move(*line));
-            if (held_.size() > kMaxHeld) {
+            if (held_.size() > options_.max_held) {
                 held_.pop_front();
                 ++dropped_;
             }

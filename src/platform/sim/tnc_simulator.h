@@ -29,6 +29,7 @@ namespace sim {
 struct TncOptions {
     double speed = 1.0;                // traffic seconds per second of the TNC's clock
     std::size_t output_limit = 16384;  // bytes the TNC holds for the station at most
+    std::size_t max_held = 200;        // monitored lines held while in command mode
     std::size_t max_recorded = 1000;   // frames kept in sent_frames()
     bool start_in_command_mode = false;
 };
@@ -55,6 +56,8 @@ class TncSimulator {
     std::size_t frames_sent() const { return frames_sent_; }
     // Monitored lines dropped because the station did not read them in time.
     std::size_t dropped_lines() const { return dropped_; }
+    // Monitored lines printed for the station since the start.
+    std::size_t monitored_lines() const { return monitored_; }
 
   private:
     struct Unproto {
@@ -93,6 +96,7 @@ class TncSimulator {
     std::deque<Frame> sent_;
     std::size_t frames_sent_ = 0;
     std::size_t dropped_ = 0;
+    std::size_t monitored_ = 0;
 };
 
 // What the station wrote, made readable for a log: a carriage return ends a
