@@ -36,12 +36,22 @@ sim::GeneratorOptions demo_traffic() {
     return o;
 }
 
-std::vector<std::string> generated_lines() {
-    sim::TrafficGenerator gen(demo_traffic());
+struct Traffic {
     std::vector<std::string> lines;
-    lines.reserve(kLines);
-    while (static_cast<int>(lines.size()) < kLines) lines.push_back(gen.next_packet().line);
-    return lines;
+    std::vector<double> times;  // when each line was heard, seconds of traffic time
+};
+
+Traffic generated_traffic() {
+    sim::TrafficGenerator gen(demo_traffic());
+    Traffic t;
+    t.lines.reserve(kLines);
+    t.times.reserve(kLines);
+    while (static_cast<int>(t.lines.size()) < kLines) {
+        sim::GeneratedPacket packet = gen.next_packet();
+        t.lines.push_back(std::move(packet.line));
+        t.times.push_back(packet.time);
+    }
+    return t;
 }
 
 // A call of its own for each of n numbers: W, a digit, three letters.
@@ -81,8 +91,9 @@ std::vector<std::string> with_todays_forms(std::vector<std::string> lines) {
     return lines;
 }
 
-void run_traffic(benchmark::State& state, const std::vector<std::string>& lines,
-                 bool todays_forms = false) {
+// The station's clock follows the traffic's time (see run_intake_bursts), as
+// on the air: reports are minutes old, not a day.
+void run_traffic(benchmark::State& state, const Traffic& traffic, bool todays_forms = false) {
     Harness h;
     Program& p = h.program();
     p.packets.TranslateTodaysForms = todays_forms;
@@ -95,7 +106,7 @@ void run_traffic(benchmark::State& state, const std::vector<std::string>& lines,
     if (p.core.ScreenName != "MAP") state.SkipWithError("the map was not drawn");
     h.station_on_com1("N0CALL", "3900.00N/07630.00W-");
 
-    const std::int64_t heard = run_intake_bursts(state, h, lines);
+    const std::int64_t heard = run_intake_bursts(state, h, traffic.lines, &traffic.times);
     state.counters["lines"] = static_cast<double>(heard);
     state.counters["ns_per_line"] =
         benchmark::Counter(static_cast<double>(heard) * 1e-9,
@@ -109,20 +120,28 @@ void fixed_iterations(benchmark::internal::Benchmark* b) {
 }
 
 void BM_TrafficOf24Stations(benchmark::State& state) {
-    static const std::vector<std::string> lines = generated_lines();
-    run_traffic(state, lines);
+    static const Traffic traffic = generated_traffic();
+    run_traffic(state, traffic);
 }
 BENCHMARK(BM_TrafficOf24Stations)->Unit(benchmark::kMicrosecond)->Apply(fixed_iterations);
 
 void BM_TrafficOf5000Calls(benchmark::State& state) {
-    static const std::vector<std::string> lines = with_calls_from(generated_lines(), 5000);
-    run_traffic(state, lines);
+    static const Traffic traffic = [] {
+        Traffic t = generated_traffic();
+        t.lines = with_calls_from(std::move(t.lines), 5000);
+        return t;
+    }();
+    run_traffic(state, traffic);
 }
 BENCHMARK(BM_TrafficOf5000Calls)->Unit(benchmark::kMicrosecond)->Apply(fixed_iterations);
 
 void BM_TrafficWithTodaysForms(benchmark::State& state) {
-    static const std::vector<std::string> lines = with_todays_forms(generated_lines());
-    run_traffic(state, lines, true);
+    static const Traffic traffic = [] {
+        Traffic t = generated_traffic();
+        t.lines = with_todays_forms(std::move(t.lines));
+        return t;
+    }();
+    run_traffic(state, traffic, true);
 }
 BENCHMARK(BM_TrafficWithTodaysForms)->Unit(benchmark::kMicrosecond);
 

@@ -112,10 +112,17 @@ int station_colour(const Program& p, const std::string& rec) {
     return c;
 }
 
-float dead_reckoning_distance(const Program& p, const std::string& rec) {
-    const Entry e = read_entry(rec);
+namespace {
+// The distance for a record already read into e.
+float distance_reckoned(const Program& p, const std::string& rec, const Entry& e) {
     if (!dead_reckons(p, e)) return 0;
-    return std::fmin(e.speed * report_age(p, text::cols(rec, 18, 24)), 4 * p.settings.MapRange);
+    return std::fmin(e.speed * report_age(p, text::cols_view(rec, 18, 24)),
+                     4 * p.settings.MapRange);
+}
+}  // namespace
+
+float dead_reckoning_distance(const Program& p, const std::string& rec) {
+    return distance_reckoned(p, rec, read_entry(rec));
 }
 
 bool df_line_pattern(int nrq, std::uint16_t& pattern) {
@@ -150,7 +157,7 @@ void plot_station(Program& p, int slot) {
     int colour = station_colour(p, rec);      // 2
     if (!visible(p, slot, e.symbol)) return;  // 3
     if (dead_reckons(p, e)) {                 // 4
-        const float nm = dead_reckoning_distance(p, rec);
+        const float nm = distance_reckoned(p, rec, e);
         draw_movement_line(p, e.lat, e.lon, e.course, nm, 7, 0xFFFF, e.symbol);
         p.map.LastLinePattern = 0xFFFF;
         const float a = (90 - e.course) / 57.3f;

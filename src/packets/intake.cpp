@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 8> kBeaconDestinations = {"BE", "TE", "MA
                                                                  "CQ", "DF", "SK", "QS"};
 
 bool starts_with(std::string_view s, std::string_view prefix) {
-    return text::left(s, static_cast<int>(prefix.size())) == prefix;
+    return s.substr(0, prefix.size()) == prefix;
 }
 
 // Lines wait on the port or, already read from it, in the reader's pending

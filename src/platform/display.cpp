@@ -10,6 +10,26 @@
 #include "platform/font.h"
 #include "platform/png_writer.h"
 
+namespace {
+// The masks of the glyph rows: byte b (in memory order) of entry v is 0xFF
+// when bit 7 - b of v is set.
+constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
+    std::array<std::uint64_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned b = 0; b < 8; ++b)
+            if (v & (0x80u >> b)) t[v] |= std::uint64_t{0xFF} << (8 * b);
+    return t;
+}();
+// The characters print treats as controls: they end a run of glyphs.
+constexpr std::array<bool, 256> kEndsRun = [] {
+    std::array<bool, 256> t{};
+    t['\r'] = t['\n'] = t['\a'] = t['\t'] = true;
+    return t;
+}();
+static_assert(std::endian::native == std::endian::little,
+              "the glyph masks are stored little-endian");
+}  // namespace
+
 Display::Display(std::unique_ptr<Presenter> presenter) : presenter_(std::move(presenter)) {
     pixels_.assign(static_cast<std::size_t>(width() * height()), 0);
     for (auto& r : cells_) r.fill(' ');
@@ -43,6 +63,7 @@ void Display::set_cell_geometry() {
         blank_glyph_[static_cast<std::size_t>(c)] =
             std::all_of(glyph, glyph + font.height(), [](std::uint8_t row) { return row == 0; });
     }
+    run_keys_colours_ = kNoRunKeys;
     drop_waiting_cells(kUnknown);
 }
 
@@ -118,23 +139,37 @@ void Display::print(std::string_view text, bool line_end) {
         std::size_t end = i + 1;
         const std::size_t row_end = i + static_cast<std::size_t>(kTextCols + 1 - col_);
         const std::size_t stop = std::min(text.size(), row_end);
-        while (end < stop) {
-            const auto next = static_cast<unsigned char>(text[end]);
-            if (next == '\r' || next == '\n' || next == '\a' || next == '\t') break;
-            ++end;
-        }
+        while (end < stop && !kEndsRun[static_cast<unsigned char>(text[end])]) ++end;
         const auto first = static_cast<std::size_t>(col_ - 1);
         const std::size_t count = end - i;
         int change = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            const auto g = static_cast<unsigned char>(text[i + k]);
-            const std::size_t at = first + k;
-            shadow[at] = g;
-            const std::uint32_t key = glyph == 0 || blank_glyph_[g] ? blank : glyph | g;
-            const std::uint32_t was = wanted[at];
-            const std::uint32_t now = key == drawn[at] ? kUnknown : key;
-            wanted[at] = now;
-            change += static_cast<int>(now != kUnknown) - static_cast<int>(was != kUnknown);
+        auto store = [&](auto key_of) {
+            for (std::size_t k = 0; k < count; ++k) {
+                const auto g = static_cast<unsigned char>(text[i + k]);
+                const std::size_t at = first + k;
+                shadow[at] = g;
+                const std::uint32_t key = key_of(g);
+                const std::uint32_t was = wanted[at];
+                const std::uint32_t now = key == drawn[at] ? kUnknown : key;
+                wanted[at] = now;
+                change += static_cast<int>(now != kUnknown) - static_cast<int>(was != kUnknown);
+            }
+        };
+        if (count >= 24) {
+            // A long run looks its keys up in a table made for these colours.
+            const std::uint32_t colours = (std::uint32_t{fg} << 8) | bg;
+            if (run_keys_colours_ != colours) {
+                for (int g = 0; g < 256; ++g)
+                    run_keys_[static_cast<std::size_t>(g)] =
+                        glyph == 0 || blank_glyph_[static_cast<std::size_t>(g)]
+                            ? blank
+                            : glyph | static_cast<std::uint32_t>(g);
+                run_keys_colours_ = colours;
+            }
+            store([&](unsigned char g) { return run_keys_[g]; });
+        } else {
+            store(
+                [&](unsigned char g) { return glyph == 0 || blank_glyph_[g] ? blank : glyph | g; });
         }
         col_ += static_cast<int>(count);
         i = end - 1;
@@ -204,20 +239,6 @@ void Display::settle_cells(int x1, int y1, int x2, int y2) const {
         }
     }
 }
-
-namespace {
-// The masks of the glyph rows: byte b (in memory order) of entry v is 0xFF
-// when bit 7 - b of v is set.
-constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
-    std::array<std::uint64_t, 256> t{};
-    for (unsigned v = 0; v < 256; ++v)
-        for (unsigned b = 0; b < 8; ++b)
-            if (v & (0x80u >> b)) t[v] |= std::uint64_t{0xFF} << (8 * b);
-    return t;
-}();
-static_assert(std::endian::native == std::endian::little,
-              "the glyph masks are stored little-endian");
-}  // namespace
 
 // Draws the glyph a cell waits for into the pixels.
 void Display::draw_cell(std::size_t cell) const {

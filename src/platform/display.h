@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Ega: 640x350 in 16 colours. Cga16: 640x200 in 16 colours. Cga2: 640x200 in
@@ -166,15 +167,6 @@ class Display {
         if (waiting_ > 0) settle_cells(0, 0, width() - 1, height() - 1);
     }
     void settle_cells(int x1, int y1, int x2, int y2) const;
-    // Draws the waiting cell under one pixel (inside the screen).
-    void settle_pixel(int x, int y) const {
-        const int r = cell_row_of_y_[static_cast<std::size_t>(y)];
-        const auto cell = static_cast<std::size_t>(r * kTextCols + (x >> 3));
-        if (wanted_[cell] == kUnknown) return;
-        draw_cell(cell);
-        --waiting_in_row_[static_cast<std::size_t>(r)];
-        --waiting_;
-    }
     void draw_cell(std::size_t cell) const;
     void drop_waiting_cells(std::uint32_t drawn_key);
 
@@ -182,6 +174,8 @@ class Display {
     DisplayMode mode_ = DisplayMode::Ega;
     mutable std::vector<std::uint8_t> pixels_;
     std::vector<std::uint8_t> paint_done_;  // the flood fill's marks, all clear between fills
+    std::vector<std::pair<std::size_t, std::size_t>> paint_marked_;  // its storage, kept
+    std::vector<std::pair<int, int>> paint_stack_;
     std::array<std::array<unsigned char, kTextCols>, kTextRows> cells_{};
     int row_ = 1;
     int col_ = 1;
@@ -196,4 +190,8 @@ class Display {
     std::array<std::uint8_t, 350> cell_row_of_y_{};  // the text row (from 0) of a pixel row
     std::array<bool, 256> blank_glyph_{};            // glyphs without a pixel set
     const class Font* font_ = nullptr;               // the mode's font
+    // The cell keys of every glyph in the colours (fg << 8 | bg) of the last long run printed.
+    static constexpr std::uint32_t kNoRunKeys = 0xFFFFFFFFu;
+    std::array<std::uint32_t, 256> run_keys_{};
+    std::uint32_t run_keys_colours_ = kNoRunKeys;
 };

@@ -154,26 +154,49 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
             first = in, last = out - 1;
         }
     };
-    keep_within(x_at, sx, 0, width() - 1);
-    if (first > last) return;
-    keep_within(y_at, sy, 0, height() - 1);
-    if (first > last) return;
+    auto on_screen = [&](long long x, long long y) {
+        return x >= 0 && y >= 0 && x < width() && y < height();
+    };
+    if (!on_screen(ax, ay) || !on_screen(bx, by)) {  // both ends on the screen: every step is
+        keep_within(x_at, sx, 0, width() - 1);
+        if (first > last) return;
+        keep_within(y_at, sy, 0, height() - 1);
+        if (first > last) return;
+    }
     const long long m = minor_steps(first);
-    long long err = x_major ? dx + dy + first * dy + m * dx : dx + dy + first * dx + m * dy;
     phase += static_cast<unsigned>(first & 15);
     // Every step of [first, last] is on the screen.
     int x = static_cast<int>(x_at(first)), y = static_cast<int>(y_at(first));
     std::uint8_t* px = &pixels_[static_cast<std::size_t>(y * width() + x)];
+    // The minor axis steps after step k exactly when
+    // d = 2 across (k + 1) - (2 minor_steps(k) + 1) along is not negative.
+    long long d = 2 * across * (first + 1) - (2 * m + 1) * along;
+    const long long d_up = 2 * across, d_down = 2 * along;
     const int step_x = static_cast<int>(sx), step_y = static_cast<int>(sy);
     const std::ptrdiff_t row_step = step_y * static_cast<std::ptrdiff_t>(width());
-    // The common lines, solid or over no waiting text, get a walk of their own.
-    auto walk = [&](auto solid, auto settling) {
-        int e = static_cast<int>(err);
-        const int ddx = static_cast<int>(dx), ddy = static_cast<int>(dy);
+    // Text waiting under the line is drawn first, a text row at a time: the
+    // cells between where the line enters the row and where it leaves it.
+    if (waiting_ > 0) {
+        for (long long k = first; k <= last;) {
+            const int r = cell_row_of_y_[static_cast<std::size_t>(y_at(k))];
+            long long lo = k, hi = last;  // the last step still in row r
+            while (lo < hi) {
+                const long long mid = lo + (hi - lo + 1) / 2;
+                if (cell_row_of_y_[static_cast<std::size_t>(y_at(mid))] == r)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0)
+                settle(static_cast<int>(x_at(k)), static_cast<int>(y_at(k)),
+                       static_cast<int>(x_at(lo)), static_cast<int>(y_at(lo)));
+            k = lo + 1;
+        }
+    }
+    auto walk = [&](auto solid, auto level) {
         unsigned ph = phase;
         for (long long n = last - first;; --n) {
             if (solid || (pattern & (0x8000u >> (ph & 15u)))) {
-                if (settling && waiting_ > 0) settle_pixel(x, y);
                 if (*px != c) {
                     *px = c;
                     forget_cell(x, y);
@@ -181,28 +204,26 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
             }
             ++ph;
             if (n == 0) break;
-            const int e2 = 2 * e;
-            if (e2 >= ddy) e += ddy, x += step_x, px += step_x;
-            if (e2 <= ddx) e += ddx, y += step_y, px += row_step;
+            if (level) {
+                x += step_x, px += step_x;
+                if (d >= 0) y += step_y, px += row_step, d -= d_down;
+            } else {
+                y += step_y, px += row_step;
+                if (d >= 0) x += step_x, px += step_x, d -= d_down;
+            }
+            d += d_up;
         }
     };
-    bool settling = false;  // text waits in a row the line crosses
-    if (waiting_ > 0) {
-        const int last_y = static_cast<int>(y_at(last));
-        const int r1 = cell_row_of_y_[static_cast<std::size_t>(std::min(y, last_y))];
-        const int r2 = cell_row_of_y_[static_cast<std::size_t>(std::max(y, last_y))];
-        for (int r = r1; r <= r2 && !settling; ++r)
-            settling = waiting_in_row_[static_cast<std::size_t>(r)] > 0;
-    }
-    const bool solid = pattern == 0xFFFF;
-    if (solid && !settling)
-        walk(std::true_type{}, std::false_type{});
-    else if (solid)
-        walk(std::true_type{}, std::true_type{});
-    else if (!settling)
-        walk(std::false_type{}, std::false_type{});
+    auto walk_level = [&](auto solid) {
+        if (x_major)
+            walk(solid, std::true_type{});
+        else
+            walk(solid, std::false_type{});
+    };
+    if (pattern == 0xFFFF)
+        walk_level(std::true_type{});
     else
-        walk(std::false_type{}, std::true_type{});
+        walk_level(std::false_type{});
 }
 
 void Display::box(int x1, int y1, int x2, int y2, int color) {
@@ -333,12 +354,14 @@ void Display::paint(int x, int y, int fill, int border) {
     // spans this fill marked are cleared again at the end.
     std::vector<std::uint8_t>& done = paint_done_;
     if (done.size() != pixels_.size()) done.assign(pixels_.size(), 0);
-    std::vector<std::pair<std::size_t, std::size_t>> marked;
+    std::vector<std::pair<std::size_t, std::size_t>>& marked = paint_marked_;
+    marked.clear();
     auto open = [&](int px, int py) {
         const auto i = static_cast<std::size_t>(py * w + px);
         return !done[i] && pixels_[i] != b;
     };
-    std::vector<std::pair<int, int>> stack{{x, y}};
+    std::vector<std::pair<int, int>>& stack = paint_stack_;
+    stack.assign(1, {x, y});
     while (!stack.empty()) {
         const auto [sx, sy] = stack.back();
         stack.pop_back();

@@ -90,6 +90,7 @@ bool parse_sentence(std::string_view line, int column, Sentence& out) {
         out.has_checksum = true;
     }
     std::size_t from = 0;
+    out.fields.reserve(24);  // one allocation for the usual sentences
     for (;;) {
         const std::size_t comma = body.find(',', from);
         out.fields.emplace_back(
