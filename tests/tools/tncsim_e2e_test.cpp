@@ -212,8 +212,8 @@ TEST_F(TncSimEndToEnd, ABurstFarFasterThanTheStationReadsLosesNoLine) {
         } else {
             info = "beacon text number " + std::to_string(i);
         }
-        // Due at once, when the station's start-up is long done.
-        capture << "15\t" << call << ">TEKO,WIDE*:" << info << "\n";
+        // Due at once, when the station's start-up (some seconds) is long done.
+        capture << "20\t" << call << ">TEKO,WIDE*:" << info << "\n";
     }
     capture.close();
     const std::string log = (dir_ / "tnc.log").string();
