@@ -67,7 +67,7 @@ void Display::set_cell_geometry() {
     drop_waiting_cells(kUnknown);
 }
 
-void Display::drop_waiting_cells(std::uint32_t drawn_key) {
+void Display::drop_waiting_cells(CellKey drawn_key) {
     drawn_.fill(drawn_key);
     wanted_.fill(kUnknown);
     waiting_in_row_.fill(0);
@@ -75,9 +75,32 @@ void Display::drop_waiting_cells(std::uint32_t drawn_key) {
 }
 
 // Cells whose pixels are all background have one key whatever the glyph.
-std::uint32_t Display::cell_key(unsigned char c, std::uint8_t fg, std::uint8_t bg) const {
-    if (fg == bg || blank_glyph_[c]) return 0x01000000u | (std::uint32_t{bg} << 16);
-    return 0x02000000u | (std::uint32_t{bg} << 16) | (std::uint32_t{fg} << 8) | c;
+Display::CellKey Display::cell_key(unsigned char c, std::uint8_t fg, std::uint8_t bg) const {
+    if (fg == bg || blank_glyph_[c]) return 0x01000000u | (CellKey{bg} << 16);
+    return 0x02000000u | (CellKey{bg} << 16) | (CellKey{fg} << 8) | c;
+}
+
+bool Display::add_second_overlay(CellKey& key, int row, std::uint8_t colour) {
+    if (key == kUnknown) return false;
+    const auto entry =
+        static_cast<std::uint16_t>(0x8000u | (static_cast<unsigned>(row) << 4) | colour);
+    auto first = static_cast<std::uint16_t>(key >> 32),
+         second = static_cast<std::uint16_t>(key >> 48);
+    auto row_of = [](std::uint16_t e) { return static_cast<unsigned>((e >> 4) & 0x1F); };
+    if (first != 0 && row_of(first) == static_cast<unsigned>(row)) {
+        first = entry;
+    } else if (second != 0 && row_of(second) == static_cast<unsigned>(row)) {
+        second = entry;
+    } else if (first == 0) {
+        first = entry;
+    } else if (second == 0) {
+        second = entry;
+    } else {
+        return false;
+    }
+    if (second != 0 && (first == 0 || row_of(second) < row_of(first))) std::swap(first, second);
+    key = (key & 0xFFFFFFFFull) | (CellKey{first} << 32) | (CellKey{second} << 48);
+    return true;
 }
 
 void Display::forget_cells(int x1, int y1, int x2, int y2) {
@@ -127,14 +150,13 @@ void Display::print(std::string_view text, bool line_end) {
         }
         // A run of glyphs on this row, its colours worked out once.
         const std::uint8_t fg = ink(fg_), bg = ink(bg_);
-        const std::uint32_t blank = 0x01000000u | (std::uint32_t{bg} << 16);
-        const std::uint32_t glyph =
-            fg == bg ? 0 : 0x02000000u | (std::uint32_t{bg} << 16) | (std::uint32_t{fg} << 8);
+        const CellKey blank = 0x01000000u | (CellKey{bg} << 16);
+        const CellKey glyph = fg == bg ? 0 : 0x02000000u | (CellKey{bg} << 16) | (CellKey{fg} << 8);
         // set_cell for each glyph of the run, its counts added up once.
         const auto r = static_cast<std::size_t>(row_ - 1);
         unsigned char* shadow = cells_[r].data();
-        std::uint32_t* wanted = &wanted_[r * kTextCols];
-        const std::uint32_t* drawn = &drawn_[r * kTextCols];
+        CellKey* wanted = &wanted_[r * kTextCols];
+        const CellKey* drawn = &drawn_[r * kTextCols];
         // The run: up to the next control character or the end of the row.
         std::size_t end = i + 1;
         const std::size_t row_end = i + static_cast<std::size_t>(kTextCols + 1 - col_);
@@ -148,9 +170,9 @@ void Display::print(std::string_view text, bool line_end) {
                 const auto g = static_cast<unsigned char>(text[i + k]);
                 const std::size_t at = first + k;
                 shadow[at] = g;
-                const std::uint32_t key = key_of(g);
-                const std::uint32_t was = wanted[at];
-                const std::uint32_t now = key == drawn[at] ? kUnknown : key;
+                const CellKey key = key_of(g);
+                const CellKey was = wanted[at];
+                const CellKey now = key == drawn[at] ? kUnknown : key;
                 wanted[at] = now;
                 change += static_cast<int>(now != kUnknown) - static_cast<int>(was != kUnknown);
             }
@@ -163,7 +185,7 @@ void Display::print(std::string_view text, bool line_end) {
                     run_keys_[static_cast<std::size_t>(g)] =
                         glyph == 0 || blank_glyph_[static_cast<std::size_t>(g)]
                             ? blank
-                            : glyph | static_cast<std::uint32_t>(g);
+                            : glyph | static_cast<CellKey>(g);
                 run_keys_colours_ = colours;
             }
             store([&](unsigned char g) { return run_keys_[g]; });
@@ -208,10 +230,10 @@ void Display::draw_char(int row, int col, unsigned char c) {
     set_cell(row, col, c, cell_key(c, ink(fg_), ink(bg_)));
 }
 
-void Display::set_cell(int row, int col, unsigned char c, std::uint32_t key) {
+void Display::set_cell(int row, int col, unsigned char c, CellKey key) {
     cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] = c;
     const auto cell = static_cast<std::size_t>((row - 1) * kTextCols + col - 1);
-    std::uint32_t& wanted = wanted_[cell];
+    CellKey& wanted = wanted_[cell];
     const bool was_waiting = wanted != kUnknown;
     wanted = key == drawn_[cell] ? kUnknown : key;  // nothing to draw when it shows this already
     const int change = (wanted != kUnknown) - was_waiting;
@@ -242,7 +264,7 @@ void Display::settle_cells(int x1, int y1, int x2, int y2) const {
 
 // Draws the glyph a cell waits for into the pixels.
 void Display::draw_cell(std::size_t cell) const {
-    const std::uint32_t key = wanted_[cell];
+    const CellKey key = wanted_[cell];
     wanted_[cell] = kUnknown;
     drawn_[cell] = key;
     const auto c = static_cast<unsigned char>(key & 0xFF);
@@ -267,6 +289,14 @@ void Display::draw_cell(std::size_t cell) const {
         std::memcpy(out, &eight, 8);
     }
     for (; r < h; ++r, out += stride) std::memcpy(out, &bg8, 8);
+    // Then the level lines drawn across it since.
+    for (const int shift : {32, 48}) {
+        const auto entry = static_cast<unsigned>((key >> shift) & 0xFFFF);
+        if (entry == 0) continue;
+        const auto row = static_cast<std::size_t>((entry >> 4) & 0x1F);
+        const std::uint64_t ink8 = 0x0101010101010101ull * (entry & 15);
+        std::memcpy(&pixels_[(y0 + row) * stride + x0], &ink8, 8);
+    }
 }
 
 void Display::scroll_up() {

@@ -34,6 +34,7 @@ class Presenter {
 
 class Display {
   public:
+    using CellKey = std::uint64_t;  // what a text cell's pixels show (see cell_key)
     static constexpr int kTextRows = 25;
     static constexpr int kTextCols = 80;
     // The standard 16-colour palette as 0xRRGGBB.
@@ -129,7 +130,7 @@ class Display {
   private:
     void draw_char(int row, int col, unsigned char c);
     // Records that a cell shows c, drawn as `key` (see cell_key) when next looked at.
-    void set_cell(int row, int col, unsigned char c, std::uint32_t key);
+    void set_cell(int row, int col, unsigned char c, CellKey key);
     void new_line();
     void scroll_up();
     std::uint8_t ink(int color) const;  // a colour as this mode stores it
@@ -149,8 +150,24 @@ class Display {
     // between two frames is drawn once. drawn_ is what the pixels of a cell
     // show, as a key of the glyph and its colours, or kUnknown once anything
     // else drew there; a cell that already shows its glyph is not drawn again.
-    static constexpr std::uint32_t kUnknown = 0;
-    std::uint32_t cell_key(unsigned char c, std::uint8_t fg, std::uint8_t bg) const;
+    static constexpr CellKey kUnknown = 0;
+    CellKey cell_key(unsigned char c, std::uint8_t fg, std::uint8_t bg) const;
+    // A key also says which pixel rows of the cell a level line later drew
+    // across its whole width, and in which colour: at most two such rows,
+    // the lower-numbered first (bits 32-47 and 48-63, each 0x8000 | row << 4
+    // | colour). False when the key is unknown or has no room for another.
+    static bool add_row_overlay(CellKey& key, int row, std::uint8_t colour) {
+        const CellKey entry = 0x8000u | (static_cast<unsigned>(row) << 4) | colour;
+        // Mostly the same row again, or the first row added.
+        if (((key >> 32) & 0xFFFF) == entry || (key >> 48) == entry) return key != kUnknown;
+        if (key == kUnknown) return false;
+        if ((key >> 32) == 0) {
+            key |= entry << 32;
+            return true;
+        }
+        return add_second_overlay(key, row, colour);
+    }
+    static bool add_second_overlay(CellKey& key, int row, std::uint8_t colour);
     void forget_cell(int x, int y) {
         drawn_[static_cast<std::size_t>(cell_row_of_y_[static_cast<std::size_t>(y)] * kTextCols +
                                         (x >> 3))] = kUnknown;
@@ -168,7 +185,7 @@ class Display {
     }
     void settle_cells(int x1, int y1, int x2, int y2) const;
     void draw_cell(std::size_t cell) const;
-    void drop_waiting_cells(std::uint32_t drawn_key);
+    void drop_waiting_cells(CellKey drawn_key);
 
     std::unique_ptr<Presenter> presenter_;
     DisplayMode mode_ = DisplayMode::Ega;
@@ -183,8 +200,8 @@ class Display {
     int bg_ = 0;
     bool text_screen_ = false;
     std::uint64_t version_ = 0;
-    mutable std::array<std::uint32_t, kTextRows * kTextCols> drawn_{};
-    mutable std::array<std::uint32_t, kTextRows * kTextCols> wanted_{};  // kUnknown: nothing waits
+    mutable std::array<CellKey, kTextRows * kTextCols> drawn_{};
+    mutable std::array<CellKey, kTextRows * kTextCols> wanted_{};  // kUnknown: nothing waits
     mutable std::array<int, kTextRows> waiting_in_row_{};
     mutable int waiting_ = 0;
     std::array<std::uint8_t, 350> cell_row_of_y_{};  // the text row (from 0) of a pixel row
@@ -192,6 +209,6 @@ class Display {
     const class Font* font_ = nullptr;               // the mode's font
     // The cell keys of every glyph in the colours (fg << 8 | bg) of the last long run printed.
     static constexpr std::uint32_t kNoRunKeys = 0xFFFFFFFFu;
-    std::array<std::uint32_t, 256> run_keys_{};
+    std::array<CellKey, 256> run_keys_{};
     std::uint32_t run_keys_colours_ = kNoRunKeys;
 };

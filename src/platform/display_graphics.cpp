@@ -86,7 +86,8 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
     // spans: the same pixels and pattern phases as the walk below. Their
     // cells are drawn first; a slanting line draws only the cells it sets a
     // pixel in.
-    if (ay == by || ax == bx) {
+    // A solid level line draws the text under it itself (hline).
+    if ((ay == by && pattern != 0xFFFF) || (ax == bx && ay != by)) {
         settle(static_cast<int>(std::clamp(ax, -1LL, 1LL << 20)),
                static_cast<int>(std::clamp(ay, -1LL, 1LL << 20)),
                static_cast<int>(std::clamp(bx, -1LL, 1LL << 20)),
@@ -234,7 +235,11 @@ void Display::box(int x1, int y1, int x2, int y2, int color) {
 }
 
 // A span of one pixel row, eight pixels (one cell) at a time where it can;
-// only cells whose pixels change forget the glyph they showed.
+// only cells whose pixels change forget the glyph they showed. A cell the
+// span crosses whole keeps its key with the span's row added to it, and a
+// cell still waiting to be drawn takes the row into what it waits for, so
+// that text outlined again and again is not drawn again; the other cells
+// it touches are drawn first.
 void Display::hline(int x1, int x2, int y, std::uint8_t c) {
     if (y < 0 || y >= height()) return;
     x1 = std::max(x1, 0);
@@ -242,21 +247,45 @@ void Display::hline(int x1, int x2, int y, std::uint8_t c) {
     if (x1 > x2) return;
     std::uint8_t* row = &pixels_[static_cast<std::size_t>(y * width())];
     const std::uint64_t c8 = 0x0101010101010101ull * c;
+    const int text_row = cell_row_of_y_[static_cast<std::size_t>(y)];
+    const int row_in_cell = y - text_row * cell_height();
+    int& waiting_here = waiting_in_row_[static_cast<std::size_t>(text_row)];
     int x = x1;
     while (x <= x2) {
+        const auto cell = static_cast<std::size_t>(text_row * kTextCols + (x >> 3));
         if ((x & 7) == 0 && x + 7 <= x2) {
+            CellKey& wanted = wanted_[cell];
+            if (wanted != kUnknown) {
+                if (add_row_overlay(wanted, row_in_cell, c)) {
+                    if (wanted == drawn_[cell]) {  // it shows this already
+                        wanted = kUnknown;
+                        --waiting_here;
+                        --waiting_;
+                    }
+                    x += 8;
+                    continue;
+                }
+                draw_cell(cell);
+                --waiting_here;
+                --waiting_;
+            }
             std::uint64_t eight;
             std::memcpy(&eight, row + x, 8);
             if (eight != c8) {
                 std::memcpy(row + x, &c8, 8);
-                forget_cell(x, y);
+                if (!add_row_overlay(drawn_[cell], row_in_cell, c)) drawn_[cell] = kUnknown;
             }
             x += 8;
             continue;
         }
+        if (wanted_[cell] != kUnknown) {
+            draw_cell(cell);
+            --waiting_here;
+            --waiting_;
+        }
         if (row[x] != c) {
             row[x] = c;
-            forget_cell(x, y);
+            drawn_[cell] = kUnknown;
         }
         ++x;
     }

@@ -350,7 +350,7 @@ TEST(DisplayText, PixelsAreTheSameWhenTheyAreLookedAtLateOrAfterEveryStep) {
         std::mt19937 rng(11);
         auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         for (int step = 0; step < 3000; ++step) {
-            const int op = any(12);
+            const int op = any(14);
             const int a = any(680) - 20, b = any(380) - 15, c = any(680) - 20, e = any(380) - 15;
             const int colour = any(16), row = 1 + any(25), col = 1 + any(80);
             const int back = any(2) ? colour / 2 : -1, radius = any(60);
@@ -388,6 +388,16 @@ TEST(DisplayText, PixelsAreTheSameWhenTheyAreLookedAtLateOrAfterEveryStep) {
                     case 10:
                         d->paint(a, b, colour, colour ^ 5);
                         break;
+                    case 12:
+                    case 13: {
+                        // A text row printed and outlined, as the heard lists do.
+                        const int h = d->cell_height();
+                        d->color(colour, back);
+                        d->locate(row, 1);
+                        d->print(text, false);
+                        d->box(0, (row - 1) * h, 639, row * h - 1, (colour + 3) & 15);
+                        break;
+                    }
                     default:
                         d->pset(a, b, colour);
                         break;
