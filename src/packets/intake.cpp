@@ -26,10 +26,12 @@ bool starts_with(std::string_view s, std::string_view prefix) {
 
 // Lines wait on the port or, already read from it, in the reader's pending
 // buffer; a lone line feed left behind by the last carriage return is no line.
+// What was read already is looked at first: asking the port costs a call.
 bool line_waiting(Program& p, SerialPort& port) {
-    if (port.bytes_waiting() > 0) return true;
-    return std::any_of(p.core.TncPending.begin(), p.core.TncPending.end(),
-                       [](char ch) { return static_cast<unsigned char>(ch) >= ' '; });
+    if (std::any_of(p.core.TncPending.begin(), p.core.TncPending.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) >= ' '; }))
+        return true;
+    return port.bytes_waiting() > 0;
 }
 
 void count_packet(Program& p, int slot) {
