@@ -165,6 +165,11 @@ class Display {
             key |= entry << 32;
             return true;
         }
+        // One row there already, above this one: this one goes second.
+        if ((key >> 48) == 0 && ((key >> 36) & 0x1F) < static_cast<unsigned>(row)) {
+            key |= entry << 48;
+            return true;
+        }
         return add_second_overlay(key, row, colour);
     }
     static bool add_second_overlay(CellKey& key, int row, std::uint8_t colour);
