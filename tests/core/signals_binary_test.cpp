@@ -20,34 +20,13 @@
 
 #include "platform/posix/disk_file_system.h"
 #include "platform/posix/signals.h"
+#include "support/running_station.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-// Polls until done() holds, for at most `within`.
-bool wait_until(const std::function<bool()>& done, Clock::duration within) {
-    const auto give_up = Clock::now() + within;
-    while (!done()) {
-        if (Clock::now() >= give_up) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // teko as a child of the test, on the demonstration data with the simulated
 // TNC logging what the station writes to it.

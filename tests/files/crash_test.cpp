@@ -15,17 +15,11 @@
 #include "files/backup.h"
 #include "files/backup_format.h"
 #include "files_fixture.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The child: saves the backup and the configuration for ever, the range
 // counting the saves so that the parent sees how far it got.

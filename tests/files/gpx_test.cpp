@@ -12,17 +12,11 @@
 #include "core/commands.h"
 #include "files/replay.h"
 #include "files_fixture.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // xmllint's answer for a document: its exit status, and what an XPath gave.
 struct Lint {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "sim/traffic_generator.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ namespace fs = std::filesystem;
 const std::string kTeko = std::string(TEKO_BINARY_DIR) + "/teko";
 const std::string kSim = std::string(TEKO_BINARY_DIR) + "/tools/tncsim/teko-tnc-sim";
 const fs::path kData = fs::path(TEKO_SOURCE_DIR) / "data";
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A station of the generator with this seed that acknowledges at once.
 std::string prompt_station(std::uint64_t seed) {

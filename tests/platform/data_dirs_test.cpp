@@ -13,17 +13,11 @@
 #include <sstream>
 
 #include "platform/file_system.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace stdfs = std::filesystem;
-
-std::string slurp(const stdfs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void put(const stdfs::path& p, const std::string& text) {
     stdfs::create_directories(p.parent_path());

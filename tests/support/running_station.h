@@ -52,4 +52,5 @@ class RunningStation {
 };
 
 // Polls until done() holds, for at most `within`.
-bool wait_until(const std::function<bool()>& done, RunningStation::Wait within);
+bool wait_until(const std::function<bool()>& done,
+                RunningStation::Wait within = RunningStation::kGenerous);

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,13 +23,6 @@ namespace fs = std::filesystem;
 const std::string kTeko = std::string(TEKO_BINARY_DIR) + "/teko";
 const std::string kSim = std::string(TEKO_BINARY_DIR) + "/tools/tncsim/teko-tnc-sim";
 const fs::path kData = fs::path(TEKO_SOURCE_DIR) / "data";
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class OnTheAir : public ::testing::Test {
   protected:

@@ -22,6 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/running_station.h"
+#include "support/test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,13 +32,6 @@ namespace fs = std::filesystem;
 const std::string kTeko = std::string(TEKO_BINARY_DIR) + "/teko";
 const std::string kSim = std::string(TEKO_BINARY_DIR) + "/tools/tncsim/teko-tnc-sim";
 const fs::path kData = fs::path(TEKO_SOURCE_DIR) / "data";
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs a program with its output into a file; the process id.
 pid_t spawn(const std::vector<std::string>& args, const fs::path& output) {
@@ -58,16 +54,6 @@ void stop(pid_t& pid) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     pid = -1;
-}
-
-// Polls until the condition holds or the limit passes; true when it held.
-bool wait_until(const std::function<bool()>& done, int seconds = 60) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < limit) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
 }
 
 struct Case {
@@ -116,7 +102,8 @@ class Reconnect : public ::testing::TestWithParam<Case> {
         }
         const fs::path out = dir_ / "sim.out";
         sim_ = spawn(args, out);
-        ASSERT_TRUE(wait_until([&] { return slurp(out).find('\n') != std::string::npos; }, 30))
+        ASSERT_TRUE(wait_until([&] { return slurp(out).find('\n') != std::string::npos; },
+                               std::chrono::seconds(30)))
             << slurp(out);
         if (c.tcp) {
             const std::string where = slurp(out);
@@ -146,7 +133,7 @@ class Reconnect : public ::testing::TestWithParam<Case> {
                 }
                 return !text.empty();
             },
-            20);
+            std::chrono::seconds(20));
         return text;
     }
     // The texts, and the calls at the start of a line of the POSITS list.

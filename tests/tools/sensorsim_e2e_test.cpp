@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,13 +21,6 @@ namespace fs = std::filesystem;
 const std::string kTeko = std::string(TEKO_BINARY_DIR) + "/teko";
 const std::string kSim = std::string(TEKO_BINARY_DIR) + "/tools/sensorsim/teko-sensor-sim";
 const fs::path kData = fs::path(TEKO_SOURCE_DIR) / "data";
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The demonstration configuration with a sensor on COM2: (lines 15, 16, 19, 20, 22).
 void write_config(const fs::path& to, bool weather) {

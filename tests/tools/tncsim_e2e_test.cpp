@@ -21,6 +21,7 @@
 #include "platform/sim/capture.h"
 #include "sim/traffic_generator.h"
 #include "support/running_station.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ namespace fs = std::filesystem;
 const std::string kTeko = std::string(TEKO_BINARY_DIR) + "/teko";
 const std::string kSim = std::string(TEKO_BINARY_DIR) + "/tools/tncsim/teko-tnc-sim";
 const fs::path kData = fs::path(TEKO_SOURCE_DIR) / "data";
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string run_output(const std::string& command) {
     std::string out;
