@@ -9,34 +9,28 @@
 #include <vector>
 
 #include "base/text.h"
+#include "platform/serial_port.h"
 #include "platform/sim/tnc_simulator.h"
 #include "platform/sim_serial_port.h"
 #include "support/harness.h"
 
-class RecordingPort : public SerialPort {
+class RecordingPort : public ForwardingPort {
   public:
-    explicit RecordingPort(std::unique_ptr<SimSerialPort> inner) : inner_(std::move(inner)) {}
-    int open(std::string_view params, int receive_buffer) override {
-        return inner_->open(params, receive_buffer);
-    }
-    void close() override { inner_->close(); }
-    bool is_open() const override { return inner_->is_open(); }
-    int bytes_waiting() override { return inner_->bytes_waiting(); }
-    std::string read(int n) override { return inner_->read(n); }
+    explicit RecordingPort(std::unique_ptr<SimSerialPort> inner)
+        : ForwardingPort(std::move(inner)), sim_(static_cast<SimSerialPort*>(inner_.get())) {}
     int write(std::string_view bytes) override {
         written += bytes;
         writes.emplace_back(now(), std::string(bytes));
         return inner_->write(bytes);
     }
-    int take_error() override { return inner_->take_error(); }
-    sim::TncSimulator& tnc() { return inner_->tnc(); }
+    sim::TncSimulator& tnc() { return sim_->tnc(); }
     std::function<double()> now;
 
     std::string written;
     std::vector<std::pair<double, std::string>> writes;
 
   private:
-    std::unique_ptr<SimSerialPort> inner_;
+    SimSerialPort* sim_;  // the port behind, owned by ForwardingPort
 };
 
 struct SimStation {
