@@ -97,11 +97,8 @@ class Station {
 class TekoSignals : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("teko_signals_" + std::to_string(std::random_device()()) + "_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = fresh_test_folder("teko_signals_",
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::copy(fs::path(TEKO_SOURCE_DIR) / "data", dir / "data",
                  fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     }

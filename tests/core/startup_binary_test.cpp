@@ -36,11 +36,8 @@ PngSize png_size(const fs::path& file) {
 class TekoBinary : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("teko_binary_" + std::to_string(std::random_device()()) + "_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = fresh_test_folder("teko_binary_",
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         // A copy of the shipped data, so that nothing the run writes lands in the source tree.
         fs::copy(fs::path(TEKO_SOURCE_DIR) / "data", dir / "data", fs::copy_options::recursive);
     }

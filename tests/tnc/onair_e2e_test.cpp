@@ -28,17 +28,8 @@ class OnTheAir : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!fs::exists(kTeko) || !fs::exists(kSim)) GTEST_SKIP() << "binaries not built";
-        dir_ = fs::temp_directory_path() /
-               ("teko_onair_" + std::to_string(std::random_device()()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        for (const char* d : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(dir_ / d);
-        fs::copy_file(kData / "demo" / "RESTORE.TNC", dir_ / "RESTORE.TNC");
-        const fs::path maps = fs::exists(kData / "MAPLIST.tko")
-                                  ? kData
-                                  : fs::path(TEKO_SOURCE_DIR) / "tests" / "map" / "fixtures";
-        fs::create_symlink(maps / "MAPLIST.tko", dir_ / "MAPLIST.tko");
-        fs::create_directory_symlink(maps / "MAPS", dir_ / "MAPS");
+        dir_ = fresh_station_folder(
+            "teko_onair_", ::testing::UnitTest::GetInstance()->current_test_info()->name());
         // A quiet channel: nothing is heard during the run.
         std::ofstream(dir_ / "quiet.cap") << "9999\tW1ABC>TEKO:much later\n";
     }

@@ -49,20 +49,10 @@ class TncSimEndToEnd : public ::testing::Test {
             GTEST_SKIP() << "this teko has no --com1 option yet";
         }
         // One folder per test and run: ctest runs the tests side by side.
-        dir_ = fs::temp_directory_path() /
-               ("teko_e2e_" + std::to_string(std::random_device()()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        for (const char* d : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(dir_ / d);
+        dir_ = fresh_station_folder(
+            "teko_e2e_", ::testing::UnitTest::GetInstance()->current_test_info()->name());
         // The demonstration configuration: N0CALL near 39N 76.5W, its TNC on COM1:.
         fs::copy_file(kData / "demo" / "CFIG313.TKO", dir_ / "CFIG313.TKO");
-        fs::copy_file(kData / "demo" / "RESTORE.TNC", dir_ / "RESTORE.TNC");
-        // The bundled maps, or the map tests' small set where there are none.
-        const fs::path maps = fs::exists(kData / "MAPLIST.tko")
-                                  ? kData
-                                  : fs::path(TEKO_SOURCE_DIR) / "tests" / "map" / "fixtures";
-        fs::create_symlink(maps / "MAPLIST.tko", dir_ / "MAPLIST.tko");
-        fs::create_directory_symlink(maps / "MAPS", dir_ / "MAPS");
     }
     void TearDown() override {
         if (!dir_.empty()) fs::remove_all(dir_);

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/serial_backends.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -16,10 +17,8 @@ namespace fs = std::filesystem;
 class SimPortTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("teko_sim_port_" + std::to_string(std::random_device()()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+        dir_ = fresh_test_folder("teko_sim_port_",
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         clock.set(2026, 12, 22, 3600);
     }
     void TearDown() override { fs::remove_all(dir_); }
