@@ -83,10 +83,9 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         bx = std::llround(fx2), by = std::llround(fy2);
     }
     // Level and upright lines, the row outlines and most map borders, as
-    // spans: the same pixels and pattern phases as the walk below. Their
-    // cells are drawn first; a slanting line draws only the cells it sets a
-    // pixel in.
-    // A solid level line draws the text under it itself (hline).
+    // spans: the same pixels and pattern phases as the walk below. The text
+    // waiting under them is drawn first (a solid level line's hline does
+    // that itself); a slanting line draws only the text cells it crosses.
     if ((ay == by && pattern != 0xFFFF) || (ax == bx && ay != by)) {
         settle(static_cast<int>(std::clamp(ax, -1LL, 1LL << 20)),
                static_cast<int>(std::clamp(ay, -1LL, 1LL << 20)),
@@ -131,34 +130,32 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
     auto minor_steps = [&](long long k) { return (2 * across * k + along) / (2 * along); };
     auto x_at = [&](long long k) { return ax + sx * (x_major ? k : minor_steps(k)); };
     auto y_at = [&](long long k) { return ay + sy * (x_major ? minor_steps(k) : k); };
+    // The first step k in [a, b) for which good(k) holds (b when none does),
+    // for a good() that once true stays true.
+    auto first_where = [](long long a, long long b, auto good) {
+        while (a < b) {
+            const long long m = a + (b - a) / 2;
+            if (good(m))
+                b = m;
+            else
+                a = m + 1;
+        }
+        return a;
+    };
     long long first = 0, last = along;
     // Narrows [first, last] to the steps whose coordinate lies in [lo, hi].
     auto keep_within = [&](auto at, long long step, long long lo, long long hi) {
-        auto find_first = [&](auto good) {  // the first k in [first, last + 1] with good(k)
-            long long a = first, b = last + 1;
-            while (a < b) {
-                const long long m = a + (b - a) / 2;
-                if (good(m))
-                    b = m;
-                else
-                    a = m + 1;
-            }
-            return a;
-        };
-        if (step > 0) {
-            const long long in = find_first([&](long long k) { return at(k) >= lo; });
-            const long long out = find_first([&](long long k) { return at(k) > hi; });
-            first = in, last = out - 1;
-        } else {
-            const long long in = find_first([&](long long k) { return at(k) <= hi; });
-            const long long out = find_first([&](long long k) { return at(k) < lo; });
-            first = in, last = out - 1;
-        }
+        const long long in = first_where(
+            first, last + 1, [&](long long k) { return step > 0 ? at(k) >= lo : at(k) <= hi; });
+        const long long out = first_where(
+            first, last + 1, [&](long long k) { return step > 0 ? at(k) > hi : at(k) < lo; });
+        first = in, last = out - 1;
     };
     auto on_screen = [&](long long x, long long y) {
         return x >= 0 && y >= 0 && x < width() && y < height();
     };
-    if (!on_screen(ax, ay) || !on_screen(bx, by)) {  // both ends on the screen: every step is
+    // With both ends on the screen every step is; otherwise the line is cut.
+    if (!on_screen(ax, ay) || !on_screen(bx, by)) {
         keep_within(x_at, sx, 0, width() - 1);
         if (first > last) return;
         keep_within(y_at, sy, 0, height() - 1);
@@ -179,19 +176,16 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
     // cells between where the line enters the row and where it leaves it.
     if (waiting_ > 0) {
         for (long long k = first; k <= last;) {
-            const int r = cell_row_of_y_[static_cast<std::size_t>(y_at(k))];
-            long long lo = k, hi = last;  // the last step still in row r
-            while (lo < hi) {
-                const long long mid = lo + (hi - lo + 1) / 2;
-                if (cell_row_of_y_[static_cast<std::size_t>(y_at(mid))] == r)
-                    lo = mid;
-                else
-                    hi = mid - 1;
-            }
+            auto row_at = [&](long long step) {
+                return cell_row_of_y_[static_cast<std::size_t>(y_at(step))];
+            };
+            const int r = row_at(k);
+            const long long end =
+                first_where(k, last + 1, [&](long long j) { return row_at(j) != r; });
             if (waiting_in_row_[static_cast<std::size_t>(r)] > 0)
                 settle(static_cast<int>(x_at(k)), static_cast<int>(y_at(k)),
-                       static_cast<int>(x_at(lo)), static_cast<int>(y_at(lo)));
-            k = lo + 1;
+                       static_cast<int>(x_at(end - 1)), static_cast<int>(y_at(end - 1)));
+            k = end;
         }
     }
     auto walk = [&](auto solid, auto level) {
