@@ -168,80 +168,59 @@ NumberText number_text(std::string_view s) {
     return n;
 }
 
-// The common case, a plain decimal without exponent of at most 15
-// significant digits and 22 decimals, read exactly: the digits as a whole
-// number and the power of ten are both exact doubles, so their quotient is
-// the correctly rounded value, the one strtod gives. False when the text is
-// anything else.
-bool plain_decimal(std::string_view t, double& out) {
+// The common case, read in one pass from the text itself: blanks, a sign,
+// and a plain decimal of at most 15 significant digits and 22 decimals with
+// no exponent after it. The digits as a whole number and the power of ten
+// are both exact doubles, so their quotient is the correctly rounded value,
+// the one strtod gives. False when the text is anything else (value then 0
+// when it has no digits at all, as VAL reads it).
+bool plain_decimal(std::string_view s, float& value) {
     std::size_t i = 0;
-    const bool negative = !t.empty() && t[0] == '-';
-    if (negative) ++i;
+    const std::size_t size = s.size();
+    while (i < size && (s[i] == ' ' || s[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < size && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    while (i < size && s[i] == ' ') ++i;
     std::uint64_t whole = 0;
     int digits = 0, decimals = 0;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        const char c = t[i];
-        if (c == '.') {
+    bool point = false, any = false;
+    for (; i < size; ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (point) ++decimals;
+            if (whole == 0 && c == '0') continue;  // leading zeros count for nothing
+            if (++digits > 15) return false;
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        } else if (c == '.' && !point) {
             point = true;
-            continue;
+        } else {
+            break;
         }
-        if (c < '0' || c > '9') return false;  // the exponent
-        if (point) ++decimals;
-        if (whole == 0 && c == '0') continue;  // leading zeros count for nothing
-        if (++digits > 15) return false;
-        whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    value = 0.0f;
+    if (!any) return true;
+    // An exponent letter counts only with digits after it (and a sign).
+    if (i < size && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        std::size_t j = i + 1;
+        if (j < size && (s[j] == '-' || s[j] == '+')) ++j;
+        if (j < size && s[j] >= '0' && s[j] <= '9') return false;
     }
     if (decimals > 22) return false;
     const double v = static_cast<double>(whole) / kPowersOfTen[decimals];
-    out = negative ? -v : v;
+    value = static_cast<float>(negative ? -v : v);
     return true;
 }
 }  // namespace
 
 float val(std::string_view s) {
-    // Most texts the station reads are short plain decimals: read in one
-    // pass, to the same value as the reading below gives.
-    {
-        std::size_t i = 0;
-        const std::size_t size = s.size();
-        while (i < size && (s[i] == ' ' || s[i] == '\t')) ++i;
-        bool negative = false;
-        if (i < size && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-        while (i < size && s[i] == ' ') ++i;
-        std::uint64_t whole = 0;
-        int digits = 0, decimals = 0;
-        bool point = false, any = false, plain = true;
-        for (; i < size; ++i) {
-            const char c = s[i];
-            if (c >= '0' && c <= '9') {
-                any = true;
-                if (point) ++decimals;
-                if (whole == 0 && c == '0') continue;
-                if (++digits > 15) {
-                    plain = false;
-                    break;
-                }
-                whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
-            } else if (c == '.' && !point) {
-                point = true;
-            } else {
-                break;
-            }
-        }
-        if (!any) return 0.0f;
-        if (i < size && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) plain = false;
-        if (plain && decimals <= 22) {
-            const double v = static_cast<double>(whole) / kPowersOfTen[decimals];
-            return static_cast<float>(negative ? -v : v);
-        }
-    }
+    // Most texts the station reads are short plain decimals.
+    if (float plain = 0.0f; plain_decimal(s, plain)) return plain;
     const NumberText n = number_text(s);
     if (!n.any) return 0.0f;
     // Read as a double, correctly rounded as strtod reads it, then to 32 bits.
     const std::string_view t = n.view();
     double v = 0;
-    if (plain_decimal(t, v)) return static_cast<float>(v);
     const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (error != std::errc() || end != t.data() + t.size()) {
         // Out of a double's range (or anything from_chars declines): strtod
