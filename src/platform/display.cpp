@@ -80,7 +80,7 @@ Display::CellKey Display::cell_key(unsigned char c, std::uint8_t fg, std::uint8_
     return 0x02000000u | (CellKey{bg} << 16) | (CellKey{fg} << 8) | c;
 }
 
-bool Display::add_second_overlay(CellKey& key, int row, std::uint8_t colour) {
+bool Display::add_row_overlay_in_general(CellKey& key, int row, std::uint8_t colour) {
     if (key == kUnknown) return false;
     const auto entry =
         static_cast<std::uint16_t>(0x8000u | (static_cast<unsigned>(row) << 4) | colour);
@@ -150,8 +150,6 @@ void Display::print(std::string_view text, bool line_end) {
         }
         // A run of glyphs on this row, its colours worked out once.
         const std::uint8_t fg = ink(fg_), bg = ink(bg_);
-        const CellKey blank = 0x01000000u | (CellKey{bg} << 16);
-        const CellKey glyph = fg == bg ? 0 : 0x02000000u | (CellKey{bg} << 16) | (CellKey{fg} << 8);
         // set_cell for each glyph of the run, its counts added up once.
         const auto r = static_cast<std::size_t>(row_ - 1);
         unsigned char* shadow = cells_[r].data();
@@ -183,15 +181,12 @@ void Display::print(std::string_view text, bool line_end) {
             if (run_keys_colours_ != colours) {
                 for (int g = 0; g < 256; ++g)
                     run_keys_[static_cast<std::size_t>(g)] =
-                        glyph == 0 || blank_glyph_[static_cast<std::size_t>(g)]
-                            ? blank
-                            : glyph | static_cast<CellKey>(g);
+                        cell_key(static_cast<unsigned char>(g), fg, bg);
                 run_keys_colours_ = colours;
             }
             store([&](unsigned char g) { return run_keys_[g]; });
         } else {
-            store(
-                [&](unsigned char g) { return glyph == 0 || blank_glyph_[g] ? blank : glyph | g; });
+            store([&](unsigned char g) { return cell_key(g, fg, bg); });
         }
         col_ += static_cast<int>(count);
         i = end - 1;

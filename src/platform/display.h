@@ -170,9 +170,10 @@ class Display {
             key |= entry << 48;
             return true;
         }
-        return add_second_overlay(key, row, colour);
+        return add_row_overlay_in_general(key, row, colour);
     }
-    static bool add_second_overlay(CellKey& key, int row, std::uint8_t colour);
+    // Any case: a row already there takes the new colour, rows kept in order.
+    static bool add_row_overlay_in_general(CellKey& key, int row, std::uint8_t colour);
     void forget_cell(int x, int y) {
         drawn_[static_cast<std::size_t>(cell_row_of_y_[static_cast<std::size_t>(y)] * kTextCols +
                                         (x >> 3))] = kUnknown;
