@@ -250,9 +250,7 @@ void Display::settle_cells(int x1, int y1, int x2, int y2) const {
         for (int col = x1 >> 3; col <= x2 >> 3 && in_row > 0; ++col) {
             const auto cell = static_cast<std::size_t>(r * kTextCols + col);
             if (wanted_[cell] == kUnknown) continue;
-            draw_cell(cell);
-            --in_row;
-            --waiting_;
+            draw_cell(cell);  // counts it out of in_row
         }
     }
 }
@@ -262,6 +260,8 @@ void Display::draw_cell(std::size_t cell) const {
     const CellKey key = wanted_[cell];
     wanted_[cell] = kUnknown;
     drawn_[cell] = key;
+    --waiting_in_row_[cell / kTextCols];
+    --waiting_;
     const auto c = static_cast<unsigned char>(key & 0xFF);
     const auto fg = static_cast<std::uint8_t>((key >> 8) & 15);
     const auto bg = static_cast<std::uint8_t>((key >> 16) & 15);

@@ -260,8 +260,6 @@ void Display::hline(int x1, int x2, int y, std::uint8_t c) {
                     continue;
                 }
                 draw_cell(cell);
-                --waiting_here;
-                --waiting_;
             }
             std::uint64_t eight;
             std::memcpy(&eight, row + x, 8);
@@ -272,11 +270,7 @@ void Display::hline(int x1, int x2, int y, std::uint8_t c) {
             x += 8;
             continue;
         }
-        if (wanted_[cell] != kUnknown) {
-            draw_cell(cell);
-            --waiting_here;
-            --waiting_;
-        }
+        if (wanted_[cell] != kUnknown) draw_cell(cell);
         if (row[x] != c) {
             row[x] = c;
             drawn_[cell] = kUnknown;
