@@ -44,11 +44,8 @@ void common_tail(Program& p, MonitoredPacket& m, const std::string& prefix, int 
     }
 }
 
-std::string record_start(const Program& p, const MonitoredPacket& m) {
-    return m.key + p.core.HeardTime + " ";
-}
-
-// The same into out, keeping out's storage.
+// A record's start: the key, the heard time and a blank, into out (keeping
+// its storage).
 void start_record(std::string& out, const Program& p, const MonitoredPacket& m) {
     out.assign(m.key);
     out += p.core.HeardTime;
@@ -144,8 +141,10 @@ bool decode_grid(Program& p, MonitoredPacket& m) {
         text::put(position, 6, "   ");  // nor the decimals of a four-character square
         text::put(position, 16, "   ");
     }
-    p.packets.WorkRecord =
-        text::pad(record_start(p, m) + "!******" + position + comment_text, kWorkRecordWidth);
+    std::string& work = p.packets.WorkRecord;
+    start_record(work, p, m);
+    work += "!******" + position + comment_text;
+    work.resize(kWorkRecordWidth, ' ');
     common_tail(p, m, "", m.c + (six ? 9 : 7));
     return true;
 }
