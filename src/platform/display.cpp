@@ -31,7 +31,7 @@ static_assert(std::endian::native == std::endian::little,
 }  // namespace
 
 Display::Display(std::unique_ptr<Presenter> presenter) : presenter_(std::move(presenter)) {
-    pixels_.assign(static_cast<std::size_t>(width() * height()), 0);
+    place_window(0);
     for (auto& r : cells_) r.fill(' ');
     set_cell_geometry();
     if (presenter_) presenter_->attach(this);
@@ -46,9 +46,14 @@ bool Display::set_mode(DisplayMode mode) {
     if (presenter_ && !presenter_->supports(mode)) return false;
     mode_ = mode;
     set_cell_geometry();
-    pixels_.assign(static_cast<std::size_t>(width() * height()), 0);
+    place_window(0);
     cls();
     return true;
+}
+
+void Display::place_window(std::size_t first_row) {
+    pixel_store_.resize(2 * pixel_count());
+    pixels_ = pixel_store_.data() + first_row * static_cast<std::size_t>(width());
 }
 
 void Display::set_cell_geometry() {
@@ -210,7 +215,7 @@ void Display::color(int foreground, int background) {
 
 void Display::cls() {
     ++version_;
-    std::fill(pixels_.begin(), pixels_.end(), ink(bg_));
+    std::fill_n(pixels_, pixel_count(), ink(bg_));
     for (auto& r : cells_) r.fill(' ');
     drop_waiting_cells(cell_key(' ', ink(bg_), ink(bg_)));
     row_ = col_ = 1;
@@ -271,7 +276,7 @@ void Display::draw_cell(std::size_t cell) const {
     const int glyph_rows = blank ? 0 : std::min(h, font_->height());
     const auto x0 = static_cast<std::size_t>(cell % kTextCols) * 8;
     const auto y0 = static_cast<std::size_t>(cell / kTextCols) * static_cast<std::size_t>(h);
-    std::uint8_t* out = &pixels_[y0 * static_cast<std::size_t>(width()) + x0];
+    std::uint8_t* out = pixels_ + y0 * static_cast<std::size_t>(width()) + x0;
     const auto stride = static_cast<std::size_t>(width());
     // Eight pixels at a time: each glyph row's bits pick foreground or
     // background bytes through a mask of 0xFF/0x00 bytes; rows without a
@@ -290,19 +295,32 @@ void Display::draw_cell(std::size_t cell) const {
         if (entry == 0) continue;
         const auto row = static_cast<std::size_t>((entry >> 4) & 0x1F);
         const std::uint64_t ink8 = 0x0101010101010101ull * (entry & 15);
-        std::memcpy(&pixels_[(y0 + row) * stride + x0], &ink8, 8);
+        std::memcpy(pixels_ + (y0 + row) * stride + x0, &ink8, 8);
     }
 }
 
+// The text, what the cells show and wait for, and the pixels all move up a
+// row; the cells of the top row that were still waiting go with it.
 void Display::scroll_up() {
-    settle_all();
     std::rotate(cells_.begin(), cells_.begin() + 1, cells_.end());
     cells_.back().fill(' ');
     std::rotate(drawn_.begin(), drawn_.begin() + kTextCols, drawn_.end());
     std::fill(drawn_.end() - kTextCols, drawn_.end(), cell_key(' ', ink(bg_), ink(bg_)));
+    waiting_ -= waiting_in_row_.front();
+    std::rotate(wanted_.begin(), wanted_.begin() + kTextCols, wanted_.end());
+    std::fill(wanted_.end() - kTextCols, wanted_.end(), kUnknown);
+    std::rotate(waiting_in_row_.begin(), waiting_in_row_.begin() + 1, waiting_in_row_.end());
+    waiting_in_row_.back() = 0;
     const auto row_bytes = static_cast<std::size_t>(width() * cell_height());
-    std::memmove(pixels_.data(), pixels_.data() + row_bytes, pixels_.size() - row_bytes);
-    std::fill(pixels_.end() - static_cast<std::ptrdiff_t>(row_bytes), pixels_.end(), ink(bg_));
+    const std::size_t count = pixel_count();
+    std::uint8_t* const store_end = pixel_store_.data() + pixel_store_.size();
+    if (pixels_ + count + row_bytes <= store_end) {
+        pixels_ += row_bytes;
+    } else {
+        std::memmove(pixel_store_.data(), pixels_ + row_bytes, count - row_bytes);
+        pixels_ = pixel_store_.data();
+    }
+    std::fill_n(pixels_ + (count - row_bytes), row_bytes, ink(bg_));
 }
 
 std::string Display::text_row(int row) const {
@@ -336,7 +354,7 @@ bool Display::screenshot(const std::string& png_path) const {
     if (ext == ".png" || ext == ".PNG") txt_path.resize(png_path.size() - 4);
     txt_path += ".txt";
     settle_all();
-    if (!write_palette_png(png_path, width(), height(), pixels_, kPalette)) return false;
+    if (!write_palette_png(png_path, width(), height(), pixels(), kPalette)) return false;
     std::ofstream txt(txt_path, std::ios::binary | std::ios::trunc);
     txt << text_dump();
     txt.close();

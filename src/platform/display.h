@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -106,9 +107,9 @@ class Display {
     // --- reading the screen back ---
     std::string text_row(int row) const;  // 80 characters, blank where nothing was printed
     unsigned char text_cell(int row, int col) const;
-    const std::vector<std::uint8_t>& pixels() const {
+    std::span<const std::uint8_t> pixels() const {
         settle_all();
-        return pixels_;
+        return {pixels_, pixel_count()};
     }
     // The 25 text rows as UTF-8 lines, trailing blanks removed.
     std::string text_dump() const;
@@ -136,7 +137,7 @@ class Display {
     std::uint8_t ink(int color) const;  // a colour as this mode stores it
     void put(int x, int y, std::uint8_t c) {
         if (x >= 0 && y >= 0 && x < width() && y < height()) {
-            std::uint8_t& px = pixels_[static_cast<std::size_t>(y * width() + x)];
+            std::uint8_t& px = pixels_[y * width() + x];
             if (px == c) return;
             px = c;
             forget_cell(x, y);
@@ -196,7 +197,13 @@ class Display {
 
     std::unique_ptr<Presenter> presenter_;
     DisplayMode mode_ = DisplayMode::Ega;
-    mutable std::vector<std::uint8_t> pixels_;
+    // The pixels are a window of the screen's size that slides down through
+    // a store twice as high: scrolling moves the window by a text row, and
+    // only when it reaches the end of the store is it moved back to the top.
+    std::size_t pixel_count() const { return static_cast<std::size_t>(width() * height()); }
+    void place_window(std::size_t first_row);
+    std::vector<std::uint8_t> pixel_store_;
+    std::uint8_t* pixels_ = nullptr;        // row 0 of the screen, inside pixel_store_
     std::vector<std::uint8_t> paint_done_;  // the flood fill's marks, all clear between fills
     std::vector<std::pair<std::size_t, std::size_t>> paint_marked_;  // its storage, kept
     std::vector<std::pair<int, int>> paint_stack_;

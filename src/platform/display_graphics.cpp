@@ -59,7 +59,7 @@ void Display::pset(int x, int y, int color) {
 int Display::point(int x, int y) const {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return -1;
     settle(x, y, x, y);
-    return pixels_[static_cast<std::size_t>(y * width() + x)];
+    return pixels_[y * width() + x];
 }
 
 float Display::mode_aspect() const {
@@ -165,7 +165,7 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
     phase += static_cast<unsigned>(first & 15);
     // Every step of [first, last] is on the screen.
     int x = static_cast<int>(x_at(first)), y = static_cast<int>(y_at(first));
-    std::uint8_t* px = &pixels_[static_cast<std::size_t>(y * width() + x)];
+    std::uint8_t* px = pixels_ + y * width() + x;
     // The minor axis steps after step k exactly when
     // d = 2 across (k + 1) - (2 minor_steps(k) + 1) along is not negative.
     long long d = 2 * across * (first + 1) - (2 * m + 1) * along;
@@ -239,7 +239,7 @@ void Display::hline(int x1, int x2, int y, std::uint8_t c) {
     x1 = std::max(x1, 0);
     x2 = std::min(x2, width() - 1);
     if (x1 > x2) return;
-    std::uint8_t* row = &pixels_[static_cast<std::size_t>(y * width())];
+    std::uint8_t* row = pixels_ + y * width();
     const std::uint64_t c8 = 0x0101010101010101ull * c;
     const int text_row = cell_row_of_y_[static_cast<std::size_t>(y)];
     const int row_in_cell = y - text_row * cell_height();
@@ -370,7 +370,7 @@ void Display::paint(int x, int y, int fill, int border) {
     // The marks of filled pixels stay allocated between fills; only the
     // spans this fill marked are cleared again at the end.
     std::vector<std::uint8_t>& done = paint_done_;
-    if (done.size() != pixels_.size()) done.assign(pixels_.size(), 0);
+    if (done.size() != pixel_count()) done.assign(pixel_count(), 0);
     std::vector<std::pair<std::size_t, std::size_t>>& marked = paint_marked_;
     marked.clear();
     auto open = [&](int px, int py) {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 bool write_palette_png(const std::string& path, int width, int height,
-                       const std::vector<std::uint8_t>& pixels,
+                       std::span<const std::uint8_t> pixels,
                        const std::array<std::uint32_t, 16>& palette) {
     if (width <= 0 || height <= 0 ||
         pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))

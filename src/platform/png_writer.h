@@ -3,11 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 // pixels holds width*height palette indices (0..15); palette entries are
 // 0xRRGGBB. Returns false when the file could not be written.
 bool write_palette_png(const std::string& path, int width, int height,
-                       const std::vector<std::uint8_t>& pixels,
+                       std::span<const std::uint8_t> pixels,
                        const std::array<std::uint32_t, 16>& palette);

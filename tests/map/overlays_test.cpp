@@ -2,6 +2,7 @@
 // rules, labels, borders, the scale bar, the grid and the range rings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/text.h"
@@ -218,10 +219,12 @@ TEST_F(Overlays, GridNearThePoleIsTheWholeGrid) {
         draw_map_for_view(p);
         h.display.cls();
         unbounded_grid(p);
-        const std::vector<std::uint8_t> expected = h.display.pixels();
+        const std::vector<std::uint8_t> expected(h.display.pixels().begin(),
+                                                 h.display.pixels().end());
         h.display.cls();
         draw_grid_lines(p);
-        EXPECT_EQ(h.display.pixels(), expected) << c.lat << "N " << c.lon << "W R " << c.range;
+        EXPECT_TRUE(std::ranges::equal(h.display.pixels(), expected))
+            << c.lat << "N " << c.lon << "W R " << c.range;
     }
     view(89.7f, 0, 512);
     draw_map_for_view(p);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -100,7 +101,7 @@ TEST(DisplayLine, LinesReachingOffTheScreenShowTheWalksPixels) {
             if (e2 >= dy) err += dy, ax += sx;
             if (e2 <= dx) err += dx, ay += sy;
         }
-        ASSERT_EQ(d.pixels(), want)
+        ASSERT_TRUE(std::ranges::equal(d.pixels(), want))
             << "line " << x1 << "," << y1 << " to " << x2 << "," << y2 << " pattern " << pattern;
     }
 }
@@ -405,7 +406,8 @@ TEST(DisplayText, PixelsAreTheSameWhenTheyAreLookedAtLateOrAfterEveryStep) {
             }
             (void)watched.pixels();
         }
-        EXPECT_EQ(unwatched.pixels(), watched.pixels()) << "mode " << static_cast<int>(mode);
+        EXPECT_TRUE(std::ranges::equal(unwatched.pixels(), watched.pixels()))
+            << "mode " << static_cast<int>(mode);
     }
 }
 
