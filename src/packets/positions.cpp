@@ -159,14 +159,13 @@ void store_position(Program& p, int slot) {
     bool moved = false;
     const char symbol = text::at(work, 44);
     if (fine && (symbol == '_' || symbol == '\\')) moved = true;  // weather and DF: always kept
-    if (std::fabs(text::val(text::cols_view(work, 26, 32)) -
-                  text::val(text::cols_view(stored, 26, 32))) > threshold) {
-        moved = true;
-    }
-    if (std::fabs(text::val(text::cols_view(work, 35, 42)) -
-                  text::val(text::cols_view(stored, 35, 42))) > threshold) {
-        moved = true;
-    }
+    // The same text reads as the same number: only a changed one is read.
+    const auto differs = [&](int from, int to) {
+        const std::string_view now = text::cols_view(work, from, to);
+        const std::string_view was = text::cols_view(stored, from, to);
+        return now != was && std::fabs(text::val(now) - text::val(was)) > threshold;
+    };
+    if (!moved) moved = differs(26, 32) || differs(35, 42);
     if (moved && slot == p.tables.AlarmSlot) p.tables.AlarmActive = kTrue;
     text::pad_into(stored, work, kPositWidth);
     if (moved) track_append(p, stored);
