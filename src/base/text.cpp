@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace text {
 
@@ -57,8 +58,15 @@ std::string pad(std::string_view s, int width) {
 }
 
 std::string_view rtrim_view(std::string_view s) {
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+    // Records are padded with long runs of blanks: eight at a time first.
+    std::size_t n = s.size();
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+    for (std::uint64_t eight = 0; n >= 8; n -= 8) {
+        std::memcpy(&eight, s.data() + n - 8, 8);
+        if (eight != kEightBlanks) break;
+    }
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
 }
 
 void pad_into(std::string& out, std::string_view s, int width) {
@@ -87,10 +95,11 @@ std::string upper(std::string_view s) {
 
 bool upper_is(std::string_view s, std::string_view capitals) {
     if (s.size() != capitals.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(s[i])) !=
-            static_cast<unsigned char>(capitals[i]))
-            return false;
+    // The program runs in the C locale: only a..z have capitals.
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i] >= 'a' && s[i] <= 'z' ? static_cast<char>(s[i] - 'a' + 'A') : s[i];
+        if (c != capitals[i]) return false;
+    }
     return true;
 }
 
