@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace text {
 
@@ -51,14 +52,21 @@ void put(std::string& rec, int column, std::string_view v) {
 
 std::string pad(std::string_view s, int width) {
     if (width <= 0) return {};
-    std::string out(s.substr(0, static_cast<std::size_t>(width)));
-    out.resize(static_cast<std::size_t>(width), ' ');
+    std::string out(static_cast<std::size_t>(width), ' ');
+    s.copy(out.data(), out.size());
     return out;
 }
 
 std::string_view rtrim_view(std::string_view s) {
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+    // Records are padded with long runs of blanks: eight at a time first.
+    std::size_t n = s.size();
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+    for (std::uint64_t eight = 0; n >= 8; n -= 8) {
+        std::memcpy(&eight, s.data() + n - 8, 8);
+        if (eight != kEightBlanks) break;
+    }
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
 }
 
 void pad_into(std::string& out, std::string_view s, int width) {
@@ -66,8 +74,11 @@ void pad_into(std::string& out, std::string_view s, int width) {
         out.clear();
         return;
     }
-    out.assign(s.substr(0, static_cast<std::size_t>(width)));
-    out.resize(static_cast<std::size_t>(width), ' ');
+    // Mostly a record of this width already: its storage is written over.
+    const auto w = static_cast<std::size_t>(width);
+    out.resize(w);
+    const std::size_t n = s.copy(out.data(), w);
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), ' ');
 }
 
 std::string rtrim(std::string_view s) { return std::string(rtrim_view(s)); }
@@ -87,10 +98,11 @@ std::string upper(std::string_view s) {
 
 bool upper_is(std::string_view s, std::string_view capitals) {
     if (s.size() != capitals.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(s[i])) !=
-            static_cast<unsigned char>(capitals[i]))
-            return false;
+    // The program runs in the C locale: only a..z have capitals.
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i] >= 'a' && s[i] <= 'z' ? static_cast<char>(s[i] - 'a' + 'A') : s[i];
+        if (c != capitals[i]) return false;
+    }
     return true;
 }
 

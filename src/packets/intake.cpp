@@ -47,10 +47,14 @@ void beacon_steps(Program& p, MonitoredPacket& m) {
     // both sides, so that a beacon sent again with blanks after it is the same.
     m.same_text = same_beacon_text(record, m.candidate, m.L - m.c);
     const bool to_id = m.prefix == "ID";
-    const bool still_new = text::right(text::rtrim(record), 3) == "NEW";
+    const bool still_new = text::rtrim_view(record).ends_with("NEW");
     if (!to_id || still_new || m.same_text) {
         p.packets.StatusTag = "BCN:";
-        record = text::pad(m.key + p.core.HeardTime + " " + m.candidate, kLatestWidth);
+        record.assign(m.key);  // padded or cut to the width, in place
+        record += p.core.HeardTime;
+        record += ' ';
+        record += m.candidate;
+        record.resize(static_cast<std::size_t>(kLatestWidth), ' ');
         if (!m.same_text && is_set(p.settings.BeaconsOnly)) {
             log_append(p);
             slot_of(p.tables.AllBeaconList, p.tables.LogPosition) = record;
@@ -65,7 +69,7 @@ void beacon_steps(Program& p, MonitoredPacket& m) {
 // What the information field holds: a position, then a query, then a beacon text.
 void decode_information(Program& p, MonitoredPacket& m, char data_type) {
     p.packets.StatusTag = "TKO:";
-    m.candidate = text::mid(m.line, m.c + 1);
+    m.candidate.assign(text::mid_view(m.line, m.c + 1));
     m.same_text = false;
     p.packets.WorkRecord.clear();
 
@@ -75,13 +79,14 @@ void decode_information(Program& p, MonitoredPacket& m, char data_type) {
         decoded = decode_timestamped(p, m);
     if (!decoded) decoded = decode_plain(p, m);
     if (!decoded && data_type == '[') decode_grid(p, m);
-    if (!text::rtrim(p.packets.WorkRecord).empty()) {
+    if (!text::rtrim_view(p.packets.WorkRecord).empty()) {
         if (is_set(p.settings.RawEcho)) outline_row_23(p, 14);
         return;
     }
 
-    const std::string info = text::mid(m.line, m.c + 1);
-    if (text::upper(text::left(info, 6)) == "?TEKO?") {
+    // The decoders leave the line as it was (a plain report moves c on).
+    const std::string_view info = text::mid_view(m.line, m.c + 1);
+    if (text::upper_is(info.substr(0, 6), "?TEKO?")) {
         answer_query(p, 1);
         return;
     }
@@ -194,7 +199,7 @@ void intake_line(Program& p, std::string& line) {
         p.io.display.locate(24, 1);
         p.io.display.print(text::left(line, Display::kTextCols), false);
     }
-    if (starts_with(line, "cmd:") || starts_with(line, "pms:")) line = text::mid(line, 5);
+    if (starts_with(line, "cmd:") || starts_with(line, "pms:")) line.erase(0, 4);
     MonitoredPacket m;
     m.line = line;
     m.L = static_cast<int>(m.line.size());

@@ -11,19 +11,16 @@
 
 namespace {
 
-bool ends_in_new(std::string_view record) {
-    const std::string trimmed = text::rtrim(record);
-    return text::right(trimmed, 3) == "NEW";
-}
+bool ends_in_new(std::string_view record) { return text::rtrim_view(record).ends_with("NEW"); }
 
 // After a position has been built: store it, and when the station has no
 // beacon text yet let the position's comment be its beacon text.
 // comment_start is the line column where the comment text begins.
-void common_tail(Program& p, MonitoredPacket& m, const std::string& prefix, int comment_start) {
-    const std::string comment_text = text::mid(m.line, comment_start);
-    const std::string comment = prefix + comment_text;
+void common_tail(Program& p, MonitoredPacket& m, std::string_view prefix, int comment_start) {
+    // Views of the line, which nothing below changes.
+    const std::string_view comment_text = text::mid_view(m.line, comment_start);
     // The comment text without its prefix, trailing blanks not counted.
-    const std::string trimmed_text = text::rtrim(comment_text);
+    const std::string_view trimmed_text = text::rtrim_view(comment_text);
     const int comment_length =
         std::min(std::max(0, m.L - comment_start + 1), static_cast<int>(trimmed_text.size()));
     p.packets.StatusTag = "Pos:";
@@ -36,10 +33,13 @@ void common_tail(Program& p, MonitoredPacket& m, const std::string& prefix, int 
     std::string& latest = slot_of(p.tables.LatestList, m.latest_slot);
     // An object's comment never becomes the beacon text of the station that placed it.
     if (!m.is_object && ends_in_new(latest)) {
-        m.candidate = comment;
+        m.candidate.assign(prefix);
+        m.candidate += comment_text;
         p.packets.WorkRecord.clear();
     }
-    if (same_beacon_text(latest, trimmed_text.empty() ? "" : comment, comment_length)) {
+    // The beacon text compared is the prefix and the comment, but only its
+    // last comment_length characters count, and those are all the comment's.
+    if (same_beacon_text(latest, trimmed_text.empty() ? "" : comment_text, comment_length)) {
         text::put(latest, 11, p.core.HeardTime);
     }
 }
@@ -75,7 +75,8 @@ bool decode_timestamped(Program& p, MonitoredPacket& m) {
     start_record(work, p, m);
     work += text::mid_view(m.line, m.c + 1);
     work.resize(kWorkRecordWidth, ' ');
-    const std::string prefix = text::cols(m.line, m.c + 1, m.c + 7) + "/";
+    std::string prefix(text::cols_view(m.line, m.c + 1, m.c + 7));  // short: kept in place
+    prefix += '/';
     const bool course_and_speed = m.info(31) == '/';
     common_tail(p, m, prefix, m.c + (course_and_speed ? 36 : 28));
     return true;
@@ -159,14 +160,13 @@ void store_position(Program& p, int slot) {
     bool moved = false;
     const char symbol = text::at(work, 44);
     if (fine && (symbol == '_' || symbol == '\\')) moved = true;  // weather and DF: always kept
-    if (std::fabs(text::val(text::cols_view(work, 26, 32)) -
-                  text::val(text::cols_view(stored, 26, 32))) > threshold) {
-        moved = true;
-    }
-    if (std::fabs(text::val(text::cols_view(work, 35, 42)) -
-                  text::val(text::cols_view(stored, 35, 42))) > threshold) {
-        moved = true;
-    }
+    // The same text reads as the same number: only a changed one is read.
+    const auto differs = [&](int from, int to) {
+        const std::string_view now = text::cols_view(work, from, to);
+        const std::string_view was = text::cols_view(stored, from, to);
+        return now != was && std::fabs(text::val(now) - text::val(was)) > threshold;
+    };
+    if (!moved) moved = differs(26, 32) || differs(35, 42);
     if (moved && slot == p.tables.AlarmSlot) p.tables.AlarmActive = kTrue;
     text::pad_into(stored, work, kPositWidth);
     if (moved) track_append(p, stored);

@@ -27,7 +27,31 @@ constexpr std::array<bool, 256> kEndsRun = [] {
     return t;
 }();
 static_assert(std::endian::native == std::endian::little,
-              "the glyph masks are stored little-endian");
+              "the glyph masks and the words run_end reads are little-endian");
+
+// Where a run of glyphs from `from` ends: the first control character print
+// handles in [from, stop), or stop. Eight bytes at a time: every control is
+// below 14, so a word is looked at closer only where a byte of it is.
+std::size_t run_end(std::string_view text, std::size_t from, std::size_t stop) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+    // The high bit of each byte below 14 (exact for every byte: no carries).
+    auto below_14 = [](std::uint64_t w) {
+        return ~(((w & kLow7) + 0x7272727272727272ull) | w) & kHigh;
+    };
+    const char* s = text.data();
+    std::size_t at = from;
+    for (; at + 8 <= stop; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + at, 8);
+        for (std::uint64_t low = below_14(word); low != 0; low &= low - 1) {
+            const std::size_t k = at + static_cast<std::size_t>(std::countr_zero(low) / 8);
+            if (kEndsRun[static_cast<unsigned char>(s[k])]) return k;
+        }
+    }
+    for (; at < stop; ++at)
+        if (kEndsRun[static_cast<unsigned char>(s[at])]) return at;
+    return stop;
+}
 }  // namespace
 
 Display::Display(std::unique_ptr<Presenter> presenter) : presenter_(std::move(presenter)) {
@@ -161,23 +185,28 @@ void Display::print(std::string_view text, bool line_end) {
         CellKey* wanted = &wanted_[r * kTextCols];
         const CellKey* drawn = &drawn_[r * kTextCols];
         // The run: up to the next control character or the end of the row.
-        std::size_t end = i + 1;
         const std::size_t row_end = i + static_cast<std::size_t>(kTextCols + 1 - col_);
-        const std::size_t stop = std::min(text.size(), row_end);
-        while (end < stop && !kEndsRun[static_cast<unsigned char>(text[end])]) ++end;
+        const std::size_t end = run_end(text, i + 1, std::min(text.size(), row_end));
         const auto first = static_cast<std::size_t>(col_ - 1);
         const std::size_t count = end - i;
-        int change = 0;
+        const char* glyphs = text.data() + i;
+        std::memcpy(shadow + first, glyphs, count);
+        wanted += first;
+        drawn += first;
+        // How many cells of the run waited before: a whole row's count is kept.
+        int waited = 0;
+        if (count == kTextCols) {
+            waited = waiting_in_row_[r];
+        } else {
+            for (std::size_t k = 0; k < count; ++k) waited += wanted[k] != kUnknown;
+        }
+        int waits = 0;
         auto store = [&](auto key_of) {
             for (std::size_t k = 0; k < count; ++k) {
-                const auto g = static_cast<unsigned char>(text[i + k]);
-                const std::size_t at = first + k;
-                shadow[at] = g;
-                const CellKey key = key_of(g);
-                const CellKey was = wanted[at];
-                const CellKey now = key == drawn[at] ? kUnknown : key;
-                wanted[at] = now;
-                change += static_cast<int>(now != kUnknown) - static_cast<int>(was != kUnknown);
+                const CellKey key = key_of(static_cast<unsigned char>(glyphs[k]));
+                const bool shown = key == drawn[k];  // nothing to draw when it shows this already
+                wanted[k] = shown ? kUnknown : key;
+                waits += !shown;
             }
         };
         if (count >= 24) {
@@ -193,6 +222,7 @@ void Display::print(std::string_view text, bool line_end) {
         } else {
             store([&](unsigned char g) { return cell_key(g, fg, bg); });
         }
+        const int change = waits - waited;
         col_ += static_cast<int>(count);
         i = end - 1;
         waiting_in_row_[r] += change;

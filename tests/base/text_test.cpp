@@ -34,6 +34,39 @@ TEST(Text, PutGrowsAndOverwritesAtAColumn) {
     EXPECT_EQ(text::instr("ABC", "X"), 0);
 }
 
+// Trailing blanks go however many there are, eight at a time or fewer;
+// blanks inside or in front stay, and so does any other character.
+TEST(Text, RtrimViewDropsOnlyTrailingBlanks) {
+    for (const std::string body : {"", "A", "A B", " \tX", "0123456789ABCDEFG"}) {
+        for (int blanks = 0; blanks <= 20; ++blanks) {
+            const std::string s = body + std::string(static_cast<std::size_t>(blanks), ' ');
+            EXPECT_EQ(text::rtrim_view(s), body) << "\"" << s << "\"";
+        }
+    }
+    EXPECT_EQ(text::rtrim_view(std::string(16, ' ') + "\t"), std::string(16, ' ') + "\t");
+}
+
+TEST(Text, UpperIsComparesWithCapitalsOfLettersOnly) {
+    EXPECT_TRUE(text::upper_is("wide", "WIDE"));
+    EXPECT_TRUE(text::upper_is("WiDe2-", "WIDE2-"));
+    EXPECT_FALSE(text::upper_is("wid", "WIDE"));
+    EXPECT_FALSE(text::upper_is("{ide", "[IDE"));  // not letters: no case
+    EXPECT_FALSE(text::upper_is("wide", "wide"));
+}
+
+// pad_into writes over what the string held, longer or shorter than the width.
+TEST(Text, PadIntoCutsOrFillsToTheWidthWhateverItHeld) {
+    for (const std::string& before : {std::string(), std::string("xyz"), std::string(40, 'q')}) {
+        std::string out = before;
+        text::pad_into(out, "ABC", 5);
+        EXPECT_EQ(out, "ABC  ") << "over \"" << before << "\"";
+        text::pad_into(out, "ABCDEFGH", 4);
+        EXPECT_EQ(out, "ABCD") << "over \"" << before << "\"";
+        text::pad_into(out, "AB", 0);
+        EXPECT_EQ(out, "") << "over \"" << before << "\"";
+    }
+}
+
 TEST(Text, ValTakesTheLeadingNumber) {
     struct Case {
         const char* in;

@@ -299,6 +299,44 @@ TEST(DisplayText, PrintWrapsTabsAndEndsLines) {
     EXPECT_EQ(d.cursor_col(), 3);
 }
 
+// Long texts with control characters anywhere in them, among glyphs of low
+// codes, show the same text, cursor and pixels whether printed whole or a
+// character at a time (a carriage return and its line feed kept together).
+TEST(DisplayText, TextPrintedWholeOrInPiecesShowsTheSame) {
+    std::mt19937 rng(5);
+    auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    Display whole, pieces;
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        for (int k = any(200); k > 0; --k) {
+            const int kind = any(20);
+            text += static_cast<char>(kind == 0   ? "\r\n\a\t"[any(4)]
+                                      : kind == 1 ? any(16)
+                                                  : 32 + any(224));
+        }
+        const int row = 1 + any(25), col = 1 + any(80), colour = any(16);
+        const bool line_end = any(2) != 0;
+        for (Display* d : {&whole, &pieces}) {
+            d->color(colour, colour / 3);
+            d->locate(row, col);
+        }
+        whole.print(text, line_end);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const std::size_t n =
+                text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+            pieces.print(std::string_view(text).substr(i, n), false);
+            i += n - 1;
+        }
+        if (line_end) pieces.print("", true);
+        ASSERT_EQ(whole.text_dump(), pieces.text_dump()) << "round " << round;
+        ASSERT_EQ(whole.cursor_row(), pieces.cursor_row()) << "round " << round;
+        ASSERT_EQ(whole.cursor_col(), pieces.cursor_col()) << "round " << round;
+        if (round % 20 == 0) {
+            ASSERT_TRUE(std::ranges::equal(whole.pixels(), pieces.pixels())) << "round " << round;
+        }
+    }
+}
+
 TEST(DisplayText, LineEndOnTheBottomRowScrollsTextAndPixels) {
     Display d;
     d.locate(1, 1);
