@@ -52,8 +52,8 @@ void put(std::string& rec, int column, std::string_view v) {
 
 std::string pad(std::string_view s, int width) {
     if (width <= 0) return {};
-    std::string out(s.substr(0, static_cast<std::size_t>(width)));
-    out.resize(static_cast<std::size_t>(width), ' ');
+    std::string out(static_cast<std::size_t>(width), ' ');
+    s.copy(out.data(), out.size());
     return out;
 }
 
@@ -74,8 +74,11 @@ void pad_into(std::string& out, std::string_view s, int width) {
         out.clear();
         return;
     }
-    out.assign(s.substr(0, static_cast<std::size_t>(width)));
-    out.resize(static_cast<std::size_t>(width), ' ');
+    // Mostly a record of this width already: its storage is written over.
+    const auto w = static_cast<std::size_t>(width);
+    out.resize(w);
+    const std::size_t n = s.copy(out.data(), w);
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), ' ');
 }
 
 std::string rtrim(std::string_view s) { return std::string(rtrim_view(s)); }

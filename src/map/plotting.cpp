@@ -5,26 +5,66 @@
 #include "base/text.h"
 #include "map/projection.h"
 #include "map/symbols.h"
+#include "packets/field_number.h"
 #include "packets/position_text.h"
 
 namespace {
 
-float number_field(const std::string& rec, int from, int to) {
-    const std::string_view f = text::cols_view(rec, from, to);
+using fields::columns;
+
+float number_field(std::string_view rec, int from, int to) {
+    const std::string_view f = columns(rec, from, to);
     if (f.find('%') != std::string_view::npos) return 0;
-    return text::val(f);
+    return fields::number(f);
 }
 
 // Two columns as a number: two digits read directly, anything else as VAL reads it.
 float two_digits(std::string_view s, int column) {
-    const std::string_view d = text::mid_view(s, column, 2);
-    if (d.size() == 2 && d[0] >= '0' && d[0] <= '9' && d[1] >= '0' && d[1] <= '9')
-        return static_cast<float>((d[0] - '0') * 10 + (d[1] - '0'));
-    return text::val(d);
+    const auto i = static_cast<std::size_t>(column - 1);
+    if (i + 2 <= s.size()) {
+        const char a = s[i], b = s[i + 1];
+        if (a >= '0' && a <= '9' && b >= '0' && b <= '9')
+            return static_cast<float>((a - '0') * 10 + (b - '0'));
+    }
+    return text::val(text::mid_view(s, column, 2));
 }
 
 float hours_of(std::string_view ddhhmm) {
     return two_digits(ddhhmm, 1) * 24 + two_digits(ddhhmm, 3) + two_digits(ddhhmm, 5) / 60;
+}
+
+// The age of a report made at DDHHMM, `now` being hours_of(HeardTime).
+float age_of(const Program& p, float now, std::string_view ddhhmm, bool zulu) {
+    float then = hours_of(ddhhmm);
+    if (zulu) then += p.settings.UtcOffset;
+    float age = now - then;
+    if (age < -0.1f)
+        age += 744;
+    else if (age < 0)
+        age = -age;
+    return age > 48 ? 48 : age;
+}
+
+bool zulu_kind(char kind) { return kind == 'Z' || kind == 'z'; }
+
+// Columns 45-48 read "WIDE" in any case.
+bool wide(std::string_view rec) {
+    const std::string_view f = columns(rec, 45, 48);
+    return f.size() == 4 && (f[0] & 0xDF) == 'W' && (f[1] & 0xDF) == 'I' && (f[2] & 0xDF) == 'D' &&
+           (f[3] & 0xDF) == 'E';
+}
+
+int colour_of(const Program& p, std::string_view rec, float now) {
+    const char kind = text::at(rec, 18);
+    const char symbol = text::at(rec, 44);
+    int c = 12;
+    if (kind == '@' || kind == '!' || kind == 'z') c = 15;
+    if (kind == '*') c = 13;
+    if (symbol == '_') c = 9;
+    if (wide(rec)) c = 10;
+    if (age_of(p, now, columns(rec, 11, 16), false) > 2) c = 7;
+    if (kind == '+') c = 14;
+    return c;
 }
 
 struct Entry {
@@ -33,7 +73,7 @@ struct Entry {
     float course = 0, speed = 0;
 };
 
-Entry read_entry(const std::string& rec) {
+Entry read_entry(std::string_view rec) {
     Entry e;
     const GeoPosition at = text_to_position(rec);
     e.lat = at.latitude;
@@ -59,14 +99,32 @@ void course_vector(Program& p, const ScreenPoint& at, const Entry& e) {
     if (e.symbol != ' ') map_line(p.io.display, at.x, at.y, x2, y2, 15);
 }
 
-void df_bearing(Program& p, const std::string& rec, const Entry& e) {
+// Where a movement line ends, in degrees and on the screen.
+struct LineEnd {
+    float lat, lon;
+    ScreenPoint at;
+};
+
+LineEnd movement_line(Program& p, float lat, float lon, float degrees, float nm, int colour,
+                      std::uint16_t pattern, char symbol) {
+    const float d = std::fmin(nm, 4 * p.settings.MapRange);
+    const float a = (90 - degrees) / 57.3f;
+    const float lat2 = lat + std::sin(a) * d / 60;
+    const float lon2 = lon - std::cos(a) * d / (p.map.View.cosLat * 60);
+    const ScreenPoint s = project(p, lat, lon), e = project(p, lat2, lon2);
+    if (symbol != ' ') map_line(p.io.display, s.x, s.y, e.x, e.y, colour, pattern);
+    p.io.display.circle(pixel(s.x), pixel(s.y), 3, colour);
+    return {lat2, lon2, e};
+}
+
+void df_bearing(Program& p, std::string_view rec, const Entry& e) {
     if (e.symbol != '\\' || !is_set(p.settings.DfDisplay)) return;
-    const float bearing = text::val(text::cols_view(rec, 53, 55));
-    const float nrq = text::val(text::cols_view(rec, 57, 59));
+    const float bearing = text::val(columns(rec, 53, 55));
+    const float nrq = text::val(columns(rec, 57, 59));
     if (!(bearing > 0) || !(nrq >= 1)) return;
     std::uint16_t pattern = p.map.LastLinePattern;
     if (df_line_pattern(static_cast<int>(nrq), pattern)) p.map.LastLinePattern = pattern;
-    draw_movement_line(p, e.lat, e.lon, bearing, 4 * p.settings.MapRange, 14, pattern, e.symbol);
+    movement_line(p, e.lat, e.lon, bearing, 4 * p.settings.MapRange, 14, pattern, e.symbol);
 }
 
 bool dead_reckons(const Program& p, const Entry& e) {
@@ -74,55 +132,38 @@ bool dead_reckons(const Program& p, const Entry& e) {
            e.symbol != '\\';
 }
 
-void call_label(Program& p, const std::string& rec, const ScreenPoint& at, char symbol) {
+// The distance for a record already read into e.
+float distance_reckoned(const Program& p, std::string_view rec, const Entry& e, float now) {
+    if (!dead_reckons(p, e)) return 0;
+    const float age = age_of(p, now, columns(rec, 19, 24), zulu_kind(text::at(rec, 18)));
+    return std::fmin(e.speed * age, 4 * p.settings.MapRange);
+}
+
+void call_label(Program& p, std::string_view rec, const ScreenPoint& at, char symbol) {
     const float R = p.settings.MapRange, V = p.map.Geometry.V;
     if (!is_set(p.map.features.Call)) return;
     if (!(14 * V < at.y && at.y < 349 * V && 8 < at.x && at.x < 616)) return;
     if (symbol == ' ' || (symbol == '?' && R < 8) || (symbol == 'G' && R < 128)) return;
-    const std::string call = text::rtrim(text::cols(rec, 1, 9));
+    const std::string_view call = text::rtrim_view(columns(rec, 1, 9));
+    const int room = round_even((616 - at.x) / 8);
     Display& d = p.io.display;
     d.locate(round_even(at.y / (14 * V)), round_even(at.x / 8 + 3));
-    d.print(text::left(call, round_even((616 - at.x) / 8)), false);
+    d.print(room <= 0 ? std::string_view() : call.substr(0, static_cast<std::size_t>(room)), false);
 }
 
 }  // namespace
 
 float report_age(const Program& p, std::string_view stamp) {
-    const float now = hours_of(p.core.HeardTime);
-    float then = hours_of(text::mid_view(stamp, 2, 6));
-    if (!stamp.empty() && (stamp[0] == 'Z' || stamp[0] == 'z')) then += p.settings.UtcOffset;
-    float age = now - then;
-    if (age < -0.1f)
-        age += 744;
-    else if (age < 0)
-        age = -age;
-    return age > 48 ? 48 : age;
+    return age_of(p, hours_of(p.core.HeardTime), text::mid_view(stamp, 2, 6),
+                  !stamp.empty() && zulu_kind(stamp[0]));
 }
 
 int station_colour(const Program& p, const std::string& rec) {
-    const char kind = text::at(rec, 18);
-    const char symbol = text::at(rec, 44);
-    int c = 12;
-    if (kind == '@' || kind == '!' || kind == 'z') c = 15;
-    if (kind == '*') c = 13;
-    if (symbol == '_') c = 9;
-    if (text::upper_is(text::cols_view(rec, 45, 48), "WIDE")) c = 10;
-    if (report_age(p, "@" + text::cols(rec, 11, 16)) > 2) c = 7;
-    if (kind == '+') c = 14;
-    return c;
+    return colour_of(p, rec, hours_of(p.core.HeardTime));
 }
-
-namespace {
-// The distance for a record already read into e.
-float distance_reckoned(const Program& p, const std::string& rec, const Entry& e) {
-    if (!dead_reckons(p, e)) return 0;
-    return std::fmin(e.speed * report_age(p, text::cols_view(rec, 18, 24)),
-                     4 * p.settings.MapRange);
-}
-}  // namespace
 
 float dead_reckoning_distance(const Program& p, const std::string& rec) {
-    return distance_reckoned(p, rec, read_entry(rec));
+    return distance_reckoned(p, rec, read_entry(rec), hours_of(p.core.HeardTime));
 }
 
 bool df_line_pattern(int nrq, std::uint16_t& pattern) {
@@ -140,32 +181,30 @@ bool df_line_pattern(int nrq, std::uint16_t& pattern) {
 
 void draw_movement_line(Program& p, float lat, float lon, float degrees, float nm, int colour,
                         std::uint16_t pattern, char symbol) {
-    const float d = std::fmin(nm, 4 * p.settings.MapRange);
-    const float a = (90 - degrees) / 57.3f;
-    const float lat2 = lat + std::sin(a) * d / 60;
-    const float lon2 = lon - std::cos(a) * d / (p.map.View.cosLat * 60);
-    const ScreenPoint s = project(p, lat, lon), e = project(p, lat2, lon2);
-    if (symbol != ' ') map_line(p.io.display, s.x, s.y, e.x, e.y, colour, pattern);
-    p.io.display.circle(pixel(s.x), pixel(s.y), 3, colour);
+    movement_line(p, lat, lon, degrees, nm, colour, pattern, symbol);
 }
 
 void plot_station(Program& p, int slot) {
     if (slot < 0 || slot >= static_cast<int>(p.tables.PositList.size())) return;
-    const std::string& rec = p.tables.PositList[static_cast<std::size_t>(slot)];
+    const std::string_view rec = p.tables.PositList[static_cast<std::size_t>(slot)];
     Entry e = read_entry(rec);
-    if (e.lat == 0 && e.lon == 0) return;     // 1
-    int colour = station_colour(p, rec);      // 2
+    if (e.lat == 0 && e.lon == 0) return;  // 1
+    const float now = hours_of(p.core.HeardTime);
+    int colour = colour_of(p, rec, now);      // 2
     if (!visible(p, slot, e.symbol)) return;  // 3
-    if (dead_reckons(p, e)) {                 // 4
-        const float nm = distance_reckoned(p, rec, e);
-        draw_movement_line(p, e.lat, e.lon, e.course, nm, 7, 0xFFFF, e.symbol);
+    ScreenPoint at;
+    if (dead_reckons(p, e)) {  // 4
+        const float nm = distance_reckoned(p, rec, e, now);
+        // nm is at most 4 x R already: the line ends where the entry moves to.
+        const LineEnd end = movement_line(p, e.lat, e.lon, e.course, nm, 7, 0xFFFF, e.symbol);
         p.map.LastLinePattern = 0xFFFF;
-        const float a = (90 - e.course) / 57.3f;
-        e.lat += std::sin(a) * nm / 60;
-        e.lon -= std::cos(a) * nm / (p.map.View.cosLat * 60);
+        e.lat = end.lat;
+        e.lon = end.lon;
+        at = end.at;
         colour = 11;
+    } else {
+        at = project(p, e.lat, e.lon);  // 5
     }
-    const ScreenPoint at = project(p, e.lat, e.lon);  // 5
     draw_symbol(p, e.symbol, at.x, at.y, colour);
     course_vector(p, at, e);           // 6
     df_bearing(p, rec, e);             // 7

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/text.h"
+#include "packets/field_number.h"
 
 namespace {
 
@@ -40,12 +41,12 @@ PositionTexts position_to_text(float latitude, float longitude) {
 }
 
 GeoPosition text_to_position(std::string_view record) {
+    using fields::columns, fields::number;
     GeoPosition where;
-    where.latitude = text::val(text::cols_view(record, 26, 27)) +
-                     text::val(text::cols_view(record, 28, 32)) / 60.0f;
-    if (text::upper_is(text::cols_view(record, 33, 33), "S")) where.latitude = -where.latitude;
-    where.longitude = text::val(text::cols_view(record, 35, 37)) +
-                      text::val(text::cols_view(record, 38, 42)) / 60.0f;
-    if (text::upper_is(text::cols_view(record, 43, 43), "E")) where.longitude = -where.longitude;
+    where.latitude = number(columns(record, 26, 27)) + number(columns(record, 28, 32)) / 60.0f;
+    if (const char h = text::at(record, 33); h == 'S' || h == 's') where.latitude = -where.latitude;
+    where.longitude = number(columns(record, 35, 37)) + number(columns(record, 38, 42)) / 60.0f;
+    if (const char h = text::at(record, 43); h == 'E' || h == 'e')
+        where.longitude = -where.longitude;
     return where;
 }

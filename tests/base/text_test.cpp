@@ -54,6 +54,19 @@ TEST(Text, UpperIsComparesWithCapitalsOfLettersOnly) {
     EXPECT_FALSE(text::upper_is("wide", "wide"));
 }
 
+// pad_into writes over what the string held, longer or shorter than the width.
+TEST(Text, PadIntoCutsOrFillsToTheWidthWhateverItHeld) {
+    for (const std::string& before : {std::string(), std::string("xyz"), std::string(40, 'q')}) {
+        std::string out = before;
+        text::pad_into(out, "ABC", 5);
+        EXPECT_EQ(out, "ABC  ") << "over \"" << before << "\"";
+        text::pad_into(out, "ABCDEFGH", 4);
+        EXPECT_EQ(out, "ABCD") << "over \"" << before << "\"";
+        text::pad_into(out, "AB", 0);
+        EXPECT_EQ(out, "") << "over \"" << before << "\"";
+    }
+}
+
 TEST(Text, ValTakesTheLeadingNumber) {
     struct Case {
         const char* in;
