@@ -119,50 +119,45 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         }
         return;
     }
-    const long long dx = std::llabs(bx - ax), dy = -std::llabs(by - ay);
+    const long long dx = std::llabs(bx - ax), dy = std::llabs(by - ay);
     const long long sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     // The walk below steps the major axis on every step and the minor one
     // floor((2 minor k + major) / (2 major)) times in the first k steps, so
     // it can start and stop where the line is on the screen, with the same
     // pixels and pattern phases as a walk from end to end.
-    const long long along = std::max(dx, -dy), across = std::min(dx, -dy);
-    const bool x_major = dx >= -dy;
+    const long long along = std::max(dx, dy), across = std::min(dx, dy);
+    const bool x_major = dx >= dy;
     auto minor_steps = [&](long long k) { return (2 * across * k + along) / (2 * along); };
     auto x_at = [&](long long k) { return ax + sx * (x_major ? k : minor_steps(k)); };
     auto y_at = [&](long long k) { return ay + sy * (x_major ? minor_steps(k) : k); };
-    // The first step k in [a, b) for which good(k) holds (b when none does),
-    // for a good() that once true stays true.
-    auto first_where = [](long long a, long long b, auto good) {
-        while (a < b) {
-            const long long m = a + (b - a) / 2;
-            if (good(m))
-                b = m;
-            else
-                a = m + 1;
-        }
-        return a;
+    // The first step k (not below 0) by which an axis has stepped m times:
+    // the major one steps every time, and minor_steps(k) >= m exactly when
+    // 2 across k >= 2 along m - along.
+    auto first_reaching = [&](bool major_axis, long long m) {
+        if (major_axis) return std::max(m, 0LL);
+        const long long need = 2 * along * m - along;
+        return need <= 0 ? 0LL : (need + 2 * across - 1) / (2 * across);
     };
     long long first = 0, last = along;
-    // Narrows [first, last] to the steps whose coordinate lies in [lo, hi].
-    auto keep_within = [&](auto at, long long step, long long lo, long long hi) {
-        const long long in = first_where(
-            first, last + 1, [&](long long k) { return step > 0 ? at(k) >= lo : at(k) <= hi; });
-        const long long out = first_where(
-            first, last + 1, [&](long long k) { return step > 0 ? at(k) > hi : at(k) < lo; });
-        first = in, last = out - 1;
+    // Narrows [first, last] to the steps whose coordinate, from a in steps
+    // of s, lies in [lo, hi].
+    auto keep_within = [&](bool major_axis, long long a, long long s, long long lo, long long hi) {
+        const long long to_enter = s > 0 ? lo - a : a - hi,
+                        to_leave = (s > 0 ? hi - a : a - lo) + 1;
+        first = std::max(first, first_reaching(major_axis, to_enter));
+        last = std::min(last, first_reaching(major_axis, to_leave) - 1);
     };
     auto on_screen = [&](long long x, long long y) {
         return x >= 0 && y >= 0 && x < width() && y < height();
     };
     // With both ends on the screen every step is; otherwise the line is cut.
     if (!on_screen(ax, ay) || !on_screen(bx, by)) {
-        keep_within(x_at, sx, 0, width() - 1);
+        keep_within(x_major, ax, sx, 0, width() - 1);
         if (first > last) return;
-        keep_within(y_at, sy, 0, height() - 1);
+        keep_within(!x_major, ay, sy, 0, height() - 1);
         if (first > last) return;
     }
     const long long m = minor_steps(first);
-    phase += static_cast<unsigned>(first & 15);
     // Every step of [first, last] is on the screen.
     int x = static_cast<int>(x_at(first)), y = static_cast<int>(y_at(first));
     std::uint8_t* px = pixels_ + y * width() + x;
@@ -172,41 +167,47 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
     const long long d_up = 2 * across, d_down = 2 * along;
     const int step_x = static_cast<int>(sx), step_y = static_cast<int>(sy);
     const std::ptrdiff_t row_step = step_y * static_cast<std::ptrdiff_t>(width());
-    // Text waiting under the line is drawn first, a text row at a time: the
-    // cells between where the line enters the row and where it leaves it.
-    if (waiting_ > 0) {
-        for (long long k = first; k <= last;) {
-            auto row_at = [&](long long step) {
-                return cell_row_of_y_[static_cast<std::size_t>(y_at(step))];
-            };
-            const int r = row_at(k);
-            const long long end =
-                first_where(k, last + 1, [&](long long j) { return row_at(j) != r; });
-            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0)
-                settle(static_cast<int>(x_at(k)), static_cast<int>(y_at(k)),
-                       static_cast<int>(x_at(end - 1)), static_cast<int>(y_at(end - 1)));
-            k = end;
-        }
-    }
+    const int h = cell_height();
+    // A text row at a time: the line stays in a row until its y axis has
+    // stepped past the row's edge, and the row's text waiting under it, in
+    // the cells between where it enters the row and where it leaves it, is
+    // drawn first. A changed pixel forgets what its cell showed.
     auto walk = [&](auto solid, auto level) {
-        unsigned ph = phase;
-        for (long long n = last - first;; --n) {
-            if (solid || (pattern & (0x8000u >> (ph & 15u)))) {
-                if (*px != c) {
-                    *px = c;
-                    forget_cell(x, y);
-                }
-            }
-            ++ph;
-            if (n == 0) break;
+        unsigned ph = phase + static_cast<unsigned>(first & 15);
+        int r = cell_row_of_y_[static_cast<std::size_t>(y)];
+        auto advance = [&] {
             if (level) {
                 x += step_x, px += step_x;
-                if (d >= 0) y += step_y, px += row_step, d -= d_down;
+                if (d >= 0) px += row_step, d -= d_down;
             } else {
-                y += step_y, px += row_step;
+                px += row_step;
                 if (d >= 0) x += step_x, px += step_x, d -= d_down;
             }
             d += d_up;
+        };
+        for (long long k = first;;) {
+            const long long edge = step_y > 0 ? (r + 1) * h - ay : ay - r * h + 1;
+            const long long end = std::min(first_reaching(!level, edge), last + 1);
+            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0)
+                settle(x, y, static_cast<int>(x_at(end - 1)), y);
+            CellKey* drawn = &drawn_[static_cast<std::size_t>(r * kTextCols)];
+            for (long long n = end - k;;) {
+                if (solid || (pattern & (0x8000u >> (ph & 15u)))) {
+                    if (*px != c) {
+                        *px = c;
+                        drawn[x >> 3] = kUnknown;
+                    }
+                }
+                ++ph;
+                if (--n == 0) break;
+                advance();
+            }
+            if (end > last) return;
+            advance();
+            k = end;
+            // The line enters the next row at its edge.
+            r += step_y;
+            y = step_y > 0 ? r * h : r * h + h - 1;
         }
     };
     auto walk_level = [&](auto solid) {

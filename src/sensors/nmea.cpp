@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
 
 #include "base/text.h"
 #include "core/tnc_reply.h"
@@ -15,12 +16,13 @@ namespace nmea {
 namespace {
 
 constexpr std::size_t kLongestBody = 100;  // NMEA allows 80; some receivers send a little more
-constexpr std::size_t kMostFields = 40;
-constexpr float kVtgWindow = 3.0f;  // a VTG amends a fix at most this long after it
+constexpr float kVtgWindow = 3.0f;         // a VTG amends a fix at most this long after it
+
+bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
 bool all_digits(std::string_view s) {
     for (const char ch : s) {
-        if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
+        if (!is_digit(ch)) return false;
     }
     return true;
 }
@@ -37,25 +39,83 @@ bool coordinate(std::string_view s, std::size_t degree_digits, int max_degrees) 
     const std::size_t point = degree_digits + 2;
     if (s.size() <= point || s[point] != '.') return false;
     if (!all_digits(s.substr(0, point)) || !all_digits(s.substr(point + 1))) return false;
-    const int degrees = static_cast<int>(text::val(s.substr(0, degree_digits)));
-    const float minutes = text::val(s.substr(degree_digits));
-    if (minutes >= 60.0f) return false;
-    return degrees < max_degrees || (degrees == max_degrees && minutes == 0.0f);
+    int degrees = 0;
+    for (std::size_t k = 0; k < degree_digits; ++k) degrees = degrees * 10 + (s[k] - '0');
+    const int whole_minutes = (s[degree_digits] - '0') * 10 + (s[degree_digits + 1] - '0');
+    if (whole_minutes >= 60) return false;
+    // Below 59 minutes the value read can never round up to 60; at 59 it can,
+    // and only the value read tells, as it does for exactly 0 at the limit.
+    if (whole_minutes == 59 || degrees == max_degrees) {
+        const float minutes = text::val(s.substr(degree_digits));
+        if (minutes >= 60.0f) return false;
+        return degrees < max_degrees || (degrees == max_degrees && minutes == 0.0f);
+    }
+    return degrees < max_degrees;
+}
+
+// Whether the leading number of an all-digit coordinate reads as 0: a digit
+// other than "0" among the first eight makes it at least 0.001.
+bool reads_as_zero(std::string_view coordinate) {
+    for (const char ch : coordinate.substr(0, 8)) {
+        if (ch >= '1' && ch <= '9') return false;
+    }
+    return text::val(coordinate) == 0.0f;
 }
 
 // A field cut or padded with "0" to a width, never reaching into the next field.
-std::string fit(std::string_view field, int width) {
-    std::string s(text::left(field, width));
-    while (static_cast<int>(s.size()) < width) s += '0';
-    return s;
+void append_fit(std::string& out, std::string_view field, std::size_t width) {
+    const std::string_view kept = field.substr(0, width);
+    out += kept;
+    out.append(width - kept.size(), '0');
+}
+
+// The three digits of a course or speed field; false when it is not a number.
+bool three_into(std::string& out, std::string_view field) {
+    if (field.empty()) {
+        out += "000";
+        return true;
+    }
+    const std::size_t point = field.find('.');
+    const std::string_view whole = field.substr(0, point);
+    if (!all_digits(whole) ||
+        (point != std::string_view::npos && !all_digits(field.substr(point + 1))))
+        return false;
+    const std::string_view last =
+        whole.substr(whole.size() - std::min<std::size_t>(whole.size(), 3));
+    out.append(3 - last.size(), '0');
+    out += last;
+    return true;
+}
+
+// "ccc/sss" from a course and a speed field, or `bad` when either is not a number.
+std::string course_speed_of(std::string_view course, std::string_view speed, bool missing,
+                            std::string_view bad) {
+    std::string out;
+    if (!missing && three_into(out, course)) {
+        out += '/';
+        if (three_into(out, speed)) return out;
+    }
+    return std::string(bad);
+}
+
+bool position_into(std::string& out, std::string_view lat, std::string_view ns,
+                   std::string_view lon, std::string_view ew) {
+    if (ns != "N" && ns != "S") return false;
+    if (ew != "E" && ew != "W") return false;
+    if (!coordinate(lat, 2, 90) || !coordinate(lon, 3, 180)) return false;
+    // A receiver without a fix may still fill the fields with zeros.
+    if (reads_as_zero(lat) && reads_as_zero(lon)) return false;
+    out.clear();
+    out += '/';
+    append_fit(out, lat, 7);
+    out += ns;
+    out += '/';
+    append_fit(out, lon, 8);
+    out += ew;
+    return true;
 }
 
 }  // namespace
-
-const std::string& Sentence::field(std::size_t k) const {
-    static const std::string kEmpty;
-    return k < fields.size() ? fields[k] : kEmpty;
-}
 
 std::string checksum_of(std::string_view body) {
     unsigned sum = 0;
@@ -65,7 +125,9 @@ std::string checksum_of(std::string_view body) {
 }
 
 bool parse_sentence(std::string_view line, int column, Sentence& out) {
-    out = Sentence{};
+    out.talker = out.type = {};
+    out.count = 0;
+    out.has_checksum = false;
     if (column < 1 || static_cast<std::size_t>(column) > line.size()) return false;
     std::string_view s = line.substr(static_cast<std::size_t>(column - 1));
     if (s.empty() || s[0] != '$') return false;
@@ -78,33 +140,32 @@ bool parse_sentence(std::string_view line, int column, Sentence& out) {
             body.remove_suffix(1);
     }
     if (body.size() > kLongestBody) return false;
+    unsigned sum = 0;
     for (const char ch : body) {
         if (ch < ' ' || ch > '~' || ch == '$') return false;
+        sum ^= static_cast<unsigned char>(ch);
     }
     if (star != std::string_view::npos) {
         if (s.size() < star + 3) return false;
         const int high = hex_value(s[star + 1]), low = hex_value(s[star + 2]);
         if (high < 0 || low < 0) return false;
-        const std::string sum = checksum_of(body);
-        if (hex_value(sum[0]) != high || hex_value(sum[1]) != low) return false;
+        if (static_cast<unsigned>(high) != (sum >> 4) || static_cast<unsigned>(low) != (sum & 15))
+            return false;
         out.has_checksum = true;
     }
     std::size_t from = 0;
-    out.fields.reserve(24);  // one allocation for the usual sentences
     for (;;) {
+        if (out.count == Sentence::kMostFields) return false;
         const std::size_t comma = body.find(',', from);
-        out.fields.emplace_back(
-            body.substr(from, comma == std::string_view::npos ? comma : comma - from));
-        if (out.fields.size() > kMostFields) return false;
+        out.fields[out.count++] =
+            body.substr(from, comma == std::string_view::npos ? comma : comma - from);
         if (comma == std::string_view::npos) break;
         from = comma + 1;
     }
-    const std::string& address = out.fields[0];
+    const std::string_view address = out.fields[0];
     if (address.size() != 5) return false;
     for (const char ch : address) {
-        if (!std::isupper(static_cast<unsigned char>(ch)) &&
-            !std::isdigit(static_cast<unsigned char>(ch)))
-            return false;
+        if (!(ch >= 'A' && ch <= 'Z') && !is_digit(ch)) return false;
     }
     out.talker = address.substr(0, 2);
     out.type = address.substr(2, 3);
@@ -112,35 +173,30 @@ bool parse_sentence(std::string_view line, int column, Sentence& out) {
 }
 
 std::string three_of(std::string_view field) {
-    if (field.empty()) return "000";
-    const std::size_t point = field.find('.');
-    const std::string_view whole = field.substr(0, point);
-    if (!all_digits(whole) ||
-        (point != std::string_view::npos && !all_digits(field.substr(point + 1))))
-        return "";
-    if (whole.empty()) return "000";
-    return text::three_digits(text::right(whole, 3));
+    std::string out;
+    return three_into(out, field) ? out : std::string();
 }
 
 std::string position_text(std::string_view lat, std::string_view ns, std::string_view lon,
                           std::string_view ew) {
-    if (ns != "N" && ns != "S") return "";
-    if (ew != "E" && ew != "W") return "";
-    if (!coordinate(lat, 2, 90) || !coordinate(lon, 3, 180)) return "";
-    // A receiver without a fix may still fill the fields with zeros.
-    if (text::val(lat) == 0.0f && text::val(lon) == 0.0f) return "";
-    return "/" + fit(lat, 7) + std::string(ns) + "/" + fit(lon, 8) + std::string(ew);
+    std::string out;
+    return position_into(out, lat, ns, lon, ew) ? out : std::string();
 }
 
 std::string time_stamp(const Program& p, std::string_view utc_time) {
     if (utc_time.size() < 4 || !all_digits(utc_time.substr(0, 4))) return p.core.TimeStampText;
-    std::string day = text::left(p.core.HeardTime, 2);
+    std::string out = "z";
+    const std::string_view heard_day = std::string_view(p.core.HeardTime).substr(0, 2);
     const float offset = p.settings.UtcOffset;
     if (offset != 0 && text::val(utc_time.substr(0, 2)) + offset < 0) {
-        day = text::zero_pad(static_cast<long>(text::val(day)) + 1, 2);
+        std::string day = text::zero_pad(static_cast<long>(text::val(heard_day)) + 1, 2);
         if (day == "32") day = "01";
+        out += day;
+    } else {
+        out += heard_day;
     }
-    return "z" + day + std::string(utc_time.substr(0, 4));
+    out += utc_time.substr(0, 4);
+    return out;
 }
 
 char station_symbol(const Program& p, std::string_view key) {
@@ -152,7 +208,7 @@ char station_symbol(const Program& p, std::string_view key) {
             chosen <= '~')
             return chosen;
     }
-    const std::string call = text::rtrim(text::left(key, 9));
+    const std::string_view call = text::rtrim_view(key.substr(0, 9));
     switch (call.empty() ? ' ' : call.back()) {
         case '7':
             return '\'';
@@ -167,12 +223,23 @@ char station_symbol(const Program& p, std::string_view key) {
 
 namespace {
 
-std::string record_of(const Program& p, const std::string& key, const std::string& stamp,
-                      const std::string& position, char symbol, const std::string& course_speed,
-                      const std::string& notes) {
-    return text::pad(text::pad(key, 10) + p.core.HeardTime + " " + stamp + position +
-                         std::string(1, symbol) + course_speed + notes,
-                     kPositWidth);
+// The PositList record of a fix, written into `out` (which none of the parts
+// may view): the key in 10 columns, the heard time, the stamp, the position,
+// the symbol, course and speed, and the notes, cut or padded to the width.
+void record_into(std::string& out, const Program& p, std::string_view key, std::string_view stamp,
+                 std::string_view position, char symbol, std::string_view course_speed,
+                 std::initializer_list<std::string_view> notes) {
+    out.clear();
+    out += key.substr(0, 10);
+    out.resize(10, ' ');
+    out += p.core.HeardTime;
+    out += ' ';
+    out += stamp;
+    out += position;
+    out += symbol;
+    out += course_speed;
+    for (const std::string_view note : notes) out += note;
+    out.resize(kPositWidth, ' ');
 }
 
 int slot_for(Program& p, const std::string& key) {
@@ -180,60 +247,68 @@ int slot_for(Program& p, const std::string& key) {
     return slot >= 0 ? slot : add_posit(p, key);
 }
 
-void make_pending(Program& p, const std::string& key, const std::string& record) {
+// The fix waits for a VTG; its record is then written into PendingRecord.
+std::string& make_pending(Program& p, const std::string& key) {
     slot_for(p, key);
     p.sensors.PendingKey = key;
-    p.sensors.PendingRecord = record;
     p.core.PendingFixTime = p.io.clock.seconds();
     // A fix made at the stroke of midnight must still count as pending.
     if (p.core.PendingFixTime == 0) p.core.PendingFixTime = 0.001f;
+    return p.sensors.PendingRecord;
 }
 
+// The sentence's fields view the line, which storing a fix leaves as it is.
 bool decode_gga(Program& p, const Sentence& s, const std::string& key) {
     if (p.core.PendingFixTime != 0) commit_pending_fix(p);
-    const std::string position = position_text(s.field(2), s.field(3), s.field(4), s.field(5));
-    if (position.empty()) return false;
-    std::string note = "/Last gps fix", altitude;
+    std::string position;
+    if (!position_into(position, s.field(2), s.field(3), s.field(4), s.field(5))) return false;
+    std::string_view note = "/Last gps fix";
     if (s.has_field(6)) {
-        const std::string& quality = s.field(6);
+        const std::string_view quality = s.field(6);
         if (quality.empty() || quality == "0") return false;
         if (quality[0] == '1') note = "/GGA FIX";
     }
+    bool altitude = false;
     if (!s.has_field(8)) {
         // Only time and position, as some trackers send.
         note = "/PACCOMM GGA report";
     } else if (!s.field(9).empty()) {
-        altitude = "'" + text::left(s.field(9), 8) + " Altitude";
+        altitude = true;
     }
     const char symbol = station_symbol(p, key);
-    if (symbol != '\'') altitude.clear();
-    make_pending(
-        p, key,
-        record_of(p, key, time_stamp(p, s.field(1)), position, symbol, "GGA/NUL", altitude + note));
+    if (symbol != '\'') altitude = false;
+    const std::string stamp = time_stamp(p, s.field(1));
+    std::string& record = make_pending(p, key);
+    if (altitude) {
+        record_into(record, p, key, stamp, position, symbol, "GGA/NUL",
+                    {"'", s.field(9).substr(0, 8), " Altitude", note});
+    } else {
+        record_into(record, p, key, stamp, position, symbol, "GGA/NUL", {note});
+    }
     return true;
 }
 
 bool decode_gll(Program& p, const Sentence& s, const std::string& key) {
     if (p.core.PendingFixTime != 0) commit_pending_fix(p);
-    const std::string position = position_text(s.field(1), s.field(2), s.field(3), s.field(4));
-    if (position.empty()) return false;
+    std::string position;
+    if (!position_into(position, s.field(1), s.field(2), s.field(3), s.field(4))) return false;
     if (s.field(6) == "V" || s.field(7) == "N") return false;
-    std::string note = "/Last NMEA fix";
+    std::string_view note = "/Last NMEA fix";
     if (s.talker == "LC") {
         note = "/Last LORAN fix";
         p.packets.StatusTag = "LOR:";
     }
-    make_pending(
-        p, key,
-        record_of(p, key, p.core.TimeStampText, position, station_symbol(p, key), "GLL/NUL", note));
+    const char symbol = station_symbol(p, key);
+    std::string& record = make_pending(p, key);
+    record_into(record, p, key, p.core.TimeStampText, position, symbol, "GLL/NUL", {note});
     return true;
 }
 
 bool decode_rmc(Program& p, const Sentence& s, const std::string& key) {
-    const std::string& status = s.field(2);
+    const std::string_view status = s.field(2);
     if (status != "A" || s.field(12) == "N") return false;
-    const std::string position = position_text(s.field(3), s.field(4), s.field(5), s.field(6));
-    if (position.empty()) return false;
+    std::string position;
+    if (!position_into(position, s.field(3), s.field(4), s.field(5), s.field(6))) return false;
     // An RMC carries everything a GGA of the same moment would: a fix of this
     // station still waiting is replaced, one of another station is stored first.
     if (p.core.PendingFixTime != 0) {
@@ -243,14 +318,24 @@ bool decode_rmc(Program& p, const Sentence& s, const std::string& key) {
             commit_pending_fix(p);
         }
     }
-    const std::string speed = three_of(s.field(7)), course = three_of(s.field(8));
-    const bool missing = !s.has_field(8) || speed.empty() || course.empty();
-    const std::string course_speed = missing ? "BAD/DAT" : course + "/" + speed;
+    const std::string course_speed =
+        course_speed_of(s.field(8), s.field(7), !s.has_field(8), "BAD/DAT");
     const int slot = slot_for(p, key);
-    p.packets.WorkRecord = record_of(p, key, time_stamp(p, s.field(1)), position,
-                                     station_symbol(p, key), course_speed, "/RMC Fix");
+    const std::string stamp = time_stamp(p, s.field(1));
+    record_into(p.packets.WorkRecord, p, key, stamp, position, station_symbol(p, key), course_speed,
+                {"/RMC Fix"});
     store_position(p, slot);
     return true;
+}
+
+// A VTG amends the pending fix of this key with course and speed.
+void amend(Program& p, const Sentence& s, const std::string& key) {
+    if (p.core.PendingFixTime == 0 || find_posit(p, key) < 0) return;
+    if (seconds_since(p, p.core.PendingFixTime) > kVtgWindow) return;
+    if (p.sensors.PendingKey.compare(0, 9, key, 0, 9) != 0) return;
+    text::put(p.sensors.PendingRecord, 45,
+              course_speed_of(s.field(1), s.field(5), !s.has_field(5), "VTG/ERR"));
+    commit_pending_fix(p);
 }
 
 // The pause after a GGA or GLL fix, which lets the sentence that follows
@@ -290,7 +375,7 @@ Outcome decode_sentence(Program& p, std::string_view line, int c, const std::str
         out.fix = out.final = decode_rmc(p, s, key);
         out.no_fix = !out.fix;
     } else if (s.type == "VTG") {
-        amend_with_vtg(p, line, c, key);
+        amend(p, s, key);
         out.final = got_fix;
     }
     return out;
@@ -311,13 +396,7 @@ void commit_pending_fix(Program& p) {
 void amend_with_vtg(Program& p, std::string_view line, int c, const std::string& key) {
     nmea::Sentence s;
     if (!nmea::parse_sentence(line, c + 1, s) || s.type != "VTG") return;
-    if (find_posit(p, key) < 0 || p.core.PendingFixTime == 0) return;
-    if (seconds_since(p, p.core.PendingFixTime) > nmea::kVtgWindow) return;
-    if (p.sensors.PendingKey.compare(0, 9, key, 0, 9) != 0) return;
-    const std::string course = nmea::three_of(s.field(1)), speed = nmea::three_of(s.field(5));
-    const bool missing = !s.has_field(5) || course.empty() || speed.empty();
-    text::put(p.sensors.PendingRecord, 45, missing ? "VTG/ERR" : course + "/" + speed);
-    commit_pending_fix(p);
+    nmea::amend(p, s, key);
 }
 
 void complete_gga_body(Program&, std::string& line, int c, char& data_type) {

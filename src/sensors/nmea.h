@@ -3,6 +3,7 @@
 // port and from trackers' packets: GGA, GLL, RMC and VTG become PositList
 // records, through the pending fix and the movement store.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,16 +14,22 @@
 namespace nmea {
 
 // One sentence, checked and cut into its fields: fields[0] is the address
-// ("GPGGA"), fields[k] the k-th field after it, each up to its comma.
+// ("GPGGA"), fields[k] the k-th field after it, each up to its comma. Every
+// text here views the line it was read from, so it holds while that line
+// stays as it is.
 struct Sentence {
-    std::string talker;  // "GP", "GN", "LC", ...
-    std::string type;    // "GGA", "RMC", ...
-    std::vector<std::string> fields;
+    static constexpr std::size_t kMostFields = 40;
+    std::string_view talker;  // "GP", "GN", "LC", ...
+    std::string_view type;    // "GGA", "RMC", ...
+    std::array<std::string_view, kMostFields> fields;
+    std::size_t count = 0;  // fields in use
     bool has_checksum = false;
 
     // Field k, or the empty text when the sentence has fewer fields.
-    const std::string& field(std::size_t k) const;
-    bool has_field(std::size_t k) const { return k < fields.size(); }
+    std::string_view field(std::size_t k) const {
+        return k < count ? fields[k] : std::string_view();
+    }
+    bool has_field(std::size_t k) const { return k < count; }
 };
 
 // Reads the sentence whose "$" stands at `column` of the line. False when it

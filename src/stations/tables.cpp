@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::string_view kNoPosition = "@******/0000.00N/00000.00W/000/000";
+constexpr std::string_view kNoPositionRest = " @******/0000.00N/00000.00W/000/000";
 
 // Columns 1-9 compared as blank-padded text (every packet searches the tables).
 bool same_station(std::string_view record, std::string_view key) {
@@ -20,6 +20,18 @@ bool same_station(std::string_view record, std::string_view key) {
         if (text::at(record, column) != text::at(key, column)) return false;
     }
     return true;
+}
+
+// The key's first 9 columns, blank-padded, then the heard time, then `rest`,
+// written into `out` and cut or padded to the width (reusing out's storage).
+void new_record_into(std::string& out, std::string_view key, std::string_view heard,
+                     std::string_view rest, int width) {
+    out.assign(key.substr(0, 9));
+    out.resize(9, ' ');
+    out += ' ';
+    out += heard;
+    out += rest;
+    out.resize(static_cast<std::size_t>(width), ' ');
 }
 
 // --- LatestList slots, with their headers and hourly counts ---
@@ -64,6 +76,17 @@ void move_posit(StationTables& t, int to, int from) {
     t.PositMarks[a] = t.PositMarks[b];
     t.PositNextSend[a] = t.PositNextSend[b];
     t.PositPeriod[a] = t.PositPeriod[b];
+}
+
+// Slots first+1..last move down one slot (as move_posit slot by slot); slot
+// `first` is overwritten.
+void close_posit_gap(StationTables& t, int first, int last) {
+    const auto a = static_cast<std::ptrdiff_t>(first), b = static_cast<std::ptrdiff_t>(last);
+    std::move(t.PositList.begin() + a + 1, t.PositList.begin() + b + 1, t.PositList.begin() + a);
+    const auto bytes = static_cast<std::size_t>(b - a) * sizeof(float);
+    std::memmove(t.PositMarks.data() + a, t.PositMarks.data() + a + 1, bytes);
+    std::memmove(t.PositNextSend.data() + a, t.PositNextSend.data() + a + 1, bytes);
+    std::memmove(t.PositPeriod.data() + a, t.PositPeriod.data() + a + 1, bytes);
 }
 
 void swap_posit(StationTables& t, int i, int j) {
@@ -140,9 +163,8 @@ int add_latest(Program& p, std::string_view key) {
     }
     const int slot = t.LatestCount;
     const auto s = static_cast<std::size_t>(slot);
-    t.LatestList[s] =
-        text::pad(station_key(text::left(key, 9)) + p.core.HeardTime + " NEW", kLatestWidth);
-    t.LatestHeaders[s] = text::blanks(kHeaderWidth);
+    new_record_into(t.LatestList[s], key, p.core.HeardTime, " NEW", kLatestWidth);
+    t.LatestHeaders[s].assign(static_cast<std::size_t>(kHeaderWidth), ' ');
     // A new station starts counting from nothing, whatever the slot held before.
     if (slot > 0) {
         for (auto& column : t.HourlyCounts) column[s] = 0;
@@ -156,13 +178,11 @@ int add_posit(Program& p, std::string_view key) {
     ++t.PositCount;
     if (t.PositCount >= kMaxPosits) {
         t.PositCount = kMaxPosits - 1;
-        for (int s = 1; s < kMaxPosits; ++s) move_posit(t, s, s + 1);
+        close_posit_gap(t, 1, kMaxPosits);
         follow_drop(p, 1);
     }
     const auto s = static_cast<std::size_t>(t.PositCount);
-    t.PositList[s] = text::pad(
-        station_key(text::left(key, 9)) + p.core.HeardTime + " " + std::string(kNoPosition),
-        kPositWidth);
+    new_record_into(t.PositList[s], key, p.core.HeardTime, kNoPositionRest, kPositWidth);
     t.PositNextSend[s] = 0;
     t.PositPeriod[s] = 8;
     return t.PositCount;

@@ -449,6 +449,68 @@ TEST(DisplayText, PixelsAreTheSameWhenTheyAreLookedAtLateOrAfterEveryStep) {
     }
 }
 
+// A cell whose pixels anything drew over forgets the glyph it showed: the
+// same text printed again over drawings of every kind shows just the text.
+TEST(DisplayText, TextPrintedAgainOverDrawingsShowsOnlyTheText) {
+    for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16, DisplayMode::Cga2}) {
+        std::mt19937 rng(23);
+        auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        for (int round = 0; round < 60; ++round) {
+            std::vector<std::string> rows;
+            for (int r = 0; r < Display::kTextRows; ++r) {
+                std::string row;
+                for (int k = 0; k < Display::kTextCols; ++k)
+                    row += static_cast<char>(any(3) ? 32 + any(224) : 32);
+                rows.push_back(row);
+            }
+            const int fg = any(16), bg = any(16);
+            auto print_rows = [&](Display& d) {
+                d.color(fg, bg);
+                for (int r = 0; r < Display::kTextRows; ++r) {
+                    d.locate(r + 1, 1);
+                    d.print(rows[static_cast<std::size_t>(r)], false);
+                }
+            };
+            Display plain, drawn_over;
+            plain.set_mode(mode);
+            drawn_over.set_mode(mode);
+            print_rows(plain);
+            print_rows(drawn_over);
+            (void)drawn_over.pixels();  // the text is drawn before the drawings go over it
+            for (int n = 1 + any(6); n > 0; --n) {
+                const int a = any(700) - 30, b = any(400) - 25, c = any(700) - 30,
+                          e = any(400) - 25;
+                const int colour = any(16);
+                const auto pattern = static_cast<std::uint16_t>(any(2) ? 0xFFFF : rng());
+                switch (any(7)) {
+                    case 0:
+                    case 1:
+                        drawn_over.line(a, b, c, e, colour, pattern);
+                        break;
+                    case 2:
+                        drawn_over.line(a, b, c, b, colour, pattern);
+                        break;
+                    case 3:
+                        drawn_over.line(a, b, a, e, colour, pattern);
+                        break;
+                    case 4:
+                        drawn_over.circle(a, b, any(80), colour);
+                        break;
+                    case 5:
+                        drawn_over.fill_box(a, b, a + any(40), b + any(30), colour);
+                        break;
+                    default:
+                        drawn_over.box(a, b, c, e, colour);
+                        break;
+                }
+            }
+            print_rows(drawn_over);
+            ASSERT_TRUE(std::ranges::equal(plain.pixels(), drawn_over.pixels()))
+                << "mode " << static_cast<int>(mode) << " round " << round;
+        }
+    }
+}
+
 TEST(PcCharset, MapsThePcCharacterSet) {
     EXPECT_EQ(Display::pc_to_unicode(248), U'\u00B0');
     EXPECT_EQ(Display::pc_to_unicode('A'), U'A');

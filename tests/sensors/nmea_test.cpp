@@ -1,7 +1,9 @@
 // NMEA sentences from trackers' packets, the TNC port and the sensor port.
 #include "sensors/nmea.h"
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "core/loop.h"
@@ -249,6 +251,71 @@ TEST_F(SensorPortNmea, RecordedStylesOfReceiversGiveTheirLastGoodFix) {
         }
         s.h.run_for(30.0f);
         EXPECT_EQ(text::mid(s.own(), 18), c.own) << c.file;
+    }
+}
+
+// The position fields as the plain reading takes them: every number read
+// with val, the fields cut or padded with "0".
+std::string plain_position_text(std::string_view lat, std::string_view ns, std::string_view lon,
+                                std::string_view ew) {
+    auto digits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    };
+    auto coordinate = [&](std::string_view s, std::size_t dd, int most) {
+        if (s.size() <= dd + 2 || s[dd + 2] != '.') return false;
+        if (!digits(s.substr(0, dd + 2)) || !digits(s.substr(dd + 3))) return false;
+        const int degrees = static_cast<int>(text::val(s.substr(0, dd)));
+        const float minutes = text::val(s.substr(dd));
+        if (minutes >= 60.0f) return false;
+        return degrees < most || (degrees == most && minutes == 0.0f);
+    };
+    auto fit = [](std::string_view s, std::size_t width) {
+        std::string out(s.substr(0, width));
+        out.resize(width, '0');
+        return out;
+    };
+    if ((ns != "N" && ns != "S") || (ew != "E" && ew != "W")) return "";
+    if (!coordinate(lat, 2, 90) || !coordinate(lon, 3, 180)) return "";
+    if (text::val(lat) == 0.0f && text::val(lon) == 0.0f) return "";
+    return "/" + fit(lat, 7) + std::string(ns) + "/" + fit(lon, 8) + std::string(ew);
+}
+
+TEST(NmeaPositions, EveryCoordinateReadsAsThePlainReadingReadsIt) {
+    std::mt19937 random(18);
+    const std::string pieces[] = {"0",  "00", "5",   "59",  "60",        "9",         "99",
+                                  "89", "90", "179", "180", "999999999", "000000000", ".",
+                                  "..", "",   "x",   "1",   "58"};
+    auto any = [&](int parts) {
+        std::string s;
+        for (int k = 0; k < parts; ++k) s += pieces[random() % std::size(pieces)];
+        return s;
+    };
+    auto coordinate = [&](int degree_digits) {
+        if (random() % 4 == 0) return any(1 + static_cast<int>(random() % 5));
+        std::string s;
+        for (int k = 0; k < degree_digits + 2; ++k) s += static_cast<char>('0' + random() % 10);
+        if (random() % 3 == 0) s.replace(static_cast<std::size_t>(degree_digits), 2, "59");
+        if (random() % 5 == 0)
+            s.replace(0, static_cast<std::size_t>(degree_digits),
+                      degree_digits == 2 ? "90" : "180");
+        if (random() % 6 == 0) s.assign(static_cast<std::size_t>(degree_digits + 2), '0');
+        s += '.';
+        const int decimals = static_cast<int>(random() % 12);
+        // Minutes such as 59.9999999 read as 60.
+        if (random() % 4 == 0) return s + std::string(static_cast<std::size_t>(decimals), '9');
+        for (int k = 0; k < decimals; ++k)
+            s += static_cast<char>(random() % 3 == 0 ? '9'
+                                   : random() % 2    ? '0'
+                                                     : '0' + random() % 10);
+        return s;
+    };
+    const char* hemispheres[] = {"N", "S", "E", "W", "", "NN"};
+    for (int n = 0; n < 20000; ++n) {
+        const std::string lat = coordinate(2), lon = coordinate(3);
+        const std::string ns = random() % 8 ? "N" : hemispheres[random() % 6];
+        const std::string ew = random() % 8 ? "W" : hemispheres[random() % 6];
+        ASSERT_EQ(nmea::position_text(lat, ns, lon, ew), plain_position_text(lat, ns, lon, ew))
+            << lat << "," << ns << "," << lon << "," << ew;
     }
 }
 
