@@ -113,7 +113,11 @@ LineEnd movement_line(Program& p, float lat, float lon, float degrees, float nm,
     const float lon2 = lon - std::cos(a) * d / (p.map.View.cosLat * 60);
     const ScreenPoint s = project(p, lat, lon), e = project(p, lat2, lon2);
     if (symbol != ' ') map_line(p.io.display, s.x, s.y, e.x, e.y, colour, pattern);
-    p.io.display.circle(pixel(s.x), pixel(s.y), 3, colour);
+    // The circle reaches 3 pixels from its centre: further out it draws nothing.
+    Display& screen = p.io.display;
+    const int cx = pixel(s.x), cy = pixel(s.y);
+    if (cx >= -3 && cx < screen.width() + 3 && cy >= -3 && cy < screen.height() + 3)
+        screen.circle(cx, cy, 3, colour);
     return {lat2, lon2, e};
 }
 

@@ -261,6 +261,13 @@ void additions(const Pen& p, char s) {
 void draw_symbol(Program& p, char s, float x, float y, int c) {
     if (s == '?' || s == 'G') return;
     const Pen pen{p.io.display, pixel(x), pixel(y), c};
+    // Far off the screen a symbol draws nothing: none reaches further from
+    // its point than 50 pixels (the corners of the fire and of the box), and
+    // every fill starts within 16, so off the screen.
+    const Display& d = p.io.display;
+    if (pen.X < -kSymbolReach || pen.X >= d.width() + kSymbolReach || pen.Y < -kSymbolReach ||
+        pen.Y >= d.height() + kSymbolReach)
+        return;
     main_shape(pen, s);
     additions(pen, s);
     pen.circle(0, 0, 1, is_set(p.map.features.Tint) ? 4 : 15);

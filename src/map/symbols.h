@@ -4,5 +4,9 @@
 
 #include "core/program.h"
 
+// How far outside the screen, in pixels, a symbol's point may lie and the
+// symbol still be drawn; any further out it would draw nothing.
+constexpr int kSymbolReach = 56;
+
 // Draws symbol s centred at (x, y) in colour c, then the centre dot.
 void draw_symbol(Program& p, char s, float x, float y, int c);

@@ -259,7 +259,11 @@ void refresh_latest_line(Program& p, int slot, bool same_text) {
     const std::string& rec = p.tables.LatestList[static_cast<std::size_t>(slot)];
     if (p.core.ScreenName != "LSL") {
         if (same_text) return;
-        print_at(p, 24, 1, "Bcn:" + text::left(rec, 75));
+        // "Bcn:" and the first 75 characters, put together on the stack.
+        char line[4 + 75] = {'B', 'c', 'n', ':'};
+        const std::size_t n = std::min<std::size_t>(rec.size(), 75);
+        rec.copy(line + 4, n);
+        print_at(p, 24, 1, std::string_view(line, 4 + n));
         outline_rows(p, 24, 24, 10);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr std::string_view kNoPosition = "@******/0000.00N/00000.00W/000/000";
+constexpr std::string_view kNoPositionRest = " @******/0000.00N/00000.00W/000/000";
 
 // Columns 1-9 compared as blank-padded text (every packet searches the tables).
 bool same_station(std::string_view record, std::string_view key) {
@@ -20,6 +21,18 @@ bool same_station(std::string_view record, std::string_view key) {
         if (text::at(record, column) != text::at(key, column)) return false;
     }
     return true;
+}
+
+// The key's first 9 columns, blank-padded, then the heard time, then `rest`,
+// written into `out` and cut or padded to the width (reusing out's storage).
+void new_record_into(std::string& out, std::string_view key, std::string_view heard,
+                     std::string_view rest, int width) {
+    out.assign(key.substr(0, 9));
+    out.resize(9, ' ');
+    out += ' ';
+    out += heard;
+    out += rest;
+    out.resize(static_cast<std::size_t>(width), ' ');
 }
 
 // --- LatestList slots, with their headers and hourly counts ---
@@ -66,6 +79,17 @@ void move_posit(StationTables& t, int to, int from) {
     t.PositPeriod[a] = t.PositPeriod[b];
 }
 
+// Slots first+1..last move down one slot (as move_posit slot by slot); slot
+// `first` is overwritten.
+void close_posit_gap(StationTables& t, int first, int last) {
+    const auto a = static_cast<std::ptrdiff_t>(first), b = static_cast<std::ptrdiff_t>(last);
+    std::move(t.PositList.begin() + a + 1, t.PositList.begin() + b + 1, t.PositList.begin() + a);
+    const auto bytes = static_cast<std::size_t>(b - a) * sizeof(float);
+    std::memmove(t.PositMarks.data() + a, t.PositMarks.data() + a + 1, bytes);
+    std::memmove(t.PositNextSend.data() + a, t.PositNextSend.data() + a + 1, bytes);
+    std::memmove(t.PositPeriod.data() + a, t.PositPeriod.data() + a + 1, bytes);
+}
+
 void swap_posit(StationTables& t, int i, int j) {
     const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
     std::swap(t.PositList[a], t.PositList[b]);
@@ -110,6 +134,24 @@ void follow_drop(Program& p, int dropped) {
 template <class Table>
 int find_in(const Table& table, int count, std::string_view key) {
     const int last = std::min(count, static_cast<int>(table.size()) - 1);
+    if (key.size() >= 9) {
+        // As same_station, with the key's first eight characters read once
+        // as one word and compared with each record's first eight.
+        std::uint64_t head = 0;
+        std::memcpy(&head, key.data(), sizeof head);
+        const char ninth = key[8];
+        for (int s = 0; s <= last; ++s) {
+            const std::string& record = slot_of(table, s);
+            if (record.size() >= 9) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, record.data(), sizeof word);
+                if (word == head && record[8] == ninth) return s;
+            } else if (same_station(record, key)) {
+                return s;
+            }
+        }
+        return -1;
+    }
     for (int s = 0; s <= last; ++s) {
         if (same_station(slot_of(table, s), key)) return s;
     }
@@ -140,9 +182,8 @@ int add_latest(Program& p, std::string_view key) {
     }
     const int slot = t.LatestCount;
     const auto s = static_cast<std::size_t>(slot);
-    t.LatestList[s] =
-        text::pad(station_key(text::left(key, 9)) + p.core.HeardTime + " NEW", kLatestWidth);
-    t.LatestHeaders[s] = text::blanks(kHeaderWidth);
+    new_record_into(t.LatestList[s], key, p.core.HeardTime, " NEW", kLatestWidth);
+    t.LatestHeaders[s].assign(static_cast<std::size_t>(kHeaderWidth), ' ');
     // A new station starts counting from nothing, whatever the slot held before.
     if (slot > 0) {
         for (auto& column : t.HourlyCounts) column[s] = 0;
@@ -156,13 +197,11 @@ int add_posit(Program& p, std::string_view key) {
     ++t.PositCount;
     if (t.PositCount >= kMaxPosits) {
         t.PositCount = kMaxPosits - 1;
-        for (int s = 1; s < kMaxPosits; ++s) move_posit(t, s, s + 1);
+        close_posit_gap(t, 1, kMaxPosits);
         follow_drop(p, 1);
     }
     const auto s = static_cast<std::size_t>(t.PositCount);
-    t.PositList[s] = text::pad(
-        station_key(text::left(key, 9)) + p.core.HeardTime + " " + std::string(kNoPosition),
-        kPositWidth);
+    new_record_into(t.PositList[s], key, p.core.HeardTime, kNoPositionRest, kPositWidth);
     t.PositNextSend[s] = 0;
     t.PositPeriod[s] = 8;
     return t.PositCount;

@@ -300,6 +300,37 @@ TEST_F(Plotting, SymbolOutlinesAndFills) {
     EXPECT_EQ(px(321, 175), 4);  // the centre dot turns red under Tint
 }
 
+// Symbols and start circles whose point lies too far off the screen are
+// skipped: at the very edge of what is still drawn, they change no pixel.
+TEST_F(Plotting, NothingReachesTheScreenFromBeyondTheSymbolReach) {
+    for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16}) {
+        ASSERT_TRUE(h.display.set_mode(mode));
+        Display& d = h.display;
+        const int w = d.width(), ht = d.height();
+        std::uint32_t noise = 18;
+        for (int y = 0; y < ht; ++y)
+            for (int x = 0; x < w; ++x) {
+                noise = noise * 1103515245u + 12345u;
+                d.pset(x, y, static_cast<int>(noise >> 28));
+            }
+        const std::vector<std::uint8_t> before(d.pixels().begin(), d.pixels().end());
+        const int r = kSymbolReach;
+        const std::pair<int, int> edges[] = {
+            {-r, ht / 2}, {w - 1 + r, ht / 2},     {w / 2, -r},      {w / 2, ht - 1 + r},
+            {-r, -r},     {w - 1 + r, ht - 1 + r}, {-r, ht - 1 + r}, {w - 1 + r, -r}};
+        for (int s = 0; s < 256; ++s)
+            for (const auto& [x, y] : edges)
+                for (const int colour : {0, 4, 14, 15})
+                    draw_symbol(p, static_cast<char>(s), static_cast<float>(x),
+                                static_cast<float>(y), colour);
+        for (const auto& [x, y] :
+             {std::pair{-4, ht / 2}, {w + 3, ht / 2}, {w / 2, -4}, {w / 2, ht + 3}})
+            d.circle(x, y, 3, 14);
+        const std::vector<std::uint8_t> after(d.pixels().begin(), d.pixels().end());
+        EXPECT_TRUE(before == after) << "mode " << static_cast<int>(mode);
+    }
+}
+
 TEST_F(Plotting, TypeKeysGiveTheirSymbols) {
     struct Case {
         const char* key;
