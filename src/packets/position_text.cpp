@@ -40,12 +40,45 @@ PositionTexts position_to_text(float latitude, float longitude) {
     return {coordinate_text(latitude, 2, 'N', 'S'), coordinate_text(longitude, 3, 'W', 'E')};
 }
 
+namespace {
+bool digit(char c) { return c >= '0' && c <= '9'; }
+int digit_value(char c) { return c - '0'; }
+
+// Degrees of `width` digits and then minutes "MM.mm", all digits, read as
+// fields::number reads them: the degrees are a whole number, the minutes the
+// correctly rounded quotient of their four digits by 100. False for anything else.
+bool plain_coordinate(const char* at, int width, float& degrees, float& minutes) {
+    int d = 0;
+    for (int i = 0; i < width; ++i) {
+        if (!digit(at[i])) return false;
+        d = d * 10 + digit_value(at[i]);
+    }
+    const char* m = at + width;
+    if (!digit(m[0]) || !digit(m[1]) || m[2] != '.' || !digit(m[3]) || !digit(m[4])) return false;
+    const int hundredths =
+        ((digit_value(m[0]) * 10 + digit_value(m[1])) * 10 + digit_value(m[3])) * 10 +
+        digit_value(m[4]);
+    degrees = static_cast<float>(d);
+    minutes = static_cast<float>(static_cast<double>(hundredths) / 100.0);
+    return true;
+}
+}  // namespace
+
 GeoPosition text_to_position(std::string_view record) {
     using fields::columns, fields::number;
     GeoPosition where;
-    where.latitude = number(columns(record, 26, 27)) + number(columns(record, 28, 32)) / 60.0f;
+    float degrees = 0, minutes = 0;
+    // Mostly the record holds both coordinates in full (columns 26-32 and 35-42).
+    const bool whole = record.size() >= 42;
+    if (whole && plain_coordinate(record.data() + 25, 2, degrees, minutes))
+        where.latitude = degrees + minutes / 60.0f;
+    else
+        where.latitude = number(columns(record, 26, 27)) + number(columns(record, 28, 32)) / 60.0f;
     if (const char h = text::at(record, 33); h == 'S' || h == 's') where.latitude = -where.latitude;
-    where.longitude = number(columns(record, 35, 37)) + number(columns(record, 38, 42)) / 60.0f;
+    if (whole && plain_coordinate(record.data() + 34, 3, degrees, minutes))
+        where.longitude = degrees + minutes / 60.0f;
+    else
+        where.longitude = number(columns(record, 35, 37)) + number(columns(record, 38, 42)) / 60.0f;
     if (const char h = text::at(record, 43); h == 'E' || h == 'e')
         where.longitude = -where.longitude;
     return where;

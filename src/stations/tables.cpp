@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -133,6 +134,24 @@ void follow_drop(Program& p, int dropped) {
 template <class Table>
 int find_in(const Table& table, int count, std::string_view key) {
     const int last = std::min(count, static_cast<int>(table.size()) - 1);
+    if (key.size() >= 9) {
+        // As same_station, with the key's first eight characters read once
+        // as one word and compared with each record's first eight.
+        std::uint64_t head = 0;
+        std::memcpy(&head, key.data(), sizeof head);
+        const char ninth = key[8];
+        for (int s = 0; s <= last; ++s) {
+            const std::string& record = slot_of(table, s);
+            if (record.size() >= 9) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, record.data(), sizeof word);
+                if (word == head && record[8] == ninth) return s;
+            } else if (same_station(record, key)) {
+                return s;
+            }
+        }
+        return -1;
+    }
     for (int s = 0; s <= last; ++s) {
         if (same_station(slot_of(table, s), key)) return s;
     }

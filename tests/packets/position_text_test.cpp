@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <string>
+
 #include "base/text.h"
 
 namespace {
@@ -66,6 +70,37 @@ TEST(PositionText, TextComesBackFromItsDegrees) {
         // (plus the float's own resolution near 180 degrees)
         EXPECT_NEAR(back.latitude, g.latitude, 0.01f / 60 + 2e-5) << position;
         EXPECT_NEAR(back.longitude, g.longitude, 0.01f / 60 + 2e-5) << position;
+    }
+}
+
+// Whole records are read by a shortcut; it must give what reading each
+// column as VAL does, bit for bit, whatever the columns hold.
+TEST(PositionText, TextToDegreesAsValReadsTheColumns) {
+    auto plain = [](const std::string& r) {
+        GeoPosition g;
+        g.latitude =
+            text::val(text::cols_view(r, 26, 27)) + text::val(text::cols_view(r, 28, 32)) / 60.0f;
+        if (text::upper_is(text::cols_view(r, 33, 33), "S")) g.latitude = -g.latitude;
+        g.longitude =
+            text::val(text::cols_view(r, 35, 37)) + text::val(text::cols_view(r, 38, 42)) / 60.0f;
+        if (text::upper_is(text::cols_view(r, 43, 43), "E")) g.longitude = -g.longitude;
+        return g;
+    };
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    std::mt19937 random(18);
+    const std::string digits = "0123456789", odd = " .-+eE%xNSWEnsew";
+    for (int n = 0; n < 100000; ++n) {
+        // A record with its position, "DDMM.mmN/DDDMM.mmW", here and there spoiled or cut.
+        std::string r = "N3ABC     221200 @221234/";
+        for (const char c : std::string_view("dddd.ddN/ddddd.ddW>"))
+            r += c == 'd' ? digits[random() % 10] : c;
+        for (int k = static_cast<int>(random() % 4); k > 0; --k)
+            r[25 + random() % 18] = odd[random() % odd.size()];
+        if (random() % 4 == 0) r.resize(random() % r.size());
+        const GeoPosition got = text_to_position(r), want = plain(r);
+        ASSERT_TRUE(same(got.latitude, want.latitude) && same(got.longitude, want.longitude))
+            << "\"" << r << "\": " << got.latitude << "/" << got.longitude << " against "
+            << want.latitude << "/" << want.longitude;
     }
 }
 

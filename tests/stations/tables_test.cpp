@@ -1,6 +1,9 @@
 // The station tables: overflow, ordering, ageing, clearing and the hourly counts.
 #include "stations/tables.h"
 
+#include <algorithm>
+#include <random>
+
 #include "packets/intake_fixture.h"
 
 namespace {
@@ -203,6 +206,50 @@ TEST_F(Tables, AFullTrackMemoryStartsAgainFromTheKnownPositions) {
     EXPECT_EQ(p.tables.TrackMemory[1], p.tables.PositList[1]);
     EXPECT_EQ(p.tables.TrackMemory[3], p.tables.PositList[3]);
     EXPECT_EQ(text::rtrim(p.tables.TrackMemory[4]), "one more");
+}
+
+TEST_F(Tables, FindingAStationComparesTheFirstNineColumnsAsBlankPaddedText) {
+    std::mt19937 random(60);
+    const std::string letters = "AB1 -";
+    auto text_of = [&](std::size_t most) {
+        std::string s(random() % (most + 1), ' ');
+        for (char& ch : s) ch = letters[random() % letters.size()];
+        return s;
+    };
+    auto plain_find = [](const auto& table, int count, std::string_view key) {
+        const int last = std::min(count, static_cast<int>(table.size()) - 1);
+        for (int s = 0; s <= last; ++s) {
+            bool same = true;
+            for (int column = 1; column <= 9; ++column)
+                same = same && text::at(table[static_cast<std::size_t>(s)], column) ==
+                                   text::at(key, column);
+            if (same) return s;
+        }
+        return -1;
+    };
+    for (int round = 0; round < 300; ++round) {
+        // Few letters and short texts, so that matches, near misses and
+        // records shorter than nine columns all occur.
+        for (auto& record : p.tables.LatestList) record = text_of(12);
+        for (auto& record : p.tables.PositList) record = text_of(12);
+        p.tables.LatestCount = static_cast<int>(random() % (kMaxLatest + 2));
+        p.tables.PositCount = static_cast<int>(random() % (kMaxPosits + 2));
+        for (int k = 0; k < 20; ++k) {
+            std::string key = text_of(11);
+            if (random() % 2) {
+                // A record's own call, or one that differs from it in one column.
+                key = text::left(p.tables.LatestList[random() % 40],
+                                 9 + static_cast<int>(random() % 3));
+                if (random() % 2 && !key.empty())
+                    key[random() % std::min<std::size_t>(key.size(), 9)] = 'Z';
+            }
+            EXPECT_EQ(find_latest(p, key),
+                      plain_find(p.tables.LatestList, p.tables.LatestCount, key))
+                << "[" << key << "]";
+            EXPECT_EQ(find_posit(p, key), plain_find(p.tables.PositList, p.tables.PositCount, key))
+                << "[" << key << "]";
+        }
+    }
 }
 
 }  // namespace
