@@ -23,7 +23,8 @@ LogWrite write_dated_file(Program& p, std::string_view label, const std::string&
     p.files.ForcedWrite = false;
     FileSystem& files = p.io.files;
     std::string earlier;
-    if (files.exists(path) && files.read_all(path, earlier) != 0) earlier.clear();
+    // A file that is not there reads as nothing at all.
+    if (files.read_all(path, earlier) != 0) earlier.clear();
     if (!earlier.empty() && earlier.back() != '\n' && earlier.back() != '\r') earlier += "\r\n";
     const auto write_entries = [&](int channel) {
         if (!earlier.empty()) {

@@ -1,6 +1,7 @@
 // The drawing primitives of the screen: points, patterned lines, boxes,
 // circles and arcs with the mode's aspect, and the bounded flood fill.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -314,16 +315,54 @@ void Display::circle(int cx, int cy, int radius, int color, float start, float e
         if (t < 0) t += kTwoPi;
         return s < e ? (t >= s && t <= e) : (t >= s || t <= e);
     };
-    auto plot4 = [&](long long x, long long y) {
-        const long long pts[4][2] = {{x, y}, {-x, y}, {x, -y}, {-x, -y}};
-        for (const auto& p : pts) {
-            const long long px = cx + p[0], py = cy + p[1];
-            if (px < -1 || py < -1 || px > width() || py > height()) continue;
-            if (in_arc(p[0], p[1])) put(static_cast<int>(px), static_cast<int>(py), c);
+    // The points of a quadrant are gathered and then set with their mirrors
+    // in the other quadrants; a whole circle's four points, all on the
+    // screen, are set without looking at each one's place.
+    std::array<std::array<long long, 2>, 64> points;
+    std::size_t gathered = 0;
+    auto set_gathered = [&] {
+        // Copies, which the stores into the pixels cannot change.
+        const long long x0 = cx, y0 = cy, w = width(), h = height();
+        std::uint8_t* const screen = pixels_;
+        CellKey* const drawn = drawn_.data();
+        const std::uint8_t* const text_row_of_y = cell_row_of_y_.data();
+        const std::uint8_t ink_here = c;
+        auto mark = [&](long long x, long long y) {
+            std::uint8_t& px = screen[y * w + x];
+            if (px == ink_here) return;
+            px = ink_here;
+            drawn[text_row_of_y[y] * kTextCols + (x >> 3)] = kUnknown;
+        };
+        for (std::size_t i = 0; i < gathered; ++i) {
+            const long long x = points[i][0], y = points[i][1];
+            const long long ux = std::llabs(x), uy = std::llabs(y);
+            if (whole && x0 - ux >= 0 && y0 - uy >= 0 && x0 + ux < w && y0 + uy < h) {
+                mark(x0 + x, y0 + y);
+                mark(x0 - x, y0 + y);
+                mark(x0 + x, y0 - y);
+                mark(x0 - x, y0 - y);
+                continue;
+            }
+            // Points in neither column or in neither row of the screen are not set.
+            auto off = [](long long v, long long size) { return v < 0 || v >= size; };
+            if ((off(x0 - ux, w) && off(x0 + ux, w)) || (off(y0 - uy, h) && off(y0 + uy, h)))
+                continue;
+            const long long pts[4][2] = {{x, y}, {-x, y}, {x, -y}, {-x, -y}};
+            for (const auto& p : pts) {
+                const long long px = x0 + p[0], py = y0 + p[1];
+                if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                if (in_arc(p[0], p[1])) mark(px, py);
+            }
         }
+        gathered = 0;
+    };
+    auto plot4 = [&](long long x, long long y) {
+        points[gathered++] = {x, y};
+        if (gathered == points.size()) set_gathered();
     };
     if (ry == 0) {  // flattened to a line
         for (long long x = -rx; x <= rx; ++x) plot4(x, 0);
+        set_gathered();
         return;
     }
     // Midpoint ellipse: the steep part first, then the flat part.
@@ -353,6 +392,7 @@ void Display::circle(int cx, int cy, int radius, int color, float start, float e
             p += rx2 - py + px;
         }
     }
+    set_gathered();
     // A negative angle draws the radius to that end of the arc.
     auto radius_to = [&](double t) {
         const auto ex = static_cast<int>(std::lround(cx + static_cast<double>(rx) * std::cos(t)));
@@ -378,17 +418,29 @@ void Display::paint(int x, int y, int fill, int border) {
         const auto i = static_cast<std::size_t>(py * w + px);
         return !done[i] && pixels_[i] != b;
     };
+    // Text waiting to be drawn is drawn first in every cell the fill looks at.
+    auto settle_at = [&](int px, int py) {
+        const int r = cell_row_of_y_[static_cast<std::size_t>(py)];
+        if (waiting_in_row_[static_cast<std::size_t>(r)] == 0) return;
+        const auto cell = static_cast<std::size_t>(r * kTextCols + (px >> 3));
+        if (wanted_[cell] != kUnknown) draw_cell(cell);
+    };
     std::vector<std::pair<int, int>>& stack = paint_stack_;
     stack.assign(1, {x, y});
     while (!stack.empty()) {
         const auto [sx, sy] = stack.back();
         stack.pop_back();
-        // Text waiting to be drawn is drawn first on every row the fill looks at.
-        settle(0, sy, w - 1, sy);
+        settle_at(sx, sy);
         if (!open(sx, sy)) continue;
         int left = sx, right = sx;
-        while (left > 0 && open(left - 1, sy)) --left;
-        while (right < w - 1 && open(right + 1, sy)) ++right;
+        for (; left > 0; --left) {
+            if ((left & 7) == 0) settle_at(left - 1, sy);  // the next pixel is in another cell
+            if (!open(left - 1, sy)) break;
+        }
+        for (; right < w - 1; ++right) {
+            if (((right + 1) & 7) == 0) settle_at(right + 1, sy);
+            if (!open(right + 1, sy)) break;
+        }
         for (int i = left; i <= right; ++i) {
             const auto k = static_cast<std::size_t>(sy * w + i);
             pixels_[k] = f;
@@ -399,7 +451,8 @@ void Display::paint(int x, int y, int fill, int border) {
         forget_cells(left, sy, right, sy);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h) continue;
-            settle(0, ny, w - 1, ny);
+            if (waiting_in_row_[cell_row_of_y_[static_cast<std::size_t>(ny)]] > 0)
+                settle_cells(left, ny, right, ny);
             bool in_run = false;
             for (int i = left; i <= right; ++i) {
                 const bool o = open(i, ny);

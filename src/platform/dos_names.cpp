@@ -22,10 +22,10 @@ bool is_illegal(char c) {
 }
 
 // Drops trailing blanks and dots, unless the component is only dots.
-std::string clean_component(std::string_view part) {
-    if (part.find_first_not_of('.') == std::string_view::npos) return std::string(part);
+std::string_view clean_component(std::string_view part) {
+    if (part.find_first_not_of('.') == std::string_view::npos) return part;
     const auto end = part.find_last_not_of(" .");
-    return std::string(part.substr(0, end == std::string_view::npos ? 0 : end + 1));
+    return part.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
 // Picks the entry a component names: the exact spelling first, else the
@@ -64,33 +64,28 @@ int split_name(std::string_view name, std::vector<std::string>& parts, bool allo
         name.remove_prefix(2);
     }
     if (name.empty()) return kBadName;
-    std::vector<std::string_view> raw;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= name.size(); ++i) {
-        if (i == name.size() || name[i] == '\\' || name[i] == '/') {
-            raw.push_back(name.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const bool last = i + 1 == raw.size();
-        for (char c : raw[i]) {
+    // Component by component, left to right: the first one at fault decides.
+    for (std::size_t start = 0;;) {
+        const std::size_t sep = name.find_first_of("\\/", start);
+        const bool last = sep == std::string_view::npos;
+        const std::string_view raw = name.substr(start, last ? sep : sep - start);
+        for (char c : raw) {
             if (is_illegal(c)) return kBadName;
             if (is_wildcard(c) && !(allow_wildcards && last)) return kBadName;
         }
-        const std::string part = clean_component(raw[i]);
+        const std::string_view part = clean_component(raw);
         if (part.empty() || part == ".") {
             if (last) return kBadName;  // "BAKS\" names a folder, not a file
-            continue;
-        }
-        if (part == "..") {
+        } else if (part == "..") {
             if (parts.empty()) return kBadName;  // would leave the data directory
             parts.pop_back();
             if (last) return kBadName;
-            continue;
+        } else {
+            if (part.find_first_not_of('.') == std::string_view::npos) return kBadName;
+            parts.emplace_back(part);
         }
-        if (part.find_first_not_of('.') == std::string::npos) return kBadName;
-        parts.push_back(part);
+        if (last) break;
+        start = sep + 1;
     }
     return parts.empty() ? kBadName : 0;
 }
