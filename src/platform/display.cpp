@@ -391,8 +391,9 @@ bool Display::screenshot(const std::string& png_path) const {
     return static_cast<bool>(txt);
 }
 
+// A presenter that shows the frame reads it through pixels(), which draws
+// the text still waiting; one that shows nothing leaves it waiting.
 void Display::present() {
-    settle_all();
     if (presenter_) presenter_->present(*this);
 }
 
