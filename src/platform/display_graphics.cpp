@@ -418,17 +418,29 @@ void Display::paint(int x, int y, int fill, int border) {
         const auto i = static_cast<std::size_t>(py * w + px);
         return !done[i] && pixels_[i] != b;
     };
+    // Text waiting to be drawn is drawn first in every cell the fill looks at.
+    auto settle_at = [&](int px, int py) {
+        const int r = cell_row_of_y_[static_cast<std::size_t>(py)];
+        if (waiting_in_row_[static_cast<std::size_t>(r)] == 0) return;
+        const auto cell = static_cast<std::size_t>(r * kTextCols + (px >> 3));
+        if (wanted_[cell] != kUnknown) draw_cell(cell);
+    };
     std::vector<std::pair<int, int>>& stack = paint_stack_;
     stack.assign(1, {x, y});
     while (!stack.empty()) {
         const auto [sx, sy] = stack.back();
         stack.pop_back();
-        // Text waiting to be drawn is drawn first on every row the fill looks at.
-        settle(0, sy, w - 1, sy);
+        settle_at(sx, sy);
         if (!open(sx, sy)) continue;
         int left = sx, right = sx;
-        while (left > 0 && open(left - 1, sy)) --left;
-        while (right < w - 1 && open(right + 1, sy)) ++right;
+        for (; left > 0; --left) {
+            if ((left & 7) == 0) settle_at(left - 1, sy);  // the next pixel is in another cell
+            if (!open(left - 1, sy)) break;
+        }
+        for (; right < w - 1; ++right) {
+            if (((right + 1) & 7) == 0) settle_at(right + 1, sy);
+            if (!open(right + 1, sy)) break;
+        }
         for (int i = left; i <= right; ++i) {
             const auto k = static_cast<std::size_t>(sy * w + i);
             pixels_[k] = f;
@@ -439,7 +451,8 @@ void Display::paint(int x, int y, int fill, int border) {
         forget_cells(left, sy, right, sy);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h) continue;
-            settle(0, ny, w - 1, ny);
+            if (waiting_in_row_[cell_row_of_y_[static_cast<std::size_t>(ny)]] > 0)
+                settle_cells(left, ny, right, ny);
             bool in_run = false;
             for (int i = left; i <= right; ++i) {
                 const bool o = open(i, ny);
