@@ -111,7 +111,7 @@ int instr(std::string_view hay, std::string_view needle, int start) {
     const auto from = static_cast<std::size_t>(start - 1);
     if (from > hay.size()) return 0;
     if (needle.empty()) return hay.empty() ? 0 : start;
-    const auto pos = hay.find(needle, from);
+    const auto pos = needle.size() == 1 ? hay.find(needle[0], from) : hay.find(needle, from);
     return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
 }
 

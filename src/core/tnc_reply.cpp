@@ -12,11 +12,10 @@ constexpr float kPollStep = 0.01f;
 // is handed back as it stands so the pending buffer cannot grow without end.
 constexpr std::size_t kMaxPending = 2048;
 
-std::string strip_leading_controls(std::string line) {
+void strip_leading_controls(std::string& line) {
     std::size_t i = 0;
     while (i < line.size() && static_cast<unsigned char>(line[i]) < ' ') ++i;
-    line.erase(0, i);
-    return line;
+    if (i > 0) line.erase(0, i);
 }
 
 // Moves what waits on the port into the pending buffer, reporting an overflow.
@@ -38,7 +37,7 @@ bool take_line(std::string& pending, std::string& line) {
         pending.clear();
         return true;
     }
-    line = pending.substr(0, cr);
+    line.assign(pending, 0, cr);
     pending.erase(0, cr + 1);
     return true;
 }
@@ -89,7 +88,7 @@ std::string read_tnc_reply(Program& p, float timeout) {
         // Woken by the rest of the line as soon as it arrives.
         pause_for_port(p, *port, kPollStep);
     }
-    line = strip_leading_controls(std::move(line));
+    strip_leading_controls(line);
     p.core.LastLine = line;
     return line;
 }

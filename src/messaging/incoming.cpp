@@ -22,10 +22,15 @@ std::string mail_label(const std::string& line, int c) {
     return text::pad(text::right(source, 4) + ">" + text::right(addressee, 4), 9);
 }
 
-bool already_stored(const Program& p, const std::string& message) {
+// Whether a ring record holds the message from column 10: the message (which
+// ends in no blank) and only blanks after it, so the records that differ,
+// nearly all, are told apart by their first characters.
+bool already_stored(const Program& p, std::string_view message) {
     for (int i = 1; i <= kMailRing; ++i) {
-        if (text::rtrim_view(
-                text::mid_view(p.messaging.MailList[static_cast<std::size_t>(i)], 10)) == message) {
+        const std::string_view held =
+            text::mid_view(p.messaging.MailList[static_cast<std::size_t>(i)], 10);
+        if (held.starts_with(message) &&
+            held.find_first_not_of(' ', message.size()) == std::string_view::npos) {
             return true;
         }
     }
@@ -92,10 +97,13 @@ void store_mail(Program& p, const std::string& line, int c) {
     if (text::upper_is(text::mid_view(line, c + 10, 4), ":ACK")) return;
     // The same message heard again, through another digipeater or repeated by
     // its sender, is kept once.
-    const std::string message = text::rtrim(text::mid(line, c + 10, 71));
+    const std::string_view message = text::rtrim_view(text::mid_view(line, c + 10, 71));
     if (already_stored(p, message)) return;
     m.MailLast = m.MailLast % kMailRing + 1;
-    slot_of(m.MailList, m.MailLast) = text::pad(mail_label(line, c) + message, 80);
+    std::string& record = slot_of(m.MailList, m.MailLast);
+    record = mail_label(line, c);
+    record += message;
+    record.resize(80, ' ');
     if (p.core.ScreenName == "MAIL") {
         // The page scrolls: every record moves up a row and the new one stands last.
         print_mail_rows(p);

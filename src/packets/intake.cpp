@@ -201,7 +201,12 @@ void intake_line(Program& p, std::string& line) {
     }
     if (starts_with(line, "cmd:") || starts_with(line, "pms:")) line.erase(0, 4);
     MonitoredPacket m;
-    m.line = line;
+    // Lent storage (a line read while another is worked on finds none and
+    // makes its own).
+    m.line.swap(p.packets.LineStorage);
+    m.candidate.swap(p.packets.CandidateStorage);
+    m.line.assign(line);
+    m.candidate.clear();
     m.L = static_cast<int>(m.line.size());
     const int length = m.L;
 
@@ -221,6 +226,8 @@ void intake_line(Program& p, std::string& line) {
         }
     }
     if (length > 12) show_status_text(p, 1, p.packets.StatusTag);
+    p.packets.LineStorage.swap(m.line);
+    p.packets.CandidateStorage.swap(m.candidate);
 }
 
 void announce_connection(Program& p, const std::string& notice) {

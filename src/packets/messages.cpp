@@ -15,10 +15,11 @@ namespace {
 
 constexpr int kMessageWindowRows = 22;
 
-std::string addressee_of(const MonitoredPacket& m) {
+// The addressee as it stands in the line (compared upper-cased).
+std::string_view addressee_of(const MonitoredPacket& m) {
     const int blank = text::instr(m.line, " ", m.c + 3);
-    if (blank == 0 || blank > m.c + 9) return text::upper(text::cols(m.line, m.c + 1, m.c + 9));
-    return text::upper(text::cols(m.line, m.c + 1, blank - 1));
+    if (blank == 0 || blank > m.c + 9) return text::cols_view(m.line, m.c + 1, m.c + 9);
+    return text::cols_view(m.line, m.c + 1, blank - 1);
 }
 
 // The fifth and every later copy of one message: our acks are not getting through.
@@ -76,12 +77,14 @@ std::string todays_message_id(std::string_view s) {
 
 void message_steps(Program& p, MonitoredPacket& m) {
     p.packets.StatusTag = "Msg:";
-    if (addressee_of(m) != p.core.OwnKey) {
+    if (!text::upper_is(addressee_of(m), p.core.OwnKey)) {
         hooks::store_mail(p, m.line, m.c);
         return;
     }
-    const std::string verb = text::upper(text::cols(m.line, m.c + 11, m.c + 13));
-    if (verb == "ACK" || verb == "REJ") {
+    const std::string_view verb_text = text::cols_view(m.line, m.c + 11, m.c + 13);
+    const bool ack = text::upper_is(verb_text, "ACK");
+    if (ack || text::upper_is(verb_text, "REJ")) {
+        const std::string verb = ack ? "ACK" : "REJ";
         // Today's acks carry IDs of up to five characters: the whole ID must
         // name the line, not just its first character.
         const std::string number = m.todays_message ? todays_message_id(text::mid(m.line, m.c + 14))
@@ -89,7 +92,7 @@ void message_steps(Program& p, MonitoredPacket& m) {
         hooks::acknowledge_line(p, m.source9, number, verb);
         return;
     }
-    if (verb == "?TE") answer_query(p, 0);
+    if (text::upper_is(verb_text, "?TE")) answer_query(p, 0);
 
     const std::string key = m.source9 + text::left(text::mid(m.line, m.c + 10), 67);
     const int duplicate = find_duplicate(p, key);

@@ -14,6 +14,9 @@ struct PacketState {
     std::string CurrentKey;          // StationKey of the station handled last
     int CurrentLatestSlot = -1;      // its LatestList slot
     int GridRange = 0;               // range in miles of the last grid-square report
+    // The storage of a monitored line's copy and its beacon text, lent to
+    // each line in turn so that a line of its own needs no new allocation.
+    std::string LineStorage, CandidateStorage;
     // Today's position forms are translated into the station's own (off with --classic).
     bool TranslateTodaysForms = false;
 };

@@ -1,5 +1,7 @@
 #include "packets/position_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "base/text.h"
@@ -7,11 +9,38 @@
 
 namespace {
 
+// text::str(x) for the numbers a position needs, with the digits made by
+// to_chars, which rounds exactly as printf does; the exponent forms and an
+// eighth digit carried in go to text::str itself.
+std::string str_of(float x) {
+    if (!std::isfinite(x)) return text::str(x);
+    const double a = std::fabs(static_cast<double>(x));
+    if (a == 0.0) return " 0";
+    const int exp10 = static_cast<int>(std::floor(std::log10(a)));
+    if (exp10 >= 7 || exp10 < -7) return text::str(x);
+    char buf[40];
+    buf[0] = x < 0 ? '-' : ' ';
+    const auto [end, error] = std::to_chars(buf + 1, buf + sizeof buf, a, std::chars_format::fixed,
+                                            std::max(0, 6 - exp10));
+    if (error != std::errc()) return text::str(x);
+    std::string_view body(buf + 1, static_cast<std::size_t>(end - (buf + 1)));
+    if (body.find('.') != std::string_view::npos) {
+        while (body.back() == '0') body.remove_suffix(1);
+        if (body.back() == '.') body.remove_suffix(1);
+    } else if (body.size() > 7) {
+        return text::str(x);  // rounded up into an eighth digit
+    }
+    if (body.starts_with("0.")) body.remove_prefix(1);
+    std::string out(1, buf[0]);
+    out += body;
+    return out;
+}
+
 // Five characters of minutes. Below 0.01 the printed form of the number
 // would be an exponent or too many zeros: the hundredths are then 0.
 std::string minute_text(float minutes) {
     if (!(minutes >= 0.01f)) return "00.00";
-    std::string digits = text::ltrim(text::str(minutes));
+    std::string digits = text::ltrim(str_of(minutes));
     if (minutes < 1) {
         digits = "00" + digits;
     } else if (minutes < 10) {
@@ -28,7 +57,7 @@ std::string coordinate_text(float x, int width, char positive, char negative) {
     const float magnitude = std::fabs(x);
     const float degrees = std::floor(magnitude);
     const float minutes = (magnitude - degrees) * 60.0f;
-    const std::string degree_digits = text::ltrim(text::str(degrees));
+    const std::string degree_digits = text::ltrim(str_of(degrees));
     return text::right(std::string(static_cast<std::size_t>(width - 1), '0') + degree_digits,
                        width) +
            minute_text(minutes) + (x < 0 ? negative : positive);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -101,6 +103,45 @@ TEST(PositionText, TextToDegreesAsValReadsTheColumns) {
         ASSERT_TRUE(same(got.latitude, want.latitude) && same(got.longitude, want.longitude))
             << "\"" << r << "\": " << got.latitude << "/" << got.longitude << " against "
             << want.latitude << "/" << want.longitude;
+    }
+}
+
+// The degrees and minutes are written by a shortcut past the general STR$
+// rules; the texts must be those the general rules give, for any number.
+TEST(PositionText, DegreesToTextAsStrWritesThem) {
+    auto minutes_text = [](float minutes) {
+        if (!(minutes >= 0.01f)) return std::string("00.00");
+        std::string digits = text::ltrim(text::str(minutes));
+        if (minutes < 1)
+            digits = "00" + digits;
+        else if (minutes < 10)
+            digits = "0" + digits;
+        return text::pad(digits, 5);
+    };
+    auto plain = [&](float x, int width, char positive, char negative) {
+        if (!std::isfinite(x)) x = 0;
+        const float magnitude = std::fabs(x);
+        const float degrees = std::floor(magnitude);
+        const std::string d = text::ltrim(text::str(degrees));
+        return text::right(std::string(static_cast<std::size_t>(width - 1), '0') + d, width) +
+               minutes_text((magnitude - degrees) * 60.0f) + (x < 0 ? negative : positive);
+    };
+    std::mt19937 random(18);
+    std::uniform_real_distribution<float> lat(-90, 90), lon(-180, 180);
+    for (int n = 0; n < 300000; ++n) {
+        float a = lat(random), b = lon(random);
+        if (n % 3 == 1) {  // any float at all, from its bits
+            const std::uint32_t bits[2] = {static_cast<std::uint32_t>(random()),
+                                           static_cast<std::uint32_t>(random())};
+            std::memcpy(&a, &bits[0], sizeof a);
+            std::memcpy(&b, &bits[1], sizeof b);
+        } else if (n % 3 == 2) {  // a position as a grid square's centre gives it
+            a = static_cast<float>(static_cast<int>(random() % 180000) - 90000) / 1000.0f;
+            b = static_cast<float>(static_cast<int>(random() % 360000) - 180000) / 2000.0f;
+        }
+        const PositionTexts t = position_to_text(a, b);
+        ASSERT_EQ(t.latitude, plain(a, 2, 'N', 'S')) << a;
+        ASSERT_EQ(t.longitude, plain(b, 3, 'W', 'E')) << b;
     }
 }
 

@@ -44,7 +44,9 @@ class SensorSimEndToEnd : public ::testing::Test {
             "teko_sensor_e2e_", ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
+        // The device removes its link as it ends, which may race with this.
+        std::error_code ignored;
+        if (!dir_.empty()) fs::remove_all(dir_, ignored);
     }
 
     // Starts the device on a pseudo-terminal (linked as dir/pty) and returns its path.
@@ -57,8 +59,13 @@ class SensorSimEndToEnd : public ::testing::Test {
         for (int i = 0; i < 400 && !fs::exists(link); ++i) std::system("sleep 0.05");
         return fs::exists(link) ? link : slurp(dir_ / "sim.out");
     }
+    // Stops the device and waits (at most 10 seconds) until it has gone,
+    // its link with it.
     void stop_device() {
-        std::system(("kill $(cat '" + (dir_ / "sim.pid").string() + "') 2>/dev/null").c_str());
+        const std::string pid = "$(cat '" + (dir_ / "sim.pid").string() + "')";
+        std::system(("kill " + pid + " 2>/dev/null; for i in $(seq 200); do kill -0 " + pid +
+                     " 2>/dev/null || break; sleep 0.05; done")
+                        .c_str());
     }
 
     // Runs the station on that terminal until the screenshot shows `wanted`
