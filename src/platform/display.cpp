@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <type_traits>
 
 #include "platform/font.h"
 #include "platform/png_writer.h"
@@ -193,20 +194,25 @@ void Display::print(std::string_view text, bool line_end) {
         std::memcpy(shadow + first, glyphs, count);
         wanted += first;
         drawn += first;
-        // How many cells of the run waited before: a whole row's count is kept.
-        int waited = 0;
-        if (count == kTextCols) {
-            waited = waiting_in_row_[r];
-        } else {
-            for (std::size_t k = 0; k < count; ++k) waited += wanted[k] != kUnknown;
-        }
-        int waits = 0;
+        // How many cells of the run waited before (a whole row's count is
+        // kept) and how many wait now.
+        int waited = 0, waits = 0;
         auto store = [&](auto key_of) {
-            for (std::size_t k = 0; k < count; ++k) {
-                const CellKey key = key_of(static_cast<unsigned char>(glyphs[k]));
-                const bool shown = key == drawn[k];  // nothing to draw when it shows this already
-                wanted[k] = shown ? kUnknown : key;
-                waits += !shown;
+            auto run = [&](auto count_waited) {
+                for (std::size_t k = 0; k < count; ++k) {
+                    const CellKey key = key_of(static_cast<unsigned char>(glyphs[k]));
+                    if (count_waited) waited += wanted[k] != kUnknown;
+                    // Nothing to draw when it shows this already.
+                    const bool shown = key == drawn[k];
+                    wanted[k] = shown ? kUnknown : key;
+                    waits += !shown;
+                }
+            };
+            if (count == kTextCols) {
+                waited = waiting_in_row_[r];
+                run(std::false_type{});
+            } else {
+                run(std::true_type{});
             }
         };
         if (count >= 24) {

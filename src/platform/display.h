@@ -159,15 +159,16 @@ class Display {
     // | colour). False when the key is unknown or has no room for another.
     static bool add_row_overlay(CellKey& key, int row, std::uint8_t colour) {
         const CellKey entry = 0x8000u | (static_cast<unsigned>(row) << 4) | colour;
-        // Mostly the same row again, or the first row added.
-        if (((key >> 32) & 0xFFFF) == entry || (key >> 48) == entry) return key != kUnknown;
-        if (key == kUnknown) return false;
-        if ((key >> 32) == 0) {
+        const CellKey rows = key >> 32;
+        // Mostly the first row added, or the same row again.
+        if (rows == 0) {
+            if (key == kUnknown) return false;
             key |= entry << 32;
             return true;
         }
+        if ((rows & 0xFFFF) == entry || (rows >> 16) == entry) return true;
         // One row there already, above this one: this one goes second.
-        if ((key >> 48) == 0 && ((key >> 36) & 0x1F) < static_cast<unsigned>(row)) {
+        if ((rows >> 16) == 0 && ((rows >> 4) & 0x1F) < static_cast<unsigned>(row)) {
             key |= entry << 48;
             return true;
         }

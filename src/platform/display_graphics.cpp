@@ -245,40 +245,50 @@ void Display::hline(int x1, int x2, int y, std::uint8_t c) {
     const std::uint64_t c8 = 0x0101010101010101ull * c;
     const int text_row = cell_row_of_y_[static_cast<std::size_t>(y)];
     const int row_in_cell = y - text_row * cell_height();
-    int& waiting_here = waiting_in_row_[static_cast<std::size_t>(text_row)];
-    int x = x1;
-    while (x <= x2) {
-        const auto cell = static_cast<std::size_t>(text_row * kTextCols + (x >> 3));
-        if ((x & 7) == 0 && x + 7 <= x2) {
-            CellKey& wanted = wanted_[cell];
-            if (wanted != kUnknown) {
-                if (add_row_overlay(wanted, row_in_cell, c)) {
-                    if (wanted == drawn_[cell]) {  // it shows this already
-                        wanted = kUnknown;
-                        --waiting_here;
-                        --waiting_;
-                    }
-                    x += 8;
-                    continue;
-                }
-                draw_cell(cell);
-            }
-            std::uint64_t eight;
-            std::memcpy(&eight, row + x, 8);
-            if (eight != c8) {
-                std::memcpy(row + x, &c8, 8);
-                if (!add_row_overlay(drawn_[cell], row_in_cell, c)) drawn_[cell] = kUnknown;
-            }
-            x += 8;
-            continue;
-        }
-        if (wanted_[cell] != kUnknown) draw_cell(cell);
+    const auto row_cells = static_cast<std::size_t>(text_row * kTextCols);
+    CellKey* const wanted = &wanted_[row_cells];
+    CellKey* const drawn = &drawn_[row_cells];
+    // A pixel of a cell the span covers only in part.
+    auto single = [&](int x) {
+        const auto col = static_cast<std::size_t>(x >> 3);
+        if (wanted[col] != kUnknown) draw_cell(row_cells + col);
         if (row[x] != c) {
             row[x] = c;
-            drawn_[cell] = kUnknown;
+            drawn[col] = kUnknown;
         }
-        ++x;
+    };
+    // The whole cells are those from pixel column whole_from to whole_to - 1.
+    const int whole_from = (x1 + 7) & ~7, whole_to = (x2 + 1) & ~7;
+    if (whole_from >= whole_to) {
+        for (int x = x1; x <= x2; ++x) single(x);
+        return;
     }
+    for (int x = x1; x < whole_from; ++x) single(x);
+    int shown = 0;  // waiting cells that the row makes show what they wait for
+    for (auto col = static_cast<std::size_t>(whole_from >> 3);
+         col < static_cast<std::size_t>(whole_to >> 3); ++col) {
+        CellKey& wants = wanted[col];
+        if (wants != kUnknown) {
+            if (add_row_overlay(wants, row_in_cell, c)) {
+                if (wants == drawn[col]) {  // it shows this already
+                    wants = kUnknown;
+                    ++shown;
+                }
+                continue;
+            }
+            draw_cell(row_cells + col);
+        }
+        std::uint8_t* const eight_px = row + col * 8;
+        std::uint64_t eight;
+        std::memcpy(&eight, eight_px, 8);
+        if (eight != c8) {
+            std::memcpy(eight_px, &c8, 8);
+            if (!add_row_overlay(drawn[col], row_in_cell, c)) drawn[col] = kUnknown;
+        }
+    }
+    waiting_in_row_[static_cast<std::size_t>(text_row)] -= shown;
+    waiting_ -= shown;
+    for (int x = whole_to; x <= x2; ++x) single(x);
 }
 
 void Display::fill_box(int x1, int y1, int x2, int y2, int color) {
