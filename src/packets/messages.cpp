@@ -94,16 +94,19 @@ void message_steps(Program& p, MonitoredPacket& m) {
     }
     if (text::upper_is(verb_text, "?TE")) answer_query(p, 0);
 
-    const std::string key = m.source9 + text::left(text::mid(m.line, m.c + 10), 67);
+    std::string key = m.source9;
+    key += text::mid_view(m.line, m.c + 10, 67);
     const int duplicate = find_duplicate(p, key);
-    std::string number = text::at(m.line, m.L - 1) == '{' ? text::right(m.line, 1) : "";
+    std::string number;
+    if (text::at(m.line, m.L - 1) == '{') number = text::right(m.line, 1);
     if (m.todays_message) {
         const std::size_t brace = m.line.rfind('{');
         number = brace != std::string::npos && static_cast<int>(brace) + 1 > m.c + 10
                      ? todays_message_id(std::string_view(m.line).substr(brace + 1))
                      : "";
     }
-    std::string reply = ":ack" + number;
+    std::string reply = ":ack";
+    reply += number;
 
     if (duplicate > 0) {
         float& count = slot_of(p.messaging.InDupes, duplicate);
@@ -112,12 +115,16 @@ void message_steps(Program& p, MonitoredPacket& m) {
             "DUPE[" + text::ltrim(text::str(count)) + "] " + text::left(m.line, 70);
         if (count > 4) warn_acks_not_routed(p, m.source9);
     } else {
-        if (!keep_message(p, key)) reply = ":rej" + number;
+        if (!keep_message(p, key)) reply.replace(0, 4, ":rej");
         p.io.speaker.tone(1000, 3);
     }
     // A duplicate is acknowledged again: the first ack may have been lost.
-    if (is_set(p.settings.TransmitEnabled))
-        write_to_tnc(p, (m.todays_message ? ":" : "") + m.source9 + reply);
+    if (is_set(p.settings.TransmitEnabled)) {
+        std::string answer = m.todays_message ? ":" : "";
+        answer += m.source9;
+        answer += reply;
+        write_to_tnc(p, answer);
+    }
 }
 
 void announce_log_entry(Program& p) {
@@ -129,7 +136,12 @@ void announce_log_entry(Program& p) {
 
 void write_to_tnc(Program& p, const std::string& line) {
     SerialPort* port = tnc_port(p);
-    if (port != nullptr) port->write(line + "\r");
+    if (port == nullptr) return;
+    std::string out;
+    out.reserve(line.size() + 1);
+    out += line;
+    out += '\r';
+    port->write(out);
 }
 
 void outline_row_23(Program& p, int colour) {

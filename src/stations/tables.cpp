@@ -140,6 +140,8 @@ int find_in(const Table& table, int count, std::string_view key) {
         std::uint64_t head = 0;
         std::memcpy(&head, key.data(), sizeof head);
         const char ninth = key[8];
+        // Unrolled: a station not in the table is looked for through every slot.
+#pragma GCC unroll 4
         for (int s = 0; s <= last; ++s) {
             const std::string& record = slot_of(table, s);
             if (record.size() >= 9) {
