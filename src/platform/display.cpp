@@ -285,14 +285,15 @@ void Display::settle_cells(int x1, int y1, int x2, int y2) const {
     x2 = std::min(x2, width() - 1), y2 = std::min(y2, height() - 1);
     const int r1 = cell_row_of_y_[static_cast<std::size_t>(y1)];
     const int r2 = cell_row_of_y_[static_cast<std::size_t>(y2)];
-    for (int r = r1; r <= r2; ++r) {
-        int& in_row = waiting_in_row_[static_cast<std::size_t>(r)];
-        if (in_row == 0) continue;
-        for (int col = x1 >> 3; col <= x2 >> 3 && in_row > 0; ++col) {
-            const auto cell = static_cast<std::size_t>(r * kTextCols + col);
-            if (wanted_[cell] == kUnknown) continue;
-            draw_cell(cell);  // counts it out of in_row
-        }
+    for (int r = r1; r <= r2; ++r) settle_row(r, x1 >> 3, x2 >> 3);
+}
+
+void Display::settle_row(int r, int col1, int col2) const {
+    const int& in_row = waiting_in_row_[static_cast<std::size_t>(r)];
+    const auto row_cells = static_cast<std::size_t>(r * kTextCols);
+    for (int col = col1; col <= col2 && in_row > 0; ++col) {
+        const std::size_t cell = row_cells + static_cast<std::size_t>(col);
+        if (wanted_[cell] != kUnknown) draw_cell(cell);  // counts it out of in_row
     }
 }
 

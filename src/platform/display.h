@@ -192,6 +192,9 @@ class Display {
         if (waiting_ > 0) settle_cells(0, 0, width() - 1, height() - 1);
     }
     void settle_cells(int x1, int y1, int x2, int y2) const;
+    // The same for the cells of text row r (from 0) from column col1 to col2
+    // (from 0, col1 <= col2, both on the screen).
+    void settle_row(int r, int col1, int col2) const;
     // Draws the glyph a waiting cell waits for; it is counted out of the waiting ones.
     void draw_cell(std::size_t cell) const;
     void drop_waiting_cells(CellKey drawn_key);

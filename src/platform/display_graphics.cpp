@@ -189,8 +189,10 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         for (long long k = first;;) {
             const long long edge = step_y > 0 ? (r + 1) * h - ay : ay - r * h + 1;
             const long long end = std::min(first_reaching(!level, edge), last + 1);
-            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0)
-                settle(x, y, static_cast<int>(x_at(end - 1)), y);
+            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0) {
+                const auto x_end = static_cast<int>(x_at(end - 1));
+                settle_row(r, std::min(x, x_end) >> 3, std::max(x, x_end) >> 3);
+            }
             CellKey* drawn = &drawn_[static_cast<std::size_t>(r * kTextCols)];
             for (long long n = end - k;;) {
                 if (solid || (pattern & (0x8000u >> (ph & 15u)))) {
@@ -461,8 +463,9 @@ void Display::paint(int x, int y, int fill, int border) {
         forget_cells(left, sy, right, sy);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h) continue;
-            if (waiting_in_row_[cell_row_of_y_[static_cast<std::size_t>(ny)]] > 0)
-                settle_cells(left, ny, right, ny);
+            const int r = cell_row_of_y_[static_cast<std::size_t>(ny)];
+            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0)
+                settle_row(r, left >> 3, right >> 3);
             bool in_run = false;
             for (int i = left; i <= right; ++i) {
                 const bool o = open(i, ny);
