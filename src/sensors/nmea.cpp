@@ -63,11 +63,17 @@ bool reads_as_zero(std::string_view coordinate) {
 }
 
 // A field cut or padded with "0" to a width, never reaching into the next field.
-void append_fit(std::string& out, std::string_view field, std::size_t width) {
+char* put_fit(char* out, std::string_view field, std::size_t width) {
     const std::string_view kept = field.substr(0, width);
-    out += kept;
-    out.append(width - kept.size(), '0');
+    out = std::copy(kept.begin(), kept.end(), out);
+    return std::fill_n(out, width - kept.size(), '0');
 }
+
+// "/DDMM.mmH/DDDMM.mmH", always 19 characters: held here, not on the heap.
+struct PositionText {
+    std::array<char, 19> chars{};
+    std::string_view view() const { return {chars.data(), chars.size()}; }
+};
 
 // The three digits of a course or speed field; false when it is not a number.
 bool three_into(std::string& out, std::string_view field) {
@@ -98,20 +104,20 @@ std::string course_speed_of(std::string_view course, std::string_view speed, boo
     return std::string(bad);
 }
 
-bool position_into(std::string& out, std::string_view lat, std::string_view ns,
+bool position_into(PositionText& out, std::string_view lat, std::string_view ns,
                    std::string_view lon, std::string_view ew) {
     if (ns != "N" && ns != "S") return false;
     if (ew != "E" && ew != "W") return false;
     if (!coordinate(lat, 2, 90) || !coordinate(lon, 3, 180)) return false;
     // A receiver without a fix may still fill the fields with zeros.
     if (reads_as_zero(lat) && reads_as_zero(lon)) return false;
-    out.clear();
-    out += '/';
-    append_fit(out, lat, 7);
-    out += ns;
-    out += '/';
-    append_fit(out, lon, 8);
-    out += ew;
+    char* o = out.chars.data();
+    *o++ = '/';
+    o = put_fit(o, lat, 7);
+    *o++ = ns[0];
+    *o++ = '/';
+    o = put_fit(o, lon, 8);
+    *o = ew[0];
     return true;
 }
 
@@ -179,8 +185,8 @@ std::string three_of(std::string_view field) {
 
 std::string position_text(std::string_view lat, std::string_view ns, std::string_view lon,
                           std::string_view ew) {
-    std::string out;
-    return position_into(out, lat, ns, lon, ew) ? out : std::string();
+    PositionText out;
+    return position_into(out, lat, ns, lon, ew) ? std::string(out.view()) : std::string();
 }
 
 std::string time_stamp(const Program& p, std::string_view utc_time) {
@@ -260,7 +266,7 @@ std::string& make_pending(Program& p, const std::string& key) {
 // The sentence's fields view the line, which storing a fix leaves as it is.
 bool decode_gga(Program& p, const Sentence& s, const std::string& key) {
     if (p.core.PendingFixTime != 0) commit_pending_fix(p);
-    std::string position;
+    PositionText position;
     if (!position_into(position, s.field(2), s.field(3), s.field(4), s.field(5))) return false;
     std::string_view note = "/Last gps fix";
     if (s.has_field(6)) {
@@ -280,17 +286,17 @@ bool decode_gga(Program& p, const Sentence& s, const std::string& key) {
     const std::string stamp = time_stamp(p, s.field(1));
     std::string& record = make_pending(p, key);
     if (altitude) {
-        record_into(record, p, key, stamp, position, symbol, "GGA/NUL",
+        record_into(record, p, key, stamp, position.view(), symbol, "GGA/NUL",
                     {"'", s.field(9).substr(0, 8), " Altitude", note});
     } else {
-        record_into(record, p, key, stamp, position, symbol, "GGA/NUL", {note});
+        record_into(record, p, key, stamp, position.view(), symbol, "GGA/NUL", {note});
     }
     return true;
 }
 
 bool decode_gll(Program& p, const Sentence& s, const std::string& key) {
     if (p.core.PendingFixTime != 0) commit_pending_fix(p);
-    std::string position;
+    PositionText position;
     if (!position_into(position, s.field(1), s.field(2), s.field(3), s.field(4))) return false;
     if (s.field(6) == "V" || s.field(7) == "N") return false;
     std::string_view note = "/Last NMEA fix";
@@ -300,14 +306,14 @@ bool decode_gll(Program& p, const Sentence& s, const std::string& key) {
     }
     const char symbol = station_symbol(p, key);
     std::string& record = make_pending(p, key);
-    record_into(record, p, key, p.core.TimeStampText, position, symbol, "GLL/NUL", {note});
+    record_into(record, p, key, p.core.TimeStampText, position.view(), symbol, "GLL/NUL", {note});
     return true;
 }
 
 bool decode_rmc(Program& p, const Sentence& s, const std::string& key) {
     const std::string_view status = s.field(2);
     if (status != "A" || s.field(12) == "N") return false;
-    std::string position;
+    PositionText position;
     if (!position_into(position, s.field(3), s.field(4), s.field(5), s.field(6))) return false;
     // An RMC carries everything a GGA of the same moment would: a fix of this
     // station still waiting is replaced, one of another station is stored first.
@@ -322,8 +328,8 @@ bool decode_rmc(Program& p, const Sentence& s, const std::string& key) {
         course_speed_of(s.field(8), s.field(7), !s.has_field(8), "BAD/DAT");
     const int slot = slot_for(p, key);
     const std::string stamp = time_stamp(p, s.field(1));
-    record_into(p.packets.WorkRecord, p, key, stamp, position, station_symbol(p, key), course_speed,
-                {"/RMC Fix"});
+    record_into(p.packets.WorkRecord, p, key, stamp, position.view(), station_symbol(p, key),
+                course_speed, {"/RMC Fix"});
     store_position(p, slot);
     return true;
 }
