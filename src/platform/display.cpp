@@ -318,14 +318,19 @@ void Display::draw_cell(std::size_t cell) const {
     // Eight pixels at a time: each glyph row's bits pick foreground or
     // background bytes through a mask of 0xFF/0x00 bytes; rows without a
     // glyph row are background.
-    const std::uint64_t fg8 = 0x0101010101010101ull * fg, bg8 = 0x0101010101010101ull * bg;
-    int r = 0;
-    for (; r < glyph_rows; ++r, out += stride) {
-        const std::uint64_t mask = kGlyphRowMasks[glyph[r]];
-        const std::uint64_t eight = (fg8 & mask) | (bg8 & ~mask);
-        std::memcpy(out, &eight, 8);
-    }
-    for (; r < h; ++r, out += stride) std::memcpy(out, &bg8, 8);
+    const std::uint64_t bg8 = 0x0101010101010101ull * bg;
+    const std::uint64_t flip8 = 0x0101010101010101ull * (fg ^ bg);  // background to foreground
+    auto glyph_rows_of = [&](auto rows) {
+        for (int r = 0; r < rows; ++r, out += stride) {
+            const std::uint64_t eight = bg8 ^ (flip8 & kGlyphRowMasks[glyph[r]]);
+            std::memcpy(out, &eight, 8);
+        }
+    };
+    if (glyph_rows == 14)  // every row of a cell of the 14-line font, unrolled
+        glyph_rows_of(std::integral_constant<int, 14>{});
+    else
+        glyph_rows_of(glyph_rows);
+    for (int r = glyph_rows; r < h; ++r, out += stride) std::memcpy(out, &bg8, 8);
     // Then the level lines drawn across it since.
     for (const int shift : {32, 48}) {
         const auto entry = static_cast<unsigned>((key >> shift) & 0xFFFF);
