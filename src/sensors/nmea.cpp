@@ -146,11 +146,21 @@ bool parse_sentence(std::string_view line, int column, Sentence& out) {
             body.remove_suffix(1);
     }
     if (body.size() > kLongestBody) return false;
+    // One pass: every character checked, summed and, at a comma, a field ended.
     unsigned sum = 0;
-    for (const char ch : body) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char ch = body[i];
         if (ch < ' ' || ch > '~' || ch == '$') return false;
         sum ^= static_cast<unsigned char>(ch);
+        if (ch == ',') {
+            if (out.count == Sentence::kMostFields) return false;
+            out.fields[out.count++] = body.substr(from, i - from);
+            from = i + 1;
+        }
     }
+    if (out.count == Sentence::kMostFields) return false;
+    out.fields[out.count++] = body.substr(from);
     if (star != std::string_view::npos) {
         if (s.size() < star + 3) return false;
         const int high = hex_value(s[star + 1]), low = hex_value(s[star + 2]);
@@ -158,15 +168,6 @@ bool parse_sentence(std::string_view line, int column, Sentence& out) {
         if (static_cast<unsigned>(high) != (sum >> 4) || static_cast<unsigned>(low) != (sum & 15))
             return false;
         out.has_checksum = true;
-    }
-    std::size_t from = 0;
-    for (;;) {
-        if (out.count == Sentence::kMostFields) return false;
-        const std::size_t comma = body.find(',', from);
-        out.fields[out.count++] =
-            body.substr(from, comma == std::string_view::npos ? comma : comma - from);
-        if (comma == std::string_view::npos) break;
-        from = comma + 1;
     }
     const std::string_view address = out.fields[0];
     if (address.size() != 5) return false;

@@ -2,6 +2,7 @@
 #include "sensors/nmea.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -251,6 +252,46 @@ TEST_F(SensorPortNmea, RecordedStylesOfReceiversGiveTheirLastGoodFix) {
         }
         s.h.run_for(30.0f);
         EXPECT_EQ(text::mid(s.own(), 18), c.own) << c.file;
+    }
+}
+
+TEST(NmeaSentences, TheReadingKeepsItsLimitsOnFieldsLengthAndCharacters) {
+    auto with_fields = [](int n) {
+        std::string body = "GPXTE";
+        for (int k = 1; k < n; ++k) body += "," + std::to_string(k % 10);
+        return body;
+    };
+    auto lower_hex = [](std::string_view body) {
+        std::string sum = nmea::checksum_of(body);
+        for (char& ch : sum) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return sum;
+    };
+    const std::string hundred = "GPTXT," + std::string(93, 'A') + ",";
+    struct Case {
+        const char* name;
+        std::string line;
+        bool read;
+        std::size_t fields;  // when read
+        const char* last;    // the last field, when read
+    } cases[] = {
+        {"forty fields", sentence(with_fields(40)), true, 40, "9"},
+        {"forty-one fields", sentence(with_fields(41)), false, 0, ""},
+        {"a body of 100 characters", sentence(hundred), true, 3, ""},
+        {"a body of 101 characters", sentence(hundred + "A"), false, 0, ""},
+        {"a $ inside", sentence("GPGLL,1$2,N"), false, 0, ""},
+        {"a control character inside", sentence("GPGLL,1\t2,N"), false, 0, ""},
+        {"lower-case hex checksum", "$GPGLL,1,N*" + lower_hex("GPGLL,1,N"), true, 3, "N"},
+        {"lower-case address", sentence("gpGLL,1,N"), false, 0, ""},
+        {"no checksum, line ending and blanks dropped", "$GPGLL,1,N \r\n", true, 3, "N"},
+        {"empty last field", sentence("GPGLL,1,"), true, 3, ""},
+    };
+    for (const auto& c : cases) {
+        nmea::Sentence s;
+        ASSERT_EQ(nmea::parse_sentence(c.line, 1, s), c.read) << c.name;
+        if (!c.read) continue;
+        EXPECT_EQ(s.count, c.fields) << c.name;
+        EXPECT_EQ(s.field(s.count - 1), c.last) << c.name;
+        EXPECT_EQ(s.field(s.count), "") << c.name;
     }
 }
 
