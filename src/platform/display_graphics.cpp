@@ -2,6 +2,7 @@
 // circles and arcs with the mode's aspect, and the bounded flood fill.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -174,7 +175,9 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
     // the cells between where it enters the row and where it leaves it, is
     // drawn first. A changed pixel forgets what its cell showed.
     auto walk = [&](auto solid, auto level) {
-        unsigned ph = phase + static_cast<unsigned>(first & 15);
+        // The pattern turned so that its high bit is the current step's.
+        auto bits =
+            std::rotl(pattern, static_cast<int>((phase + static_cast<unsigned>(first)) & 15u));
         int r = cell_row_of_y_[static_cast<std::size_t>(y)];
         // A level line steps along a pixel row (at), which moves a row down
         // or up on the minor steps; a steep one moves at itself.
@@ -200,13 +203,13 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
             }
             CellKey* drawn = &drawn_[static_cast<std::size_t>(r * kTextCols)];
             for (long long n = end - k;;) {
-                if (solid || (pattern & (0x8000u >> (ph & 15u)))) {
+                if (solid || (bits & 0x8000u)) {
                     if (pixel() != c) {
                         pixel() = c;
                         drawn[at_x >> 3] = kUnknown;
                     }
                 }
-                ++ph;
+                if (!solid) bits = std::rotl(bits, 1);
                 if (--n == 0) break;
                 advance();
             }
