@@ -142,12 +142,6 @@ void Display::forget_cells(int x1, int y1, int x2, int y2) {
     }
 }
 
-std::uint8_t Display::ink(int color) const {
-    const int c = color & 15;
-    if (mode_ == DisplayMode::Cga2) return c == 0 ? 0 : 15;
-    return static_cast<std::uint8_t>(c);
-}
-
 void Display::locate(int row, int col) {
     row_ = std::clamp(row, 1, kTextRows);
     col_ = std::clamp(col, 1, kTextCols);

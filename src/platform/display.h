@@ -134,7 +134,11 @@ class Display {
     void set_cell(int row, int col, unsigned char c, CellKey key);
     void new_line();
     void scroll_up();
-    std::uint8_t ink(int color) const;  // a colour as this mode stores it
+    std::uint8_t ink(int color) const {  // a colour as this mode stores it
+        const int c = color & 15;
+        if (mode_ == DisplayMode::Cga2) return c == 0 ? 0 : 15;
+        return static_cast<std::uint8_t>(c);
+    }
     void put(int x, int y, std::uint8_t c) {
         if (x >= 0 && y >= 0 && x < width() && y < height()) {
             std::uint8_t& px = pixels_[y * width() + x];

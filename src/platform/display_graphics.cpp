@@ -176,13 +176,18 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
     auto walk = [&](auto solid, auto level) {
         unsigned ph = phase + static_cast<unsigned>(first & 15);
         int r = cell_row_of_y_[static_cast<std::size_t>(y)];
+        // A level line steps along a pixel row (at), which moves a row down
+        // or up on the minor steps; a steep one moves at itself.
+        std::ptrdiff_t at_x = x;
+        std::uint8_t* at = level ? px - at_x : px;
+        auto pixel = [&]() -> std::uint8_t& { return level ? at[at_x] : *at; };
         auto advance = [&] {
             if (level) {
-                x += step_x, px += step_x;
-                if (d >= 0) px += row_step, d -= d_down;
+                at_x += step_x;
+                if (d >= 0) at += row_step, d -= d_down;
             } else {
-                px += row_step;
-                if (d >= 0) x += step_x, px += step_x, d -= d_down;
+                at += row_step;
+                if (d >= 0) at_x += step_x, at += step_x, d -= d_down;
             }
             d += d_up;
         };
@@ -190,15 +195,15 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
             const long long edge = step_y > 0 ? (r + 1) * h - ay : ay - r * h + 1;
             const long long end = std::min(first_reaching(!level, edge), last + 1);
             if (waiting_in_row_[static_cast<std::size_t>(r)] > 0) {
-                const auto x_end = static_cast<int>(x_at(end - 1));
-                settle_row(r, std::min(x, x_end) >> 3, std::max(x, x_end) >> 3);
+                const auto x_now = static_cast<int>(at_x), x_end = static_cast<int>(x_at(end - 1));
+                settle_row(r, std::min(x_now, x_end) >> 3, std::max(x_now, x_end) >> 3);
             }
             CellKey* drawn = &drawn_[static_cast<std::size_t>(r * kTextCols)];
             for (long long n = end - k;;) {
                 if (solid || (pattern & (0x8000u >> (ph & 15u)))) {
-                    if (*px != c) {
-                        *px = c;
-                        drawn[x >> 3] = kUnknown;
+                    if (pixel() != c) {
+                        pixel() = c;
+                        drawn[at_x >> 3] = kUnknown;
                     }
                 }
                 ++ph;
@@ -210,7 +215,6 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
             k = end;
             // The line enters the next row at its edge.
             r += step_y;
-            y = step_y > 0 ? r * h : r * h + h - 1;
         }
     };
     auto walk_level = [&](auto solid) {
