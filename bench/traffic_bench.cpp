@@ -105,6 +105,7 @@ void run_traffic(benchmark::State& state, const Traffic& traffic, bool todays_fo
     draw_map_for_view(p);
     if (p.core.ScreenName != "MAP") state.SkipWithError("the map was not drawn");
     h.station_on_com1("N0CALL", "3900.00N/07630.00W-");
+    for (const char* folder : {"HSTS", "LOGS", "BAKS"}) h.fs().make_folder(folder);
 
     const std::int64_t heard = run_intake_bursts(state, h, traffic.lines, &traffic.times);
     state.counters["lines"] = static_cast<double>(heard);

@@ -15,10 +15,13 @@ TextReader* DosFileSystem::reader_at(int channel) {
 }
 
 int DosFileSystem::resolve(std::string_view name, dos::Resolved& out) {
+    const dos::ProbeEntry probe = [this](const std::string& path, bool& is_dir) {
+        return probe_path(path, is_dir);
+    };
     return dos::resolve(
         name,
-        [this](const std::string& f, std::vector<dos::Entry>& e) { return list_folder(f, e); },
-        out);
+        [this](const std::string& f, std::vector<dos::Entry>& e) { return list_folder(f, e); }, out,
+        &probe);
 }
 
 int DosFileSystem::open(std::string_view name, OpenMode mode, int channel) {

@@ -54,6 +54,11 @@ class DosFileSystem : public FileSystem {
     virtual int remove_path(const std::string& path) = 0;
     // Replaces `to` when it exists.
     virtual int rename_path(const std::string& from, const std::string& to) = 0;
+    // An entry spelled exactly so, found without listing its folder (see
+    // dos::ProbeEntry); a storage that cannot tell says kNotKnown.
+    virtual dos::Probe probe_path(const std::string& /*path*/, bool& /*is_dir*/) {
+        return dos::Probe::kNotKnown;
+    }
 
     int resolve(std::string_view name, dos::Resolved& out);
 

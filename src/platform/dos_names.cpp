@@ -40,17 +40,41 @@ const Entry* find_entry(const std::vector<Entry>& entries, std::string_view name
     return nullptr;
 }
 
+std::string joined(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+// The entry of `folder` that `name` picks, as find_entry picks it: false
+// when the folder does not exist. An exact spelling the probe finds is the
+// entry find_entry would pick first, so no listing is needed then.
+bool pick_entry(const std::string& folder, const std::string& name, const ListFolder& list,
+                const ProbeEntry* probe, std::vector<Entry>& entries, const Entry*& picked,
+                Entry& probed) {
+    if (probe != nullptr) {
+        bool is_dir = false;
+        if ((*probe)(joined(folder, name), is_dir) == Probe::kFound) {
+            probed = {name, is_dir};
+            picked = &probed;
+            return true;
+        }
+    }
+    entries.clear();
+    if (!list(folder, entries)) return false;
+    picked = find_entry(entries, name);
+    return true;
+}
+
 // Walks the folder components parts[0..count) down from the data directory.
 int walk_folders(const std::vector<std::string>& parts, std::size_t count, const ListFolder& list,
-                 std::string& folder) {
+                 const ProbeEntry* probe, std::string& folder) {
     folder.clear();
     std::vector<Entry> entries;
+    Entry probed;
     for (std::size_t i = 0; i < count; ++i) {
-        entries.clear();
-        if (!list(folder, entries)) return kPathNotFound;
-        const Entry* e = find_entry(entries, parts[i]);
+        const Entry* e = nullptr;
+        if (!pick_entry(folder, parts[i], list, probe, entries, e, probed)) return kPathNotFound;
         if (e == nullptr || !e->is_dir) return kPathNotFound;
-        folder = folder.empty() ? e->name : folder + "/" + e->name;
+        folder = joined(folder, e->name);
     }
     return 0;
 }
@@ -117,14 +141,17 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
-int resolve(std::string_view name, const ListFolder& list, Resolved& out) {
+int resolve(std::string_view name, const ListFolder& list, Resolved& out, const ProbeEntry* probe) {
     out = Resolved{};
     std::vector<std::string> parts;
     if (int rc = split_name(name, parts); rc != 0) return rc;
-    if (int rc = walk_folders(parts, parts.size() - 1, list, out.folder); rc != 0) return rc;
+    if (int rc = walk_folders(parts, parts.size() - 1, list, probe, out.folder); rc != 0) return rc;
     std::vector<Entry> entries;
-    if (!list(out.folder, entries)) return kPathNotFound;
-    if (const Entry* e = find_entry(entries, parts.back())) {
+    const Entry* e = nullptr;
+    Entry probed;
+    if (!pick_entry(out.folder, parts.back(), list, probe, entries, e, probed))
+        return kPathNotFound;
+    if (e != nullptr) {
         out.leaf = e->name;
         out.exists = true;
         out.is_dir = e->is_dir;
@@ -138,7 +165,8 @@ int resolve_pattern(std::string_view pattern, const ListFolder& list, Resolved& 
     out = Resolved{};
     std::vector<std::string> parts;
     if (int rc = split_name(pattern, parts, true); rc != 0) return rc;
-    if (int rc = walk_folders(parts, parts.size() - 1, list, out.folder); rc != 0) return rc;
+    if (int rc = walk_folders(parts, parts.size() - 1, list, nullptr, out.folder); rc != 0)
+        return rc;
     out.leaf = parts.back();
     return 0;
 }

@@ -48,8 +48,17 @@ struct Resolved {
     std::string path() const { return folder.empty() ? leaf : folder + "/" + leaf; }
 };
 
+// Looks for one entry by its exact spelling (components joined by "/"):
+// kFound with is_dir set, or kNotKnown when only a listing can tell (the
+// entry may still be there in another case, or in a layer below).
+enum class Probe { kFound, kNotKnown };
+using ProbeEntry = std::function<Probe(const std::string& path, bool& is_dir)>;
+
 // Resolves a name: 0, 64 (bad name) or 76 (a folder on the way is missing).
-int resolve(std::string_view name, const ListFolder& list, Resolved& out);
+// With a probe, a component spelled exactly as an entry is found without
+// listing its folder; the result is the same as with the listing alone.
+int resolve(std::string_view name, const ListFolder& list, Resolved& out,
+            const ProbeEntry* probe = nullptr);
 // Resolves the folder part of a pattern such as "BAKS\*.BK" and returns the
 // last component in leaf (unmatched); 0, 64 or 76.
 int resolve_pattern(std::string_view pattern, const ListFolder& list, Resolved& out);

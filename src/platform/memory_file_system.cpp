@@ -75,6 +75,13 @@ bool MemoryFileSystem::list_folder(const std::string& folder, std::vector<dos::E
     return true;
 }
 
+dos::Probe MemoryFileSystem::probe_path(const std::string& path, bool& is_dir) {
+    const auto it = nodes_.find(path);
+    if (it == nodes_.end()) return dos::Probe::kNotKnown;
+    is_dir = it->second.is_dir;
+    return dos::Probe::kFound;
+}
+
 int MemoryFileSystem::open_source(const std::string& path, std::unique_ptr<ByteSource>& source) {
     auto it = nodes_.find(path);
     if (it == nodes_.end() || it->second.is_dir) return fserr::FileNotFound;

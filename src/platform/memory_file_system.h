@@ -53,6 +53,7 @@ class MemoryFileSystem : public DosFileSystem {
     int open_sink(const std::string& path, bool append, std::unique_ptr<OutputSink>& sink) override;
     int remove_path(const std::string& path) override;
     int rename_path(const std::string& from, const std::string& to) override;
+    dos::Probe probe_path(const std::string& path, bool& is_dir) override;
 
   private:
     struct Node {

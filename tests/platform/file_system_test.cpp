@@ -132,6 +132,31 @@ TEST_P(FileSystemTest, ResolvesDosNamesUnderTheDataDirectory) {
     }
 }
 
+// Where two entries differ only in case, the exact spelling is the one
+// opened, and any other spelling takes the first of them in sorted order.
+TEST_P(FileSystemTest, AnExactSpellingWinsOverOtherCases) {
+    if (memory_) GTEST_SKIP() << "the store in memory keeps one spelling of a name";
+    folder("BAKS");
+    folder("baks2");
+    file("BAKS/TWIN.BK", "upper");
+    file("BAKS/Twin.bk", "mixed");
+    file("baks2/x.bk", "lower folder");
+    const struct {
+        const char* name;
+        const char* first_line;
+    } cases[] = {{"BAKS\\TWIN.BK", "upper"},
+                 {"BAKS\\Twin.bk", "mixed"},
+                 {"baks\\twin.BK", "upper"},
+                 {"BAKS2\\X.BK", "lower folder"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(files().open(c.name, OpenMode::Input, 1), 0) << c.name;
+        std::string line;
+        EXPECT_EQ(files().read_line(1, line), 0) << c.name;
+        EXPECT_EQ(line, c.first_line) << c.name;
+        EXPECT_EQ(files().close(1), 0);
+    }
+}
+
 TEST_P(FileSystemTest, NewFilesKeepTheirSpellingAndExistingOnesAreMatched) {
     folder("BAKS");
     file("BAKS/BACKUP.BK", "old");

@@ -164,6 +164,16 @@ bool DiskFileSystem::list_folder(const std::string& folder, std::vector<dos::Ent
     return have_own;
 }
 
+// Only the data directory's own entries are probed: one there is the entry
+// a listing picks first; anything else (another case, a shipped map, a link
+// that leads nowhere) is left to the listing.
+dos::Probe DiskFileSystem::probe_path(const std::string& path, bool& is_dir) {
+    struct stat st {};
+    if (::stat(full(path).c_str(), &st) != 0) return dos::Probe::kNotKnown;
+    is_dir = S_ISDIR(st.st_mode);
+    return dos::Probe::kFound;
+}
+
 bool DiskFileSystem::list_one(const std::string& dir, std::vector<dos::Entry>& entries) {
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return false;
