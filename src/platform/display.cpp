@@ -189,8 +189,8 @@ void Display::print(std::string_view text, bool line_end) {
         wanted += first;
         drawn += first;
         // How many cells of the run waited before (a whole row's count is
-        // kept) and how many wait now.
-        int waited = 0, waits = 0;
+        // kept) and how many already show their new glyph; the others wait.
+        int waited = 0, shown_already = 0;
         auto store = [&](auto key_of) {
             auto run = [&](auto count_waited) {
                 for (std::size_t k = 0; k < count; ++k) {
@@ -199,7 +199,7 @@ void Display::print(std::string_view text, bool line_end) {
                     // Nothing to draw when it shows this already.
                     const bool shown = key == drawn[k];
                     wanted[k] = shown ? kUnknown : key;
-                    waits += !shown;
+                    shown_already += shown;
                 }
             };
             if (count == kTextCols) {
@@ -222,7 +222,7 @@ void Display::print(std::string_view text, bool line_end) {
         } else {
             store([&](unsigned char g) { return cell_key(g, fg, bg); });
         }
-        const int change = waits - waited;
+        const int change = static_cast<int>(count) - shown_already - waited;
         col_ += static_cast<int>(count);
         i = end - 1;
         waiting_in_row_[r] += change;
