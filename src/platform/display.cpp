@@ -282,15 +282,6 @@ void Display::settle_cells(int x1, int y1, int x2, int y2) const {
     for (int r = r1; r <= r2; ++r) settle_row(r, x1 >> 3, x2 >> 3);
 }
 
-void Display::settle_row(int r, int col1, int col2) const {
-    const int& in_row = waiting_in_row_[static_cast<std::size_t>(r)];
-    const auto row_cells = static_cast<std::size_t>(r * kTextCols);
-    for (int col = col1; col <= col2 && in_row > 0; ++col) {
-        const std::size_t cell = row_cells + static_cast<std::size_t>(col);
-        if (wanted_[cell] != kUnknown) draw_cell(cell);  // counts it out of in_row
-    }
-}
-
 // Draws the glyph a cell waits for into the pixels.
 void Display::draw_cell(std::size_t cell) const {
     const CellKey key = wanted_[cell];

@@ -198,7 +198,14 @@ class Display {
     void settle_cells(int x1, int y1, int x2, int y2) const;
     // The same for the cells of text row r (from 0) from column col1 to col2
     // (from 0, col1 <= col2, both on the screen).
-    void settle_row(int r, int col1, int col2) const;
+    void settle_row(int r, int col1, int col2) const {
+        const int& in_row = waiting_in_row_[static_cast<std::size_t>(r)];
+        const auto row_cells = static_cast<std::size_t>(r * kTextCols);
+        for (int col = col1; col <= col2 && in_row > 0; ++col) {
+            const std::size_t cell = row_cells + static_cast<std::size_t>(col);
+            if (wanted_[cell] != kUnknown) draw_cell(cell);  // counts it out of in_row
+        }
+    }
     // Draws the glyph a waiting cell waits for; it is counted out of the waiting ones.
     void draw_cell(std::size_t cell) const;
     void drop_waiting_cells(CellKey drawn_key);
