@@ -49,6 +49,19 @@ std::size_t run_end(std::string_view text, std::size_t from, std::size_t stop) {
             if (kEndsRun[static_cast<unsigned char>(s[k])]) return k;
         }
     }
+    if (at == stop) return stop;
+    if (stop - from >= 8) {
+        // The last bytes as the end of a word that overlaps the ones looked at.
+        const std::size_t word_at = stop - 8;
+        std::uint64_t word;
+        std::memcpy(&word, s + word_at, 8);
+        for (std::uint64_t low = below_14(word) & (~0ull << (8 * (at - word_at))); low != 0;
+             low &= low - 1) {
+            const std::size_t k = word_at + static_cast<std::size_t>(std::countr_zero(low) / 8);
+            if (kEndsRun[static_cast<unsigned char>(s[k])]) return k;
+        }
+        return stop;
+    }
     for (; at < stop; ++at)
         if (kEndsRun[static_cast<unsigned char>(s[at])]) return at;
     return stop;
