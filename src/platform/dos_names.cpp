@@ -9,7 +9,8 @@ namespace {
 constexpr int kBadName = 64;
 constexpr int kPathNotFound = 76;
 
-char fold(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// The program runs in the C locale: only a..z have capitals.
+char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool is_wildcard(char c) { return c == '*' || c == '?'; }
 
