@@ -93,7 +93,8 @@ std::vector<std::string> with_todays_forms(std::vector<std::string> lines) {
 
 // The station's clock follows the traffic's time (see run_intake_bursts), as
 // on the air: reports are minutes old, not a day.
-void run_traffic(benchmark::State& state, const Traffic& traffic, bool todays_forms = false) {
+void run_traffic(benchmark::State& state, const Traffic& traffic, const char* label,
+                 bool todays_forms = false) {
     Harness h;
     Program& p = h.program();
     p.packets.TranslateTodaysForms = todays_forms;
@@ -108,6 +109,10 @@ void run_traffic(benchmark::State& state, const Traffic& traffic, bool todays_fo
     for (const char* folder : {"HSTS", "LOGS", "BAKS"}) h.fs().make_folder(folder);
 
     const std::int64_t heard = run_intake_bursts(state, h, traffic.lines, &traffic.times);
+    // TEKO_BENCH_SCREENSHOT=PREFIX writes the screen the traffic left as
+    // PREFIX<mix>.png and .txt, to compare two builds fed the same lines.
+    if (const char* prefix = std::getenv("TEKO_BENCH_SCREENSHOT"))
+        p.io.display.screenshot(std::string(prefix) + label + ".png");
     state.counters["lines"] = static_cast<double>(heard);
     state.counters["ns_per_line"] =
         benchmark::Counter(static_cast<double>(heard) * 1e-9,
@@ -122,7 +127,7 @@ void fixed_iterations(benchmark::internal::Benchmark* b) {
 
 void BM_TrafficOf24Stations(benchmark::State& state) {
     static const Traffic traffic = generated_traffic();
-    run_traffic(state, traffic);
+    run_traffic(state, traffic, "24-stations");
 }
 BENCHMARK(BM_TrafficOf24Stations)->Unit(benchmark::kMicrosecond)->Apply(fixed_iterations);
 
@@ -132,7 +137,7 @@ void BM_TrafficOf5000Calls(benchmark::State& state) {
         t.lines = with_calls_from(std::move(t.lines), 5000);
         return t;
     }();
-    run_traffic(state, traffic);
+    run_traffic(state, traffic, "5000-calls");
 }
 BENCHMARK(BM_TrafficOf5000Calls)->Unit(benchmark::kMicrosecond)->Apply(fixed_iterations);
 
@@ -142,8 +147,8 @@ void BM_TrafficWithTodaysForms(benchmark::State& state) {
         t.lines = with_todays_forms(std::move(t.lines));
         return t;
     }();
-    run_traffic(state, traffic, true);
+    run_traffic(state, traffic, "todays-forms", true);
 }
-BENCHMARK(BM_TrafficWithTodaysForms)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrafficWithTodaysForms)->Unit(benchmark::kMicrosecond)->Apply(fixed_iterations);
 
 }  // namespace
