@@ -274,8 +274,32 @@ void Display::hline(int x1, int x2, int y, std::uint8_t c) {
     }
     for (int x = x1; x < whole_from; ++x) single(x);
     int shown = 0;  // waiting cells that the row makes show what they wait for
-    for (auto col = static_cast<std::size_t>(whole_from >> 3);
-         col < static_cast<std::size_t>(whole_to >> 3); ++col) {
+    auto col = static_cast<std::size_t>(whole_from >> 3);
+    const auto end_col = static_cast<std::size_t>(whole_to >> 3);
+    // Mostly a row of text just printed and now outlined: a run of cells
+    // that all still wait, none with a row of its own yet, or each with one
+    // row above this one. add_row_overlay puts this row in the same place in
+    // every key of such a run, so the run takes it without branches.
+    const auto fresh = [](CellKey k) { return k != kUnknown && (k >> 32) == 0; };
+    const auto second = [&](CellKey k) {
+        return (k >> 32) != 0 && (k >> 48) == 0 &&
+               ((k >> 36) & 0x1F) < static_cast<unsigned>(row_in_cell);
+    };
+    if (col < end_col && (fresh(wanted[col]) || second(wanted[col]))) {
+        const bool first_row = fresh(wanted[col]);
+        std::size_t run_end = col + 1;
+        while (run_end < end_col && (first_row ? fresh(wanted[run_end]) : second(wanted[run_end])))
+            ++run_end;
+        const CellKey add = (0x8000ull | (static_cast<unsigned>(row_in_cell) << 4) | c)
+                            << (first_row ? 32 : 48);
+        for (; col < run_end; ++col) {
+            const CellKey now = wanted[col] | add;
+            const bool shows = now == drawn[col];  // it shows this already
+            wanted[col] = shows ? kUnknown : now;
+            shown += shows;
+        }
+    }
+    for (; col < end_col; ++col) {
         CellKey& wants = wanted[col];
         if (wants != kUnknown) {
             if (add_row_overlay(wants, row_in_cell, c)) {
