@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -66,17 +65,8 @@ class Reconnect : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override {
         if (!fs::exists(kTeko) || !fs::exists(kSim)) GTEST_SKIP() << "binaries not built";
-        dir_ = fs::temp_directory_path() /
-               ("teko_reconnect_" + std::to_string(std::random_device()()) + "_" + GetParam().name);
-        fs::remove_all(dir_);
-        for (const char* d : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(dir_ / d);
+        dir_ = fresh_station_folder("teko_reconnect_", GetParam().name);
         fs::copy_file(kData / "demo" / "CFIG313.TKO", dir_ / "CFIG313.TKO");
-        fs::copy_file(kData / "demo" / "RESTORE.TNC", dir_ / "RESTORE.TNC");
-        const fs::path maps = fs::exists(kData / "MAPLIST.tko")
-                                  ? kData
-                                  : fs::path(TEKO_SOURCE_DIR) / "tests" / "map" / "fixtures";
-        fs::create_symlink(maps / "MAPLIST.tko", dir_ / "MAPLIST.tko");
-        fs::create_directory_symlink(maps / "MAPS", dir_ / "MAPS");
         std::ofstream(dir_ / "first.cap") << "0.2\tW3ABC>TEKO,RELAY*:!4503.00N/09303.00W-first\n"
                                              "0.4\tK5MIN>TEKO:!4403.00N/09203.00W-second\n";
         std::ofstream(dir_ / "second.cap") << "0.2\tN0NEW>TEKO:!4303.00N/09103.00W-third\n";
