@@ -11,19 +11,6 @@
 
 namespace text {
 
-std::string_view mid_view(std::string_view s, int from, int n) {
-    if (from < 1) from = 1;
-    const auto start = static_cast<std::size_t>(from - 1);
-    if (start >= s.size()) return {};
-    const std::size_t len = n < 0 ? std::string_view::npos : static_cast<std::size_t>(n);
-    return s.substr(start, len);
-}
-
-std::string_view cols_view(std::string_view s, int from, int to) {
-    if (to < from) return {};
-    return mid_view(s, from, to - from + 1);
-}
-
 std::string mid(std::string_view s, int from, int n) { return std::string(mid_view(s, from, n)); }
 
 std::string cols(std::string_view s, int from, int to) {
@@ -225,8 +212,8 @@ bool plain_decimal(std::string_view s, float& value) {
 }
 }  // namespace
 
-float val(std::string_view s) {
-    // Most texts the station reads are short plain decimals.
+float detail::val_in_general(std::string_view s) {
+    // Most of the rest are short plain decimals with blanks or a sign.
     if (float plain = 0.0f; plain_decimal(s, plain)) return plain;
     const NumberText n = number_text(s);
     if (!n.any) return 0.0f;

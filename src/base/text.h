@@ -3,6 +3,7 @@
 // count from 1, a column past the end reads as empty, and nothing here ever
 // reads or writes out of bounds.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,15 @@ std::string mid(std::string_view s, int from, int n = -1);
 std::string left(std::string_view s, int n);
 // The same columns as views into s, for reading them where they lie (valid
 // as long as what s views is).
-std::string_view cols_view(std::string_view s, int from, int to);
-std::string_view mid_view(std::string_view s, int from, int n = -1);
+inline std::string_view mid_view(std::string_view s, int from, int n = -1) {
+    if (from < 1) from = 1;
+    const auto start = static_cast<std::size_t>(from - 1);
+    if (start >= s.size()) return {};
+    return s.substr(start, n < 0 ? std::string_view::npos : static_cast<std::size_t>(n));
+}
+inline std::string_view cols_view(std::string_view s, int from, int to) {
+    return to < from ? std::string_view() : mid_view(s, from, to - from + 1);
+}
 std::string right(std::string_view s, int n);
 // The character at a column, or a blank past the end.
 inline char at(std::string_view s, int column) {
@@ -47,7 +55,34 @@ int instr(std::string_view hay, std::string_view needle, int start = 1);
 
 // The leading number of a text (VAL): blanks skipped, sign, digits, point,
 // exponent; 0 when there is none.
-float val(std::string_view s);
+namespace detail {
+float val_in_general(std::string_view s);
+inline constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+}  // namespace detail
+// Most fields the station reads are nothing but digits and at most one
+// point, read here in place. With at most 15 digits the whole number and the
+// power of ten are exact doubles, so their quotient is the correctly rounded
+// value; anything else is read in general.
+inline float val(std::string_view s) {
+    if (s.empty() || s.size() > 15) return detail::val_in_general(s);
+    std::uint64_t whole = 0;
+    int decimals = 0;
+    bool point = false, any = false;
+    for (const char c : s) {
+        if (c >= '0' && c <= '9') {
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+            any = true;
+            if (point) ++decimals;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return detail::val_in_general(s);
+        }
+    }
+    if (!any) return detail::val_in_general(s);
+    return static_cast<float>(static_cast<double>(whole) / detail::kTens[decimals]);
+}
 
 // A number as STR$ gives it: a blank or "-", at most 7 significant digits,
 // no leading zero before the point (" 5", "-2.5", " .25", " 1E+07").

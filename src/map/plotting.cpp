@@ -5,17 +5,14 @@
 #include "base/text.h"
 #include "map/projection.h"
 #include "map/symbols.h"
-#include "packets/field_number.h"
 #include "packets/position_text.h"
 
 namespace {
 
-using fields::columns;
-
 float number_field(std::string_view rec, int from, int to) {
-    const std::string_view f = columns(rec, from, to);
+    const std::string_view f = text::cols_view(rec, from, to);
     if (f.find('%') != std::string_view::npos) return 0;
-    return fields::number(f);
+    return text::val(f);
 }
 
 // Two columns as a number: two digits read directly, anything else as VAL reads it.
@@ -49,7 +46,7 @@ bool zulu_kind(char kind) { return kind == 'Z' || kind == 'z'; }
 
 // Columns 45-48 read "WIDE" in any case.
 bool wide(std::string_view rec) {
-    const std::string_view f = columns(rec, 45, 48);
+    const std::string_view f = text::cols_view(rec, 45, 48);
     return f.size() == 4 && (f[0] & 0xDF) == 'W' && (f[1] & 0xDF) == 'I' && (f[2] & 0xDF) == 'D' &&
            (f[3] & 0xDF) == 'E';
 }
@@ -62,7 +59,7 @@ int colour_of(const Program& p, std::string_view rec, float now) {
     if (kind == '*') c = 13;
     if (symbol == '_') c = 9;
     if (wide(rec)) c = 10;
-    if (age_of(p, now, columns(rec, 11, 16), false) > 2) c = 7;
+    if (age_of(p, now, text::cols_view(rec, 11, 16), false) > 2) c = 7;
     if (kind == '+') c = 14;
     return c;
 }
@@ -123,8 +120,8 @@ LineEnd movement_line(Program& p, float lat, float lon, float degrees, float nm,
 
 void df_bearing(Program& p, std::string_view rec, const Entry& e) {
     if (e.symbol != '\\' || !is_set(p.settings.DfDisplay)) return;
-    const float bearing = text::val(columns(rec, 53, 55));
-    const float nrq = text::val(columns(rec, 57, 59));
+    const float bearing = text::val(text::cols_view(rec, 53, 55));
+    const float nrq = text::val(text::cols_view(rec, 57, 59));
     if (!(bearing > 0) || !(nrq >= 1)) return;
     std::uint16_t pattern = p.map.LastLinePattern;
     if (df_line_pattern(static_cast<int>(nrq), pattern)) p.map.LastLinePattern = pattern;
@@ -139,7 +136,7 @@ bool dead_reckons(const Program& p, const Entry& e) {
 // The distance for a record already read into e.
 float distance_reckoned(const Program& p, std::string_view rec, const Entry& e, float now) {
     if (!dead_reckons(p, e)) return 0;
-    const float age = age_of(p, now, columns(rec, 19, 24), zulu_kind(text::at(rec, 18)));
+    const float age = age_of(p, now, text::cols_view(rec, 19, 24), zulu_kind(text::at(rec, 18)));
     return std::fmin(e.speed * age, 4 * p.settings.MapRange);
 }
 
@@ -148,7 +145,7 @@ void call_label(Program& p, std::string_view rec, const ScreenPoint& at, char sy
     if (!is_set(p.map.features.Call)) return;
     if (!(14 * V < at.y && at.y < 349 * V && 8 < at.x && at.x < 616)) return;
     if (symbol == ' ' || (symbol == '?' && R < 8) || (symbol == 'G' && R < 128)) return;
-    const std::string_view call = text::rtrim_view(columns(rec, 1, 9));
+    const std::string_view call = text::rtrim_view(text::cols_view(rec, 1, 9));
     const int room = round_even((616 - at.x) / 8);
     Display& d = p.io.display;
     d.locate(round_even(at.y / (14 * V)), round_even(at.x / 8 + 3));

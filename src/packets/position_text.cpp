@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "base/text.h"
-#include "packets/field_number.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 int digit_value(char c) { return c - '0'; }
 
 // Degrees of `width` digits and then minutes "MM.mm", all digits, read as
-// fields::number reads them: the degrees are a whole number, the minutes the
+// text::val reads them: the degrees are a whole number, the minutes the
 // correctly rounded quotient of their four digits by 100. False for anything else.
 bool plain_coordinate(const char* at, int width, float& degrees, float& minutes) {
     int d = 0;
@@ -94,7 +93,6 @@ bool plain_coordinate(const char* at, int width, float& degrees, float& minutes)
 }  // namespace
 
 GeoPosition text_to_position(std::string_view record) {
-    using fields::columns, fields::number;
     GeoPosition where;
     float degrees = 0, minutes = 0;
     // Mostly the record holds both coordinates in full (columns 26-32 and 35-42).
@@ -102,12 +100,14 @@ GeoPosition text_to_position(std::string_view record) {
     if (whole && plain_coordinate(record.data() + 25, 2, degrees, minutes))
         where.latitude = degrees + minutes / 60.0f;
     else
-        where.latitude = number(columns(record, 26, 27)) + number(columns(record, 28, 32)) / 60.0f;
+        where.latitude = text::val(text::cols_view(record, 26, 27)) +
+                         text::val(text::cols_view(record, 28, 32)) / 60.0f;
     if (const char h = text::at(record, 33); h == 'S' || h == 's') where.latitude = -where.latitude;
     if (whole && plain_coordinate(record.data() + 34, 3, degrees, minutes))
         where.longitude = degrees + minutes / 60.0f;
     else
-        where.longitude = number(columns(record, 35, 37)) + number(columns(record, 38, 42)) / 60.0f;
+        where.longitude = text::val(text::cols_view(record, 35, 37)) +
+                          text::val(text::cols_view(record, 38, 42)) / 60.0f;
     if (const char h = text::at(record, 43); h == 'E' || h == 'e')
         where.longitude = -where.longitude;
     return where;

@@ -1,6 +1,4 @@
-// The in-place reader of numeric record fields against VAL itself.
-#include "packets/field_number.h"
-
+// VAL's in-place reading of plain digits against its general reading.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,7 +11,7 @@ namespace {
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-TEST(FieldNumber, ReadsEveryTextAsValDoes) {
+TEST(ValInPlace, ReadsEveryTextAsTheGeneralReaderDoes) {
     const char* fixed[] = {"",
                            "0",
                            "00",
@@ -41,25 +39,19 @@ TEST(FieldNumber, ReadsEveryTextAsValDoes) {
                            "9999999.5",
                            "000000000000000012.5"};
     for (const char* t : fixed)
-        EXPECT_TRUE(same_bits(fields::number(t), text::val(t)))
-            << "\"" << t << "\": " << fields::number(t) << " against " << text::val(t);
+        EXPECT_TRUE(same_bits(text::val(t), text::detail::val_in_general(t)))
+            << "\"" << t << "\": " << text::val(t) << " against "
+            << text::detail::val_in_general(t);
     // Mostly digits and points, with now and then anything else VAL may meet.
     std::mt19937 random(18);
     const std::string alphabet = "0123456789012345678901234567890123456789....  -+eEdD%x";
     for (int n = 0; n < 200000; ++n) {
         std::string t(random() % 19, ' ');
         for (char& c : t) c = alphabet[random() % alphabet.size()];
-        ASSERT_TRUE(same_bits(fields::number(t), text::val(t)))
-            << "\"" << t << "\": " << fields::number(t) << " against " << text::val(t);
+        ASSERT_TRUE(same_bits(text::val(t), text::detail::val_in_general(t)))
+            << "\"" << t << "\": " << text::val(t) << " against "
+            << text::detail::val_in_general(t);
     }
-}
-
-TEST(FieldNumber, ColumnsAreColsView) {
-    const std::string s = "ABCDEFGHIJ";
-    for (int from = 1; from <= 14; ++from)
-        for (int to = from; to <= 16; ++to)
-            EXPECT_EQ(fields::columns(s, from, to), text::cols_view(s, from, to))
-                << from << ".." << to;
 }
 
 }  // namespace
