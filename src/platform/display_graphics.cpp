@@ -245,10 +245,68 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
 }
 
 void Display::box(int x1, int y1, int x2, int y2, int color) {
-    line(x1, y1, x2, y1, color);
-    line(x1, y2, x2, y2, color);
+    // Mostly an outline of a text row: both level edges in one text row,
+    // the upper one first, taken together (the same as the two lines).
+    if (y1 < y2 && y1 >= 0 && y2 < height() && std::llabs(1LL * x2 - x1) <= kWalkLimit &&
+        cell_row_of_y_[static_cast<std::size_t>(y1)] ==
+            cell_row_of_y_[static_cast<std::size_t>(y2)]) {
+        version_ += 2;
+        const int lo = std::max(std::min(x1, x2), 0), hi = std::min(std::max(x1, x2), width() - 1);
+        if (lo <= hi) level_pair(lo, hi, y1, y2, ink(color));
+    } else {
+        line(x1, y1, x2, y1, color);
+        line(x1, y2, x2, y2, color);
+    }
     line(x1, y1, x1, y2, color);
     line(x2, y1, x2, y2, color);
+}
+
+// hline(x1, x2, y1, c) and then hline(x1, x2, y2, c), y1 above y2 in the
+// same text row. Each line changes a cell by what that cell holds alone, so
+// the cells that just wait for their text (a row printed and now outlined)
+// take both rows in one pass, and the two lines take the others.
+void Display::level_pair(int x1, int x2, int y1, int y2, std::uint8_t c) {
+    const int whole_from = (x1 + 7) & ~7, whole_to = (x2 + 1) & ~7;
+    const auto from_col = static_cast<std::size_t>(whole_from >> 3);
+    const auto end_col = static_cast<std::size_t>(std::max(whole_to >> 3, whole_from >> 3));
+    const int text_row = cell_row_of_y_[static_cast<std::size_t>(y1)];
+    const auto row_cells = static_cast<std::size_t>(text_row * kTextCols);
+    CellKey* const wanted = &wanted_[row_cells];
+    const CellKey* const drawn = &drawn_[row_cells];
+    const int h = cell_height();
+    auto entry = [&](int y) {
+        return 0x8000ull | (static_cast<unsigned>(y - text_row * h) << 4) | c;
+    };
+    const CellKey upper = entry(y1) << 32, both = upper | entry(y2) << 48;
+    // A cell takes both when it waits with no row of its own yet (a key of
+    // 1 .. 2^32 - 1) and the upper row alone does not make it show what it
+    // shows already.
+    std::size_t col = from_col;
+    int shown = 0;
+    for (; col < end_col; ++col) {
+        const CellKey wants = wanted[col];
+        if (wants - 1 >= 0xFFFFFFFFull || (wants | upper) == drawn[col]) break;
+        const CellKey now = wants | both;
+        const bool shows = now == drawn[col];  // it shows this already
+        wanted[col] = shows ? kUnknown : now;
+        shown += shows;
+    }
+    if (col == from_col) {
+        hline(x1, x2, y1, c);
+        hline(x1, x2, y2, c);
+        return;
+    }
+    waiting_in_row_[static_cast<std::size_t>(text_row)] -= shown;
+    waiting_ -= shown;
+    if (x1 < whole_from) {
+        hline(x1, whole_from - 1, y1, c);
+        hline(x1, whole_from - 1, y2, c);
+    }
+    const int rest = static_cast<int>(col) * 8;
+    if (rest <= x2) {
+        hline(rest, x2, y1, c);
+        hline(rest, x2, y2, c);
+    }
 }
 
 // A span of one pixel row, eight pixels (one cell) at a time where it can;
