@@ -22,19 +22,16 @@ LogWrite write_dated_file(Program& p, std::string_view label, const std::string&
     const std::string path = in_data_folder(name, folder);
     p.files.ForcedWrite = false;
     FileSystem& files = p.io.files;
-    std::string earlier;
-    // A file that is not there reads as nothing at all.
-    if (files.read_all(path, earlier) != 0) earlier.clear();
-    if (!earlier.empty() && earlier.back() != '\n' && earlier.back() != '\r') earlier += "\r\n";
-    const auto write_entries = [&](int channel) {
-        if (!earlier.empty()) {
-            if (const int code = files.write(channel, earlier, false)) return code;
-        }
-        for (int i = 1; i <= count; ++i) {
-            if (const int code = files.write(channel, text::rtrim(entries[i]), true)) return code;
-        }
-        return 0;
-    };
+    // What the file held (a file that is not there reads as nothing at all)
+    // and the entries after it, written in one go.
+    std::string contents;
+    if (files.read_all(path, contents) != 0) contents.clear();
+    if (!contents.empty() && contents.back() != '\n' && contents.back() != '\r') contents += "\r\n";
+    for (int i = 1; i <= count; ++i) {
+        contents += text::rtrim_view(entries[i]);
+        contents += "\r\n";
+    }
+    const auto write_entries = [&](int channel) { return files.write(channel, contents, false); };
     p.core.CurrentFileName = path;
     const int code = with_error_trap(
         p, [&] { return write_through_temporary(files, path, kLogChannel, write_entries); });

@@ -114,6 +114,18 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         if (ax < 0 || ax >= width()) return;
         const long long lo = std::max(std::min(ay, by), 0LL);
         const long long hi = std::min(std::max(ay, by), static_cast<long long>(height() - 1));
+        if (pattern == 0xFFFF) {
+            // Down a pixel column; a changed pixel forgets what its cell showed.
+            const auto w = static_cast<std::ptrdiff_t>(width());
+            std::uint8_t* at = pixels_ + lo * w + ax;
+            CellKey* const column = &drawn_[static_cast<std::size_t>(ax >> 3)];
+            for (long long y = lo; y <= hi; ++y, at += w) {
+                if (*at == c) continue;
+                *at = c;
+                column[cell_row_of_y_[static_cast<std::size_t>(y)] * kTextCols] = kUnknown;
+            }
+            return;
+        }
         for (long long y = lo; y <= hi; ++y) {
             const auto step = static_cast<unsigned>(std::llabs(y - ay)) + phase;
             if (pattern & (0x8000u >> (step & 15u)))
@@ -233,10 +245,68 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
 }
 
 void Display::box(int x1, int y1, int x2, int y2, int color) {
-    line(x1, y1, x2, y1, color);
-    line(x1, y2, x2, y2, color);
+    // Mostly an outline of a text row: both level edges in one text row,
+    // the upper one first, taken together (the same as the two lines).
+    if (y1 < y2 && y1 >= 0 && y2 < height() && std::llabs(1LL * x2 - x1) <= kWalkLimit &&
+        cell_row_of_y_[static_cast<std::size_t>(y1)] ==
+            cell_row_of_y_[static_cast<std::size_t>(y2)]) {
+        version_ += 2;
+        const int lo = std::max(std::min(x1, x2), 0), hi = std::min(std::max(x1, x2), width() - 1);
+        if (lo <= hi) level_pair(lo, hi, y1, y2, ink(color));
+    } else {
+        line(x1, y1, x2, y1, color);
+        line(x1, y2, x2, y2, color);
+    }
     line(x1, y1, x1, y2, color);
     line(x2, y1, x2, y2, color);
+}
+
+// hline(x1, x2, y1, c) and then hline(x1, x2, y2, c), y1 above y2 in the
+// same text row. Each line changes a cell by what that cell holds alone, so
+// the cells that just wait for their text (a row printed and now outlined)
+// take both rows in one pass, and the two lines take the others.
+void Display::level_pair(int x1, int x2, int y1, int y2, std::uint8_t c) {
+    const int whole_from = (x1 + 7) & ~7, whole_to = (x2 + 1) & ~7;
+    const auto from_col = static_cast<std::size_t>(whole_from >> 3);
+    const auto end_col = static_cast<std::size_t>(std::max(whole_to >> 3, whole_from >> 3));
+    const int text_row = cell_row_of_y_[static_cast<std::size_t>(y1)];
+    const auto row_cells = static_cast<std::size_t>(text_row * kTextCols);
+    CellKey* const wanted = &wanted_[row_cells];
+    const CellKey* const drawn = &drawn_[row_cells];
+    const int h = cell_height();
+    auto entry = [&](int y) {
+        return 0x8000ull | (static_cast<unsigned>(y - text_row * h) << 4) | c;
+    };
+    const CellKey upper = entry(y1) << 32, both = upper | entry(y2) << 48;
+    // A cell takes both when it waits with no row of its own yet (a key of
+    // 1 .. 2^32 - 1) and the upper row alone does not make it show what it
+    // shows already.
+    std::size_t col = from_col;
+    int shown = 0;
+    for (; col < end_col; ++col) {
+        const CellKey wants = wanted[col];
+        if (wants - 1 >= 0xFFFFFFFFull || (wants | upper) == drawn[col]) break;
+        const CellKey now = wants | both;
+        const bool shows = now == drawn[col];  // it shows this already
+        wanted[col] = shows ? kUnknown : now;
+        shown += shows;
+    }
+    if (col == from_col) {
+        hline(x1, x2, y1, c);
+        hline(x1, x2, y2, c);
+        return;
+    }
+    waiting_in_row_[static_cast<std::size_t>(text_row)] -= shown;
+    waiting_ -= shown;
+    if (x1 < whole_from) {
+        hline(x1, whole_from - 1, y1, c);
+        hline(x1, whole_from - 1, y2, c);
+    }
+    const int rest = static_cast<int>(col) * 8;
+    if (rest <= x2) {
+        hline(rest, x2, y1, c);
+        hline(rest, x2, y2, c);
+    }
 }
 
 // A span of one pixel row, eight pixels (one cell) at a time where it can;
@@ -279,26 +349,35 @@ void Display::hline(int x1, int x2, int y, std::uint8_t c) {
     // Mostly a row of text just printed and now outlined: a run of cells
     // that all still wait, none with a row of its own yet, or each with one
     // row above this one. add_row_overlay puts this row in the same place in
-    // every key of such a run, so the run takes it without branches.
-    const auto fresh = [](CellKey k) { return k != kUnknown && (k >> 32) == 0; };
-    const auto second = [&](CellKey k) {
-        return (k >> 32) != 0 && (k >> 48) == 0 &&
-               ((k >> 36) & 0x1F) < static_cast<unsigned>(row_in_cell);
-    };
-    if (col < end_col && (fresh(wanted[col]) || second(wanted[col]))) {
-        const bool first_row = fresh(wanted[col]);
-        std::size_t run_end = col + 1;
-        while (run_end < end_col && (first_row ? fresh(wanted[run_end]) : second(wanted[run_end])))
-            ++run_end;
+    // every key of such a run, so the run takes it in one pass that stops
+    // at the first cell of another kind. A key without a row of its own is
+    // one of 1 .. 2^32 - 1; one with a single row above this one has bits 36
+    // and up of 0x800 | that row (0x800 + 0 .. row_in_cell - 1).
+    auto take_run = [&](auto first_row) {
+        constexpr int shift = first_row ? 0 : 36;
+        constexpr CellKey base = first_row ? 1 : 0x800;
+        const CellKey limit = first_row ? 0xFFFFFFFFull : static_cast<CellKey>(row_in_cell);
         const CellKey add = (0x8000ull | (static_cast<unsigned>(row_in_cell) << 4) | c)
                             << (first_row ? 32 : 48);
-        for (; col < run_end; ++col) {
-            const CellKey now = wanted[col] | add;
-            const bool shows = now == drawn[col];  // it shows this already
-            wanted[col] = shows ? kUnknown : now;
-            shown += shows;
+        CellKey* const wants_at = wanted;
+        const CellKey* const shows_at = drawn;
+        std::size_t k = col;
+        int shows_now = 0;
+        for (; k < end_col; ++k) {
+            const CellKey wants = wants_at[k];
+            if ((wants >> shift) - base >= limit) break;
+            const CellKey now = wants | add;
+            const bool shows = now == shows_at[k];  // it shows this already
+            wants_at[k] = shows ? kUnknown : now;
+            shows_now += shows;
         }
-    }
+        col = k;
+        shown += shows_now;
+    };
+    if (wanted[col] - 1 < 0xFFFFFFFFull)
+        take_run(std::true_type{});
+    else if ((wanted[col] >> 36) - 0x800 < static_cast<CellKey>(row_in_cell))
+        take_run(std::false_type{});
     for (; col < end_col; ++col) {
         CellKey& wants = wanted[col];
         if (wants != kUnknown) {

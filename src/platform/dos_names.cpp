@@ -47,16 +47,23 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 // The entry of `folder` that `name` picks, as find_entry picks it: false
 // when the folder does not exist. An exact spelling the probe finds is the
-// entry find_entry would pick first, so no listing is needed then.
+// entry find_entry would pick first, and a name the probe knows is missing
+// is one find_entry would not find, so no listing is needed then.
 bool pick_entry(const std::string& folder, const std::string& name, const ListFolder& list,
                 const ProbeEntry* probe, std::vector<Entry>& entries, const Entry*& picked,
                 Entry& probed) {
     if (probe != nullptr) {
         bool is_dir = false;
-        if ((*probe)(joined(folder, name), is_dir) == Probe::kFound) {
-            probed = {name, is_dir};
-            picked = &probed;
-            return true;
+        switch ((*probe)(joined(folder, name), is_dir)) {
+            case Probe::kFound:
+                probed = {name, is_dir};
+                picked = &probed;
+                return true;
+            case Probe::kMissing:
+                picked = nullptr;
+                return true;
+            case Probe::kNotKnown:
+                break;
         }
     }
     entries.clear();
@@ -118,6 +125,12 @@ int split_name(std::string_view name, std::vector<std::string>& parts, bool allo
 bool same_name(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return fold(x) == fold(y); });
+}
+
+std::string folded_name(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = fold(c);
+    return out;
 }
 
 bool wildcard_match(std::string_view pattern, std::string_view name) {

@@ -25,6 +25,9 @@ int split_name(std::string_view name, std::vector<std::string>& parts,
 
 // Case-insensitive comparison of two names.
 bool same_name(std::string_view a, std::string_view b);
+// The name in capitals, so that same_name(a, b) exactly when
+// folded_name(a) == folded_name(b).
+std::string folded_name(std::string_view name);
 // DOS wildcard match, case-insensitive: "*" any run, "?" one character;
 // "*.*" matches every name, with or without a dot.
 bool wildcard_match(std::string_view pattern, std::string_view name);
@@ -49,14 +52,16 @@ struct Resolved {
 };
 
 // Looks for one entry by its exact spelling (components joined by "/"):
-// kFound with is_dir set, or kNotKnown when only a listing can tell (the
+// kFound with is_dir set; kMissing when the folder exists and holds no entry
+// of that name in any case; or kNotKnown when only a listing can tell (the
 // entry may still be there in another case, or in a layer below).
-enum class Probe { kFound, kNotKnown };
+enum class Probe { kFound, kMissing, kNotKnown };
 using ProbeEntry = std::function<Probe(const std::string& path, bool& is_dir)>;
 
 // Resolves a name: 0, 64 (bad name) or 76 (a folder on the way is missing).
-// With a probe, a component spelled exactly as an entry is found without
-// listing its folder; the result is the same as with the listing alone.
+// With a probe, a component spelled exactly as an entry, or one the probe
+// knows is not there, is settled without listing its folder; the result is
+// the same as with the listing alone.
 int resolve(std::string_view name, const ListFolder& list, Resolved& out,
             const ProbeEntry* probe = nullptr);
 // Resolves the folder part of a pattern such as "BAKS\*.BK" and returns the

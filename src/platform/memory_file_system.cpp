@@ -77,9 +77,26 @@ bool MemoryFileSystem::list_folder(const std::string& folder, std::vector<dos::E
 
 dos::Probe MemoryFileSystem::probe_path(const std::string& path, bool& is_dir) {
     const auto it = nodes_.find(path);
-    if (it == nodes_.end()) return dos::Probe::kNotKnown;
-    is_dir = it->second.is_dir;
-    return dos::Probe::kFound;
+    if (it != nodes_.end()) {
+        is_dir = it->second.is_dir;
+        return dos::Probe::kFound;
+    }
+    // Not spelled so: missing when no node has the name in another case
+    // either (a twin of a folder on the way counts too: the listing sorts
+    // that out).
+    return folded_.count(dos::folded_name(path)) ? dos::Probe::kNotKnown : dos::Probe::kMissing;
+}
+
+MemoryFileSystem::Node& MemoryFileSystem::node_at(const std::string& path) {
+    const auto [it, added] = nodes_.try_emplace(path);
+    if (added) ++folded_[dos::folded_name(path)];
+    return it->second;
+}
+
+void MemoryFileSystem::erase_node(std::map<std::string, Node>::iterator it) {
+    const auto f = folded_.find(dos::folded_name(it->first));
+    if (f != folded_.end() && --f->second == 0) folded_.erase(f);
+    nodes_.erase(it);
 }
 
 int MemoryFileSystem::open_source(const std::string& path, std::unique_ptr<ByteSource>& source) {
@@ -91,7 +108,7 @@ int MemoryFileSystem::open_source(const std::string& path, std::unique_ptr<ByteS
 
 int MemoryFileSystem::open_sink(const std::string& path, bool append,
                                 std::unique_ptr<OutputSink>& sink) {
-    Node& node = nodes_[path];
+    Node& node = node_at(path);
     if (!append || !node.bytes) {
         node.bytes = std::make_shared<std::string>();
         node.vanished = std::make_shared<bool>(false);
@@ -101,15 +118,18 @@ int MemoryFileSystem::open_sink(const std::string& path, bool append,
 }
 
 int MemoryFileSystem::remove_path(const std::string& path) {
-    return nodes_.erase(path) ? 0 : fserr::FileNotFound;
+    const auto it = nodes_.find(path);
+    if (it == nodes_.end()) return fserr::FileNotFound;
+    erase_node(it);
+    return 0;
 }
 
 int MemoryFileSystem::rename_path(const std::string& from, const std::string& to) {
     auto it = nodes_.find(from);
     if (it == nodes_.end()) return fserr::FileNotFound;
     Node moved = std::move(it->second);
-    nodes_.erase(it);
-    nodes_[to] = std::move(moved);
+    erase_node(it);
+    node_at(to) = std::move(moved);
     return 0;
 }
 
@@ -125,7 +145,7 @@ int MemoryFileSystem::make_folder(std::string_view name) {
         });
         if (match == entries.end()) {
             folder = folder.empty() ? part : folder + "/" + part;
-            nodes_[folder].is_dir = true;
+            node_at(folder).is_dir = true;
         } else if (match->is_dir) {
             folder = folder.empty() ? match->name : folder + "/" + match->name;
         } else {
@@ -148,7 +168,7 @@ int MemoryFileSystem::put(std::string_view name, std::string_view contents) {
     dos::Resolved r;
     if (int rc = resolve(name, r); rc != 0) return rc;
     if (r.is_dir) return fserr::BadFileName;
-    Node& node = nodes_[r.path()];
+    Node& node = node_at(r.path());
     node.bytes = std::make_shared<std::string>(contents);
     node.vanished = std::make_shared<bool>(false);
     return 0;
@@ -173,5 +193,5 @@ void MemoryFileSystem::vanish(std::string_view name) {
     if (find_file(name) == nullptr || resolve(name, r) != 0) return;
     auto it = nodes_.find(r.path());
     *it->second.vanished = true;
-    nodes_.erase(it);
+    erase_node(it);
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos_file_system.h"
@@ -64,8 +65,15 @@ class MemoryFileSystem : public DosFileSystem {
         std::shared_ptr<bool> vanished;
     };
     Node* find_file(std::string_view name);
+    // Every node is added and taken away through these two, which keep
+    // folded_ in step with nodes_.
+    Node& node_at(const std::string& path);
+    void erase_node(std::map<std::string, Node>::iterator it);
     // Keys are paths with "/" between components, in the spelling they were
     // created with; the data directory itself is implicit.
     std::map<std::string, Node> nodes_;
+    // How many keys of nodes_ each path in capitals stands for, so that a
+    // name missing in every case is known without a listing.
+    std::unordered_map<std::string, int> folded_;
     std::shared_ptr<long long> write_budget_;
 };

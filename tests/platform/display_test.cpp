@@ -136,6 +136,66 @@ TEST(DisplayBox, OutlineAndFilledCorners) {
     EXPECT_EQ(d.point(5, 5), 7);
 }
 
+// A box over text rows, printed again and outlined again and again as the
+// heard lists do, shows what its four lines show, whatever part of a row
+// and of its cells it spans.
+TEST(DisplayBox, AnOutlineOverTextIsItsFourLines) {
+    for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16, DisplayMode::Cga2}) {
+        Display boxed, lined;
+        boxed.set_mode(mode);
+        lined.set_mode(mode);
+        std::mt19937 rng(31);
+        auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const int h = boxed.cell_height();
+        for (int step = 0; step < 4000; ++step) {
+            const int row = 1 + any(Display::kTextRows), colour = any(16);
+            const int top = (row - 1) * h + (any(3) ? 0 : any(h)),
+                      bottom = any(3) ? row * h - 1 : top + any(2 * h);
+            // Ends at the screen's edges, at a cell's edges or anywhere.
+            auto end_x = [&](int edge) {
+                switch (any(5)) {
+                    case 0:
+                        return any(700) - 30;
+                    case 1:
+                        return 8 * any(80);
+                    case 2:
+                        return 8 * any(80) + 7;
+                    default:
+                        return edge;
+                }
+            };
+            const int x1 = end_x(0), x2 = end_x(639);
+            std::string text;
+            for (int k = any(3) ? 80 : any(80); k > 0; --k)
+                text += static_cast<char>(any(4) ? 32 + any(95) : 32);
+            const int fg = any(3) ? 7 : any(16), bg = any(3) ? 0 : any(16);
+            const bool printed = any(4) != 0;
+            const int col = 1 + (any(3) ? 0 : any(80));
+            for (Display* d : {&boxed, &lined}) {
+                d->color(fg, bg);
+                if (printed) {
+                    d->locate(row, col);
+                    d->print(text, false);
+                }
+                if (d == &boxed) {
+                    d->box(x1, top, x2, bottom, colour);
+                } else {
+                    d->line(x1, top, x2, top, colour);
+                    d->line(x1, bottom, x2, bottom, colour);
+                    d->line(x1, top, x1, bottom, colour);
+                    d->line(x2, top, x2, bottom, colour);
+                }
+            }
+            if (any(50) == 0) {
+                ASSERT_TRUE(std::ranges::equal(boxed.pixels(), lined.pixels()))
+                    << "mode " << static_cast<int>(mode) << " step " << step;
+            }
+        }
+        EXPECT_TRUE(std::ranges::equal(boxed.pixels(), lined.pixels()))
+            << "mode " << static_cast<int>(mode);
+    }
+}
+
 TEST(DisplayCircle, UsesTheModesAspect) {
     struct Case {
         DisplayMode mode;

@@ -178,6 +178,23 @@ TEST_P(FileSystemTest, NewFilesKeepTheirSpellingAndExistingOnesAreMatched) {
     EXPECT_EQ(files().open("BAKS", OpenMode::Output, 3), 64);
 }
 
+// Names renamed away, removed and written again in other cases: a name is
+// matched in any case while some spelling of it is there, and only then.
+TEST_P(FileSystemTest, NamesComeAndGoInAnyCase) {
+    folder("BAKS");
+    file("BAKS/Old.bk", "first");
+    ASSERT_EQ(files().rename("BAKS\\OLD.BK", "BAKS\\KEPT.BK"), 0);
+    EXPECT_FALSE(files().exists("baks\\old.bk"));
+    ASSERT_EQ(files().write_all("baks\\old.BK", "again"), 0);
+    EXPECT_EQ(stored("BAKS\\*.*"), (std::vector<std::string>{"KEPT.BK", "old.BK"}));
+    ASSERT_EQ(files().remove("BAKS\\OLD.bk"), 0);
+    EXPECT_FALSE(files().exists("BAKS\\old.BK"));
+    EXPECT_EQ(files().remove("BAKS\\OLD.BK"), 53);
+    ASSERT_EQ(files().write_all("BAKS\\kept.bk", "new"), 0);
+    EXPECT_EQ(stored("BAKS\\*.*"), std::vector<std::string>{"KEPT.BK"});
+    EXPECT_EQ(contents("baks\\Kept.Bk"), "new");
+}
+
 TEST_P(FileSystemTest, ReadsLinesWithAnyLineEnd) {
     file("T.TXT", "one\r\ntwo\nthree\rfour\r\n\r\nlast");
     ASSERT_EQ(files().open("T.TXT", OpenMode::Input, 1), 0);

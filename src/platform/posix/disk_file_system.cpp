@@ -165,13 +165,33 @@ bool DiskFileSystem::list_folder(const std::string& folder, std::vector<dos::Ent
 }
 
 // Only the data directory's own entries are probed: one there is the entry
-// a listing picks first; anything else (another case, a shipped map, a link
-// that leads nowhere) is left to the listing.
+// a listing picks first. A name missing from an own folder the shipped data
+// does not add to is looked for among the folder's names alone, without the
+// listing's stat of every entry; anything else (another case, a shipped
+// map, a link that leads nowhere) is left to the listing.
 dos::Probe DiskFileSystem::probe_path(const std::string& path, bool& is_dir) {
     struct stat st {};
-    if (::stat(full(path).c_str(), &st) != 0) return dos::Probe::kNotKnown;
-    is_dir = S_ISDIR(st.st_mode);
-    return dos::Probe::kFound;
+    if (::stat(full(path).c_str(), &st) == 0) {
+        is_dir = S_ISDIR(st.st_mode);
+        return dos::Probe::kFound;
+    }
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const std::string_view leaf = slash == std::string::npos
+                                      ? std::string_view(path)
+                                      : std::string_view(path).substr(slash + 1);
+    if (!shared_.empty() && (folder.empty() || shipped_kind(folder))) return dos::Probe::kNotKnown;
+    DIR* d = ::opendir(full(folder).c_str());
+    if (d == nullptr) return dos::Probe::kNotKnown;
+    dos::Probe found = dos::Probe::kMissing;
+    while (const dirent* e = ::readdir(d)) {
+        if (dos::same_name(e->d_name, leaf)) {
+            found = dos::Probe::kNotKnown;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
 }
 
 bool DiskFileSystem::list_one(const std::string& dir, std::vector<dos::Entry>& entries) {
