@@ -4,7 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/display.h"
 
 // Screen constants fixed by the video mode at start-up.
 struct DisplayGeometry {
@@ -77,6 +82,18 @@ struct FeatureToggles {
     float MsgTrc = 0, Road = -1, Water = -1, Tint = 0;
 };
 
+// A station symbol as it was drawn once, away from everything, for one
+// colour, tint and mode: the dots its shapes set between its flood fills
+// (a fill depends on what is already on the screen, so it is done each time).
+struct SymbolStamp {
+    struct Fill {
+        int x, y, colour;  // from the symbol's point
+    };
+    bool usable = false;                                // false: drawn shape by shape
+    std::vector<std::vector<Display::StampDot>> parts;  // one more than fills
+    std::vector<Fill> fills;
+};
+
 struct MapState {
     DisplayGeometry Geometry;
     MapView View;
@@ -99,4 +116,9 @@ struct MapState {
     int QuickRefFirst = 1;   // its first entry
 
     std::uint16_t LastLinePattern = 0;  // of the last bearing or dead-reckoning line
+
+    // The symbols drawn so far, by symbol, colour, tint and mode; each is
+    // what those alone make of it, so it never needs to be made again.
+    std::unordered_map<std::uint64_t, SymbolStamp> SymbolStamps;
+    std::unique_ptr<Display> SymbolScratch;  // the screen they are drawn on, off the real one
 };

@@ -3,15 +3,20 @@
 // pixels from the station's point with y growing downwards.
 #include "map/symbols.h"
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "map/projection.h"
 
 namespace {
 
+class Recorder;
+
 struct Pen {
     Display& d;
     int X, Y, C;
+    Recorder* recorder = nullptr;  // set while a symbol is being recorded
     int c(int colour) const { return colour < 0 ? C : colour; }
     void line(int x1, int y1, int x2, int y2, int colour = -1) const {
         d.line(X + x1, Y + y1, X + x2, Y + y2, c(colour));
@@ -26,8 +31,59 @@ struct Pen {
     void arc(int x, int y, int r, float a, float b, int colour = -1) const {
         d.circle(X + x, Y + y, r, c(colour), a, b);
     }
-    void fill(int x, int y, int colour = -1) const { d.paint(X + x, Y + y, c(colour), c(colour)); }
+    void fill(int x, int y, int colour = -1) const;
 };
+
+// How far from its point a recorded symbol is looked at: beyond its reach.
+constexpr int kRecordReach = kSymbolReach + 8;
+constexpr int kRecordSide = 2 * kRecordReach + 1;
+
+// Draws a symbol on a screen of one colour and keeps what each stretch
+// between two flood fills drew; the fills themselves are only noted, and the
+// screen is cleared again after each.
+class Recorder {
+  public:
+    // Only the square the symbol can reach is looked at and cleared.
+    Recorder(Display& d, int x, int y, int background)
+        : d_(d), x_(x), y_(y), background_(background) {
+        clear();
+    }
+    void fill(int x, int y, int colour) {
+        keep();
+        fills_.push_back({x, y, colour});
+        clear();
+    }
+    void keep() {
+        const std::span<const std::uint8_t> px = d_.pixels();
+        std::vector<std::uint8_t>& shot = shots_.emplace_back();
+        shot.reserve(kRecordSide * kRecordSide);
+        for (int y = y_ - kRecordReach; y <= y_ + kRecordReach; ++y) {
+            const auto row = px.subspan(
+                static_cast<std::size_t>(y * d_.width() + x_ - kRecordReach), kRecordSide);
+            shot.insert(shot.end(), row.begin(), row.end());
+        }
+    }
+    const std::vector<std::vector<std::uint8_t>>& shots() const { return shots_; }
+    const std::vector<SymbolStamp::Fill>& fills() const { return fills_; }
+
+  private:
+    void clear() {
+        d_.fill_box(x_ - kRecordReach, y_ - kRecordReach, x_ + kRecordReach, y_ + kRecordReach,
+                    background_);
+    }
+    Display& d_;
+    int x_, y_, background_;
+    std::vector<std::vector<std::uint8_t>> shots_;
+    std::vector<SymbolStamp::Fill> fills_;
+};
+
+void Pen::fill(int x, int y, int colour) const {
+    if (recorder) {
+        recorder->fill(x, y, c(colour));
+        return;
+    }
+    d.paint(X + x, Y + y, c(colour), c(colour));
+}
 
 bool listed(std::string_view list, char s) { return list.find(s) != std::string_view::npos; }
 
@@ -256,6 +312,51 @@ void additions(const Pen& p, char s) {
     }
 }
 
+void draw_shapes(const Pen& pen, char s, bool tint) {
+    main_shape(pen, s);
+    additions(pen, s);
+    pen.circle(0, 0, 1, tint ? 4 : 15);
+}
+
+// Lines, boxes and circles set the same pixels wherever their point is, so
+// a symbol's shapes are drawn once on a black screen and once on a white
+// one: a dot is what differs from the screen's colour, and on both screens
+// it has the same colour (or the symbol is left to be drawn shape by shape).
+SymbolStamp record_symbol(Program& p, char s, int c, bool tint) {
+    SymbolStamp out;
+    std::unique_ptr<Display>& kept = p.map.SymbolScratch;
+    const DisplayMode mode = p.io.display.mode();
+    if (!kept || kept->mode() != mode) {
+        kept = std::make_unique<Display>();
+        if (!kept->set_mode(mode)) return out;
+    }
+    Display& scratch = *kept;
+    const int x = scratch.width() / 2, y = scratch.height() / 2;
+    Recorder on_black(scratch, x, y, 0);
+    draw_shapes(Pen{scratch, x, y, c, &on_black}, s, tint);
+    on_black.keep();
+    Recorder on_white(scratch, x, y, 15);
+    draw_shapes(Pen{scratch, x, y, c, &on_white}, s, tint);
+    on_white.keep();
+    const auto& black = on_black.shots();
+    const auto& white = on_white.shots();
+    if (black.size() != white.size()) return out;
+    for (std::size_t part = 0; part < black.size(); ++part) {
+        std::vector<Display::StampDot>& dots = out.parts.emplace_back();
+        for (std::size_t i = 0; i < black[part].size(); ++i) {
+            const std::uint8_t b = black[part][i], w = white[part][i];
+            if (b == 0 && w == 15) continue;  // not drawn
+            if (b != w) return out;
+            const int dy = static_cast<int>(i) / kRecordSide - kRecordReach,
+                      dx = static_cast<int>(i) % kRecordSide - kRecordReach;
+            dots.push_back(Display::stamp_dot(dx, dy, b));
+        }
+    }
+    out.fills = on_black.fills();
+    out.usable = true;
+    return out;
+}
+
 }  // namespace
 
 void draw_symbol(Program& p, char s, float x, float y, int c) {
@@ -264,11 +365,33 @@ void draw_symbol(Program& p, char s, float x, float y, int c) {
     // Far off the screen a symbol draws nothing: none reaches further from
     // its point than 50 pixels (the corners of the fire and of the box), and
     // every fill starts within 16, so off the screen.
-    const Display& d = p.io.display;
+    Display& d = p.io.display;
     if (pen.X < -kSymbolReach || pen.X >= d.width() + kSymbolReach || pen.Y < -kSymbolReach ||
         pen.Y >= d.height() + kSymbolReach)
         return;
-    main_shape(pen, s);
-    additions(pen, s);
-    pen.circle(0, 0, 1, is_set(p.map.features.Tint) ? 4 : 15);
+    const bool tint = is_set(p.map.features.Tint);
+    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(c)) << 32 |
+                              static_cast<std::uint64_t>(d.mode()) << 16 |
+                              static_cast<std::uint64_t>(static_cast<unsigned char>(s)) << 8 |
+                              (tint ? 1u : 0u);
+    auto found = p.map.SymbolStamps.find(key);
+    if (found == p.map.SymbolStamps.end())
+        found = p.map.SymbolStamps.emplace(key, record_symbol(p, s, c, tint)).first;
+    const SymbolStamp& stamp = found->second;
+    if (!stamp.usable) {
+        draw_shapes(pen, s, tint);
+        return;
+    }
+    for (std::size_t part = 0; part < stamp.parts.size(); ++part) {
+        d.stamp(pen.X, pen.Y, stamp.parts[part], kRecordReach);
+        if (part < stamp.fills.size()) {
+            const SymbolStamp::Fill& f = stamp.fills[part];
+            d.paint(pen.X + f.x, pen.Y + f.y, f.colour, f.colour);
+        }
+    }
+}
+
+void draw_symbol_shapes(Program& p, char s, float x, float y, int c) {
+    if (s == '?' || s == 'G') return;
+    draw_shapes(Pen{p.io.display, pixel(x), pixel(y), c}, s, is_set(p.map.features.Tint));
 }

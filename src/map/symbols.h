@@ -10,3 +10,6 @@ constexpr int kSymbolReach = 56;
 
 // Draws symbol s centred at (x, y) in colour c, then the centre dot.
 void draw_symbol(Program& p, char s, float x, float y, int c);
+// The same, shape by shape, without what draw_symbol recorded of the symbol
+// before: what the recording must always match.
+void draw_symbol_shapes(Program& p, char s, float x, float y, int c);

@@ -52,7 +52,8 @@ class Display {
     // the screen is cleared when the mode is set.
     bool set_mode(DisplayMode mode);
     DisplayMode mode() const { return mode_; }
-    int width() const { return 640; }
+    static constexpr int kWidth = 640;
+    int width() const { return kWidth; }
     int height() const { return mode_ == DisplayMode::Ega ? 350 : 200; }
     int cell_height() const { return mode_ == DisplayMode::Ega ? 14 : 8; }
 
@@ -99,6 +100,22 @@ class Display {
     // Nothing happens when (x, y) is off screen or already of the border colour.
     void paint(int x, int y, int fill, int border);
 
+    // One pixel of a drawing recorded once and stamped anywhere: its offset
+    // from the point it is stamped at, and its colour as the mode stores it.
+    struct StampDot {
+        std::int16_t dx, dy;
+        std::int32_t offset;  // dy rows and dx pixels on in the pixels
+        std::uint8_t ink;
+    };
+    static StampDot stamp_dot(int dx, int dy, std::uint8_t ink) {
+        return {static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy), dy * kWidth + dx,
+                ink};
+    }
+    // Sets the pixel of each dot that lands on the screen, as the drawing
+    // that was recorded sets them: text waiting in a cell is drawn before a
+    // dot goes over it, and a changed pixel forgets what its cell showed.
+    // No dot is further than reach from (x, y) in either direction.
+    void stamp(int x, int y, std::span<const StampDot> dots, int reach);
     // A plain text screen for the command shell, and back to graphics; both
     // ways the screen is cleared.
     void text_screen(bool on);

@@ -331,6 +331,55 @@ TEST_F(Plotting, NothingReachesTheScreenFromBeyondTheSymbolReach) {
     }
 }
 
+// A symbol is drawn from what was recorded of its shapes, once per colour,
+// tint and mode: over any pixels and any text still waiting to be drawn, at
+// the screen's edges and away from them, it leaves what the shapes leave.
+TEST_F(Plotting, RecordedSymbolsDrawWhatTheirShapesDraw) {
+    Harness shapes_h;
+    Program& shapes = shapes_h.program();
+    std::uint32_t noise = 7;
+    auto next = [&](std::uint32_t n) {
+        noise = noise * 1103515245u + 12345u;
+        return (noise >> 8) % n;
+    };
+    for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16, DisplayMode::Cga2}) {
+        ASSERT_EQ(h.display.set_mode(mode), shapes_h.display.set_mode(mode));
+        if (h.display.mode() != mode) continue;
+        for (int round = 0; round < 6; ++round) {
+            Display* both[] = {&h.display, &shapes_h.display};
+            const int w = h.display.width(), ht = h.display.height();
+            // The same pixels and the same waiting text on both screens.
+            const std::uint32_t seed = noise;
+            for (Display* d : both) {
+                noise = seed;
+                for (int y = 0; y < ht; ++y)
+                    for (int x = 0; x < w; ++x)
+                        d->pset(x, y, static_cast<int>(next(4) == 0 ? next(16) : 0));
+                for (int row = 1; row <= 25; row += 1 + static_cast<int>(next(3))) {
+                    d->locate(row, 1 + static_cast<int>(next(60)));
+                    d->color(static_cast<int>(next(16)), static_cast<int>(next(16)));
+                    d->print(std::string(1 + next(20), static_cast<char>('A' + next(26))), false);
+                }
+            }
+            for (int i = 0; i < 300; ++i) {
+                const int s = static_cast<int>(next(256)), colour = static_cast<int>(next(16));
+                const bool tint = next(2) == 0;
+                const float x = static_cast<float>(static_cast<int>(next(w + 120)) - 60),
+                            y = static_cast<float>(static_cast<int>(next(ht + 120)) - 60);
+                p.map.features.Tint = shapes.map.features.Tint = tint ? kTrue : kFalse;
+                draw_symbol(p, static_cast<char>(s), x, y, colour);
+                draw_symbol_shapes(shapes, static_cast<char>(s), x, y, colour);
+            }
+            const std::vector<std::uint8_t> got(h.display.pixels().begin(),
+                                                h.display.pixels().end());
+            const std::vector<std::uint8_t> want(shapes_h.display.pixels().begin(),
+                                                 shapes_h.display.pixels().end());
+            ASSERT_TRUE(got == want) << "mode " << static_cast<int>(mode) << ", round " << round;
+        }
+    }
+    EXPECT_FALSE(p.map.SymbolStamps.empty());
+}
+
 TEST_F(Plotting, TypeKeysGiveTheirSymbols) {
     struct Case {
         const char* key;
