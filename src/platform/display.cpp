@@ -7,6 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/font.h"
 #include "platform/png_writer.h"
@@ -31,36 +34,56 @@ static_assert(std::endian::native == std::endian::little,
               "the glyph masks and the words run_end reads are little-endian");
 
 // Where a run of glyphs from `from` ends: the first control character print
-// handles in [from, stop), or stop. Eight bytes at a time: every control is
-// below 14, so a word is looked at closer only where a byte of it is.
+// handles in [from, stop), or stop. Every control is below 14, so only the
+// bytes below 14 are looked at closer, found sixteen (or eight) at a time.
 std::size_t run_end(std::string_view text, std::size_t from, std::size_t stop) {
+    const char* s = text.data();
+    // The first control among the bytes at k + the set bits of `low` (one
+    // bit or byte each), or stop.
+    auto first_control = [&](std::size_t k, auto low, int bits_per_byte) -> std::size_t {
+        for (; low != 0; low &= low - 1) {
+            const std::size_t at =
+                k + static_cast<std::size_t>(std::countr_zero(low) / bits_per_byte);
+            if (kEndsRun[static_cast<unsigned char>(s[at])]) return at;
+        }
+        return stop;
+    };
+#if defined(__SSE2__)
+    // Sixteen at a time: a byte is below 14 when the smaller of it and 13 is itself.
+    const __m128i thirteen = _mm_set1_epi8(13);
+    auto below_14 = [&](std::size_t k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v)));
+    };
+    constexpr std::size_t kStep = 16;
+    constexpr int kBitsPerByte = 1;
+#else
+    // Eight at a time: the high bit of each byte below 14 (exact for every byte: no carries).
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
-    // The high bit of each byte below 14 (exact for every byte: no carries).
-    auto below_14 = [](std::uint64_t w) {
+    auto below_14 = [&](std::size_t k) {
+        std::uint64_t w;
+        std::memcpy(&w, s + k, 8);
         return ~(((w & kLow7) + 0x7272727272727272ull) | w) & kHigh;
     };
-    const char* s = text.data();
+    constexpr std::size_t kStep = 8;
+    constexpr int kBitsPerByte = 8;
+#endif
     std::size_t at = from;
-    for (; at + 8 <= stop; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, s + at, 8);
-        for (std::uint64_t low = below_14(word); low != 0; low &= low - 1) {
-            const std::size_t k = at + static_cast<std::size_t>(std::countr_zero(low) / 8);
-            if (kEndsRun[static_cast<unsigned char>(s[k])]) return k;
+    for (; at + kStep <= stop; at += kStep) {
+        const auto low = below_14(at);
+        if (low != 0) {
+            const std::size_t k = first_control(at, low, kBitsPerByte);
+            if (k != stop) return k;
         }
     }
     if (at == stop) return stop;
-    if (stop - from >= 8) {
-        // The last bytes as the end of a word that overlaps the ones looked at.
-        const std::size_t word_at = stop - 8;
-        std::uint64_t word;
-        std::memcpy(&word, s + word_at, 8);
-        for (std::uint64_t low = below_14(word) & (~0ull << (8 * (at - word_at))); low != 0;
-             low &= low - 1) {
-            const std::size_t k = word_at + static_cast<std::size_t>(std::countr_zero(low) / 8);
-            if (kEndsRun[static_cast<unsigned char>(s[k])]) return k;
-        }
-        return stop;
+    if (stop - from >= kStep) {
+        // The last bytes as the end of a block that overlaps the ones looked at.
+        const std::size_t block_at = stop - kStep;
+        const auto low =
+            below_14(block_at) & (~decltype(below_14(0)){0} << (kBitsPerByte * (at - block_at)));
+        return first_control(block_at, low, kBitsPerByte);
     }
     for (; at < stop; ++at)
         if (kEndsRun[static_cast<unsigned char>(s[at])]) return at;

@@ -115,15 +115,7 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         const long long lo = std::max(std::min(ay, by), 0LL);
         const long long hi = std::min(std::max(ay, by), static_cast<long long>(height() - 1));
         if (pattern == 0xFFFF) {
-            // Down a pixel column; a changed pixel forgets what its cell showed.
-            const auto w = static_cast<std::ptrdiff_t>(width());
-            std::uint8_t* at = pixels_ + lo * w + ax;
-            CellKey* const column = &drawn_[static_cast<std::size_t>(ax >> 3)];
-            for (long long y = lo; y <= hi; ++y, at += w) {
-                if (*at == c) continue;
-                *at = c;
-                column[cell_row_of_y_[static_cast<std::size_t>(y)] * kTextCols] = kUnknown;
-            }
+            column(static_cast<int>(ax), static_cast<int>(lo), static_cast<int>(hi), c);
             return;
         }
         for (long long y = lo; y <= hi; ++y) {
@@ -244,6 +236,19 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         walk_level(std::false_type{});
 }
 
+// Down a pixel column of the screen from y1 to y2 (both on it); a changed
+// pixel forgets what its cell showed.
+void Display::column(int x, int y1, int y2, std::uint8_t c) {
+    const auto w = static_cast<std::ptrdiff_t>(width());
+    std::uint8_t* at = pixels_ + y1 * w + x;
+    CellKey* const keys = &drawn_[static_cast<std::size_t>(x >> 3)];
+    for (int y = y1; y <= y2; ++y, at += w) {
+        if (*at == c) continue;
+        *at = c;
+        keys[cell_row_of_y_[static_cast<std::size_t>(y)] * kTextCols] = kUnknown;
+    }
+}
+
 void Display::box(int x1, int y1, int x2, int y2, int color) {
     // Mostly an outline of a text row: both level edges in one text row,
     // the upper one first, taken together (the same as the two lines).
@@ -253,10 +258,18 @@ void Display::box(int x1, int y1, int x2, int y2, int color) {
         version_ += 2;
         const int lo = std::max(std::min(x1, x2), 0), hi = std::min(std::max(x1, x2), width() - 1);
         if (lo <= hi) level_pair(lo, hi, y1, y2, ink(color));
-    } else {
-        line(x1, y1, x2, y1, color);
-        line(x1, y2, x2, y2, color);
+        // The upright edges as line draws them: the text waiting in their
+        // cells first.
+        for (const int x : {x1, x2}) {
+            ++version_;
+            const int at = std::clamp(x, -1, 1 << 20);
+            settle(at, y1, at, y2);
+            if (x >= 0 && x < width()) column(x, y1, y2, ink(color));
+        }
+        return;
     }
+    line(x1, y1, x2, y1, color);
+    line(x1, y2, x2, y2, color);
     line(x1, y1, x1, y2, color);
     line(x2, y1, x2, y2, color);
 }
@@ -285,11 +298,15 @@ void Display::level_pair(int x1, int x2, int y1, int y2, std::uint8_t c) {
     int shown = 0;
     for (; col < end_col; ++col) {
         const CellKey wants = wanted[col];
-        if (wants - 1 >= 0xFFFFFFFFull || (wants | upper) == drawn[col]) break;
-        const CellKey now = wants | both;
-        const bool shows = now == drawn[col];  // it shows this already
-        wanted[col] = shows ? kUnknown : now;
-        shown += shows;
+        if (wants - 1 >= 0xFFFFFFFFull) break;
+        const CellKey now = wants | both, shows = drawn[col];
+        if (now == shows) {  // it shows this already (and so not the upper row alone)
+            wanted[col] = kUnknown;
+            ++shown;
+            continue;
+        }
+        if ((wants | upper) == shows) break;
+        wanted[col] = now;
     }
     if (col == from_col) {
         hline(x1, x2, y1, c);

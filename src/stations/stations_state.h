@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "stations/slot_table.h"
+
 inline constexpr int kLatestWidth = 120;
 inline constexpr int kHeaderWidth = 50;
 inline constexpr int kPositWidth = 80;
@@ -19,21 +21,23 @@ inline constexpr int kLastTrackSlot = 199;
 inline constexpr int kHourColumns = 26;  // hour columns 0..25
 
 // Element `index` of a table indexed by slot number (callers keep it in range).
+// A column of HourlyCounts is a view, so the table may be a temporary.
 template <class Table>
-auto& slot_of(Table& table, int index) {
+decltype(auto) slot_of(Table&& table, int index) {
     return table[static_cast<std::size_t>(index)];
 }
 
 struct StationTables {
-    std::array<std::string, kMaxLatest + 2> LatestList;  // slots 0..61, slot 0 is this station
-    std::array<std::string, kMaxLatest + 2>
+    // A full table drops slot 1 and the rest move down (see slot_table.h).
+    SlotTable<std::string, kMaxLatest + 2> LatestList;  // slots 0..61, slot 0 is this station
+    SlotTable<std::string, kMaxLatest + 2>
         LatestHeaders;  // the header of each station's last packet
     // HourlyCounts[h][0] is the clock hour column h stands for; [h][s] counts slot s.
-    std::array<std::array<std::int16_t, kMaxLatest + 1>, kHourColumns> HourlyCounts{};
+    SlotColumns<std::int16_t, kHourColumns, kMaxLatest + 1> HourlyCounts;
     int LatestCount = 0;
     int HourColumn = 1;
 
-    std::array<std::string, kMaxPosits + 2> PositList;  // slots 0..81, slot 0 is the OwnRecord
+    SlotTable<std::string, kMaxPosits + 2> PositList;  // slots 0..81, slot 0 is the OwnRecord
     std::array<float, kMaxPosits + 2> PositMarks{};
     std::array<float, kMaxPosits + 1> PositNextSend{};
     // Slot 1 starts with the first repeat period of an object report.

@@ -37,53 +37,36 @@ void new_record_into(std::string& out, std::string_view key, std::string_view he
 
 // --- LatestList slots, with their headers and hourly counts ---
 
-// The slot `from` is left to be overwritten or unused.
-void move_latest(StationTables& t, int to, int from) {
-    slot_of(t.LatestList, to) = std::move(slot_of(t.LatestList, from));
-    slot_of(t.LatestHeaders, to) = std::move(slot_of(t.LatestHeaders, from));
-    for (auto& column : t.HourlyCounts) {
-        slot_of(column, to) = slot_of(column, from);
-    }
-}
+// The tables keep their rows in place and move only slot numbers (see
+// slot_table.h), so closing a gap costs the same whatever the records hold.
 
 void swap_latest(StationTables& t, int i, int j) {
     const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
-    std::swap(t.LatestList[a], t.LatestList[b]);
-    std::swap(t.LatestHeaders[a], t.LatestHeaders[b]);
-    for (auto& column : t.HourlyCounts) std::swap(column[a], column[b]);
+    t.LatestList.swap_slots(a, b);
+    t.LatestHeaders.swap_slots(a, b);
+    t.HourlyCounts.swap_slots(a, b);
 }
 
-// Slots first+1..last move down one slot; slot `first` is overwritten.
+// Slots first+1..last move down one slot with their headers and counts;
+// slot `first` is overwritten, and slot `last` is left with empty texts and
+// the counts it had.
 void close_latest_gap(StationTables& t, int first, int last) {
-    if (first < 0 || last <= first || last > kMaxLatest) {
-        for (int s = first; s < last; ++s) move_latest(t, s, s + 1);
-        return;
-    }
-    // As move_latest slot by slot, a whole run at once.
-    const auto a = static_cast<std::ptrdiff_t>(first), b = static_cast<std::ptrdiff_t>(last);
-    std::move(t.LatestList.begin() + a + 1, t.LatestList.begin() + b + 1, t.LatestList.begin() + a);
-    std::move(t.LatestHeaders.begin() + a + 1, t.LatestHeaders.begin() + b + 1,
-              t.LatestHeaders.begin() + a);
-    for (auto& column : t.HourlyCounts)
-        std::memmove(column.data() + a, column.data() + a + 1,
-                     static_cast<std::size_t>(b - a) * sizeof column[0]);
+    if (first < 0 || last <= first || last > kMaxLatest) return;
+    const auto a = static_cast<std::size_t>(first), b = static_cast<std::size_t>(last);
+    t.LatestList.close_gap(a, b);
+    t.LatestHeaders.close_gap(a, b);
+    t.HourlyCounts.close_gap(a, b);
 }
 
 // --- PositList slots, with their marks, schedules and the slot references ---
 
-void move_posit(StationTables& t, int to, int from) {
-    const auto a = static_cast<std::size_t>(to), b = static_cast<std::size_t>(from);
-    t.PositList[a] = std::move(t.PositList[b]);
-    t.PositMarks[a] = t.PositMarks[b];
-    t.PositNextSend[a] = t.PositNextSend[b];
-    t.PositPeriod[a] = t.PositPeriod[b];
-}
-
-// Slots first+1..last move down one slot (as move_posit slot by slot); slot
-// `first` is overwritten.
+// Slots first+1..last move down one slot with their marks and schedules;
+// slot `first` is overwritten, and slot `last` is left with an empty record
+// and the marks and schedules it had.
 void close_posit_gap(StationTables& t, int first, int last) {
+    if (first < 0 || last <= first || last > kMaxPosits) return;
+    t.PositList.close_gap(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
     const auto a = static_cast<std::ptrdiff_t>(first), b = static_cast<std::ptrdiff_t>(last);
-    std::move(t.PositList.begin() + a + 1, t.PositList.begin() + b + 1, t.PositList.begin() + a);
     const auto bytes = static_cast<std::size_t>(b - a) * sizeof(float);
     std::memmove(t.PositMarks.data() + a, t.PositMarks.data() + a + 1, bytes);
     std::memmove(t.PositNextSend.data() + a, t.PositNextSend.data() + a + 1, bytes);
@@ -92,7 +75,7 @@ void close_posit_gap(StationTables& t, int first, int last) {
 
 void swap_posit(StationTables& t, int i, int j) {
     const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
-    std::swap(t.PositList[a], t.PositList[b]);
+    t.PositList.swap_slots(a, b);
     std::swap(t.PositMarks[a], t.PositMarks[b]);
     std::swap(t.PositNextSend[a], t.PositNextSend[b]);
     std::swap(t.PositPeriod[a], t.PositPeriod[b]);
@@ -130,10 +113,10 @@ void follow_drop(Program& p, int dropped) {
     if (hooked == dropped) p.selection.Hooked = 0;
 }
 
-// The first slot 0..count whose record is the key's station, or -1.
-template <class Table>
-int find_in(const Table& table, int count, std::string_view key) {
-    const int last = std::min(count, static_cast<int>(table.size()) - 1);
+// The first slot 0..last whose record (`record_of(slot)`) is the key's
+// station, or -1.
+template <class RecordOf>
+int find_in_slots(RecordOf record_of, int last, std::string_view key) {
     if (key.size() >= 9) {
         // As same_station, with the key's first eight characters read once
         // as one word and compared with each record's first eight.
@@ -143,7 +126,7 @@ int find_in(const Table& table, int count, std::string_view key) {
         // Unrolled: a station not in the table is looked for through every slot.
 #pragma GCC unroll 4
         for (int s = 0; s <= last; ++s) {
-            const std::string& record = slot_of(table, s);
+            const std::string& record = record_of(s);
             if (record.size() >= 9) {
                 std::uint64_t word = 0;
                 std::memcpy(&word, record.data(), sizeof word);
@@ -155,9 +138,23 @@ int find_in(const Table& table, int count, std::string_view key) {
         return -1;
     }
     for (int s = 0; s <= last; ++s) {
-        if (same_station(slot_of(table, s), key)) return s;
+        if (same_station(record_of(s), key)) return s;
     }
     return -1;
+}
+
+// The first slot 0..count whose record is the key's station, or -1.
+template <class Table>
+int find_in(const Table& table, int count, std::string_view key) {
+    const int last = std::min(count, static_cast<int>(table.size()) - 1);
+    // Until a full table first drops a record, the slots are the records in
+    // their own order, one step cheaper to walk.
+    if (const std::string* records = table.values_in_slot_order()) {
+        return find_in_slots([records](int s) -> const std::string& { return records[s]; }, last,
+                             key);
+    }
+    return find_in_slots([&table](int s) -> const std::string& { return slot_of(table, s); }, last,
+                         key);
 }
 
 std::string heard_column(std::string_view record) { return text::cols(record, 11, 16); }
@@ -187,9 +184,7 @@ int add_latest(Program& p, std::string_view key) {
     new_record_into(t.LatestList[s], key, p.core.HeardTime, " NEW", kLatestWidth);
     t.LatestHeaders[s].assign(static_cast<std::size_t>(kHeaderWidth), ' ');
     // A new station starts counting from nothing, whatever the slot held before.
-    if (slot > 0) {
-        for (auto& column : t.HourlyCounts) column[s] = 0;
-    }
+    if (slot > 0) t.HourlyCounts.clear_slot(s);
     return slot;
 }
 
@@ -247,7 +242,7 @@ void delete_posit_slot(Program& p, int slot) {
     const int last = t.PositCount;
     --t.PositCount;
     if (p.lists.PositsLast > t.PositCount) p.lists.PositsLast = t.PositCount;
-    for (int s = slot; s < last; ++s) move_posit(t, s, s + 1);
+    close_posit_gap(t, slot, last);
     // The slot left behind holds nothing a later station could inherit.
     slot_of(t.PositList, last) = text::blanks(kPositWidth);
     slot_of(t.PositMarks, last) = 0;
@@ -350,8 +345,8 @@ void hour_rollover(Program& p) {
     if (t.HourColumn > 23) {
         const int last_slot = std::min(t.LatestCount, kMaxLatest);
         for (int h = 1; h <= t.HourColumn; ++h) {
-            auto& column = slot_of(t.HourlyCounts, h);
-            const auto& next = slot_of(t.HourlyCounts, h + 1);
+            auto column = slot_of(t.HourlyCounts, h);
+            const auto next = slot_of(t.HourlyCounts, h + 1);
             for (int s = 0; s <= last_slot; ++s) {
                 slot_of(column, s) = slot_of(next, s);
             }

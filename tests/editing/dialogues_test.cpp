@@ -34,8 +34,8 @@ class Dialogues : public EditingTest {
         scan_key(kAltA);
     }
     struct Snapshot {
-        std::array<std::string, kMaxPosits + 2> posits;
-        std::array<std::string, kMaxLatest + 2> latest;
+        decltype(StationTables::PositList) posits;
+        decltype(StationTables::LatestList) latest;
         int posit_count, latest_count, track_count;
         bool operator==(const Snapshot&) const = default;
     };

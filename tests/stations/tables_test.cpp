@@ -252,4 +252,43 @@ TEST_F(Tables, FindingAStationComparesTheFirstNineColumnsAsBlankPaddedText) {
     }
 }
 
+TEST_F(Tables, FindingAStationAfterItsSlotMovedFindsTheFirstMatchingSlot) {
+    std::mt19937 random(61);
+    const std::string letters = "AB1 ";
+    auto text_of = [&](std::size_t most) {
+        std::string s(random() % (most + 1), ' ');
+        for (char& ch : s) ch = letters[random() % letters.size()];
+        return s;
+    };
+    auto plain_find = [](const auto& table, int count, std::string_view key) {
+        for (int s = 0; s <= count; ++s) {
+            if (text::pad(text::left(table[static_cast<std::size_t>(s)], 9), 9) ==
+                text::pad(text::left(key, 9), 9))
+                return s;
+        }
+        return -1;
+    };
+    for (auto& record : p.tables.LatestList) record = text_of(12);
+    for (auto& record : p.tables.PositList) record = text_of(12);
+    for (int round = 0; round < 300; ++round) {
+        // Full tables drop a slot, the ordering swaps two.
+        const auto first = static_cast<std::size_t>(1 + random() % 5);
+        p.tables.LatestList.close_gap(first, kMaxLatest);
+        p.tables.PositList.close_gap(first, kMaxPosits);
+        p.tables.LatestList.swap_slots(random() % kMaxLatest, random() % kMaxLatest);
+        p.tables.LatestList[kMaxLatest] = text_of(12);
+        p.tables.PositList[kMaxPosits] = text_of(12);
+        p.tables.LatestCount = static_cast<int>(random() % kMaxLatest);
+        p.tables.PositCount = static_cast<int>(random() % kMaxPosits);
+        for (int k = 0; k < 10; ++k) {
+            const std::string key = random() % 2 ? p.tables.LatestList[random() % 40] : text_of(11);
+            EXPECT_EQ(find_latest(p, key),
+                      plain_find(p.tables.LatestList, p.tables.LatestCount, key))
+                << "[" << key << "]";
+            EXPECT_EQ(find_posit(p, key), plain_find(p.tables.PositList, p.tables.PositCount, key))
+                << "[" << key << "]";
+        }
+    }
+}
+
 }  // namespace
