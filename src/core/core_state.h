@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/pending_text.h"
+
 struct CoreState {
     std::string Version = "4.00";
     std::string ScreenName = "OTHR";
@@ -25,7 +27,7 @@ struct CoreState {
     std::string LastOwnReport;    // the own record from column 18, as last sent
     float PendingFixTime = 0;     // an own GPS fix waiting to be committed
 
-    std::string TncPending;  // bytes read from the TNC port but not yet returned as a line
+    PendingText TncPending;  // bytes read from the TNC port but not yet returned as a line
     std::string LastLine;    // the last text line received, for the fatal dump
     std::string SerialSuffix = ",N,8,1,CS0,DS0,CD0";
     std::string CommandLine;  // as given, for the "/XXX" switch

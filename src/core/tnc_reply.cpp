@@ -29,16 +29,17 @@ void collect(Program& p, SerialPort& port) {
 }
 
 // The text before the first CR, keeping the rest; false when there is none.
-bool take_line(std::string& pending, std::string& line) {
-    const std::size_t cr = pending.find('\r');
-    if (cr == std::string::npos) {
-        if (pending.size() < kMaxPending) return false;
-        line = std::move(pending);
+bool take_line(PendingText& pending, std::string& line) {
+    const std::string_view text = pending.view();
+    const std::size_t cr = text.find('\r');
+    if (cr == std::string_view::npos) {
+        if (text.size() < kMaxPending) return false;
+        line.assign(text);
         pending.clear();
         return true;
     }
-    line.assign(pending, 0, cr);
-    pending.erase(0, cr + 1);
+    line.assign(text.substr(0, cr));
+    pending.drop_front(cr + 1);
     return true;
 }
 
@@ -62,7 +63,7 @@ void flush_tnc_input(Program& p) {
 
 std::string read_tnc_reply(Program& p, float timeout) {
     SerialPort* port = tnc_port(p);
-    std::string& pending = p.core.TncPending;
+    PendingText& pending = p.core.TncPending;
     std::string line;
     float start = p.io.clock.seconds();
     for (;;) {
@@ -81,7 +82,7 @@ std::string read_tnc_reply(Program& p, float timeout) {
         const float now = p.io.clock.seconds();
         if (now < start) start = now;
         if (now - start >= timeout) {
-            line = std::move(pending);
+            line.assign(pending.view());
             pending.clear();
             break;
         }

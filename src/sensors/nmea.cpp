@@ -359,7 +359,7 @@ void await_next_sentence(Program& p, const NextSentence& next) {
         return;
     }
     wait_for_port(p, *tnc, kPause, [&p, tnc] {
-        const std::string& pending = p.core.TncPending;
+        const PendingText& pending = p.core.TncPending;
         return tnc->bytes_waiting() > 0 || std::any_of(pending.begin(), pending.end(), [](char ch) {
                    return static_cast<unsigned char>(ch) >= ' ';
                });

@@ -110,7 +110,7 @@ void send_beacon(Program& p) {
         x.PendingTncCommand.clear();
         cycle_reply(p, heard);
     }
-    p.core.TncPending = heard + p.core.TncPending;
+    p.core.TncPending.prepend(heard);
     write_tnc_line(p, "conv");
     wait_seconds(p, 0.05f);
     write_tnc_line(p, text::rtrim(text::mid(p.tables.LatestList[0], 18)));

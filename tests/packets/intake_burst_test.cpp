@@ -50,7 +50,7 @@ TEST(IntakeBurst, ATncThatNeverStopsCannotHoldTheKeys) {
 
     EXPECT_EQ(h.program().core.ScreenName, "LSL") << "the key waited for the flood";
     const auto lines_left = [&] {
-        const std::string& pending = h.program().core.TncPending;
+        const PendingText& pending = h.program().core.TncPending;
         return h.tnc().bytes_waiting() +
                static_cast<int>(std::count(pending.begin(), pending.end(), '\r'));
     };
