@@ -229,7 +229,37 @@ void Display::print(std::string_view text, bool line_end) {
         int waited = 0, shown_already = 0;
         auto store = [&](auto key_of) {
             auto run = [&](auto count_waited) {
-                for (std::size_t k = 0; k < count; ++k) {
+                std::size_t k = 0;
+#if defined(__SSE2__)
+                // Two cells at a time and without branches, which would guess
+                // wrong wherever shown and changed cells mix: a key is 64
+                // bits, equal where both halves are.
+                const __m128i zero = _mm_setzero_si128();
+                __m128i shown2 = zero, idle2 = zero;  // each lane counts down
+                auto equal64 = [](__m128i a, __m128i b) {
+                    const __m128i e = _mm_cmpeq_epi32(a, b);
+                    return _mm_and_si128(e, _mm_shuffle_epi32(e, 0xB1));
+                };
+                for (; k + 2 <= count; k += 2) {
+                    const __m128i key = _mm_set_epi64x(
+                        static_cast<long long>(key_of(static_cast<unsigned char>(glyphs[k + 1]))),
+                        static_cast<long long>(key_of(static_cast<unsigned char>(glyphs[k]))));
+                    auto* const wants = reinterpret_cast<__m128i*>(wanted + k);
+                    if (count_waited)
+                        idle2 = _mm_add_epi64(idle2, equal64(_mm_loadu_si128(wants), zero));
+                    const __m128i shows =
+                        equal64(key, _mm_loadu_si128(reinterpret_cast<const __m128i*>(drawn + k)));
+                    _mm_storeu_si128(wants, _mm_andnot_si128(shows, key));
+                    shown2 = _mm_add_epi64(shown2, shows);
+                }
+                auto lanes = [](__m128i v) {
+                    return static_cast<int>(
+                        -(_mm_cvtsi128_si64(v) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))));
+                };
+                shown_already += lanes(shown2);
+                if (count_waited) waited += static_cast<int>(k) - lanes(idle2);
+#endif
+                for (; k < count; ++k) {
                     const CellKey key = key_of(static_cast<unsigned char>(glyphs[k]));
                     if (count_waited) waited += wanted[k] != kUnknown;
                     // Nothing to draw when it shows this already.
