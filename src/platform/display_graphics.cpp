@@ -188,13 +188,21 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         std::ptrdiff_t at_x = x;
         std::uint8_t* at = level ? px - at_x : px;
         auto pixel = [&]() -> std::uint8_t& { return level ? at[at_x] : *at; };
+        // The keys of the current text row's cells, and a steep line's cell
+        // in it (it changes only with a minor step or a row).
+        CellKey* drawn = nullptr;
+        CellKey* steep_cell = nullptr;
+        auto cell = [&]() -> CellKey& { return level ? drawn[at_x >> 3] : *steep_cell; };
         auto advance = [&] {
             if (level) {
                 at_x += step_x;
                 if (d >= 0) at += row_step, d -= d_down;
             } else {
                 at += row_step;
-                if (d >= 0) at_x += step_x, at += step_x, d -= d_down;
+                if (d >= 0) {
+                    at_x += step_x, at += step_x, d -= d_down;
+                    steep_cell = drawn + (at_x >> 3);
+                }
             }
             d += d_up;
         };
@@ -205,12 +213,19 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
                 const auto x_now = static_cast<int>(at_x), x_end = static_cast<int>(x_at(end - 1));
                 settle_row(r, std::min(x_now, x_end) >> 3, std::max(x_now, x_end) >> 3);
             }
-            CellKey* drawn = &drawn_[static_cast<std::size_t>(r * kTextCols)];
+            drawn = &drawn_[static_cast<std::size_t>(r * kTextCols)];
+            steep_cell = drawn + (at_x >> 3);
             for (long long n = end - k;;) {
                 if (solid || (bits & 0x8000u)) {
-                    if (pixel() != c) {
+                    // A cell that shows nothing known already takes the
+                    // pixel unread; the others forget what they showed
+                    // only when it changes.
+                    CellKey& shows = cell();
+                    if (shows == kUnknown) {
                         pixel() = c;
-                        drawn[at_x >> 3] = kUnknown;
+                    } else if (pixel() != c) {
+                        pixel() = c;
+                        shows = kUnknown;
                     }
                 }
                 if (!solid) bits = std::rotl(bits, 1);
