@@ -75,8 +75,9 @@ TEST(SlotTable, ValuesAreInSlotOrderUntilASlotMoves) {
     SlotTable<std::string, 4> table;
     for (auto& value : table) value = "v";
     table[2] = "two";
-    ASSERT_NE(table.values_in_slot_order(), nullptr);
-    EXPECT_EQ(table.values_in_slot_order()[2], "two");
+    const std::string* values = table.values_in_slot_order();
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values[2], "two");
     table.close_gap(1, 2);
     EXPECT_EQ(table.values_in_slot_order(), nullptr);
     EXPECT_EQ(table[1], "two");
