@@ -169,15 +169,6 @@ bool Display::add_row_overlay_in_general(CellKey& key, int row, std::uint8_t col
     return true;
 }
 
-void Display::forget_cells(int x1, int y1, int x2, int y2) {
-    const int r1 = cell_row_of_y_[static_cast<std::size_t>(y1)];
-    const int r2 = cell_row_of_y_[static_cast<std::size_t>(y2)];
-    for (int r = r1; r <= r2; ++r) {
-        auto* row = &drawn_[static_cast<std::size_t>(r * kTextCols)];
-        std::fill(row + (x1 >> 3), row + (x2 >> 3) + 1, kUnknown);
-    }
-}
-
 void Display::locate(int row, int col) {
     row_ = std::clamp(row, 1, kTextRows);
     col_ = std::clamp(col, 1, kTextCols);

@@ -4,6 +4,7 @@
 // grid also remembers the last character printed there (the shadow), so that
 // tests and screenshot .txt files can read the screen as text.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -204,7 +205,18 @@ class Display {
                                         (x >> 3))] = kUnknown;
     }
     // Every cell of pixel rows y1..y2 (inside the screen) from pixel column x1 to x2.
-    void forget_cells(int x1, int y1, int x2, int y2);
+    // Mostly a short span of a flood fill: its first and last cells are
+    // set in place.
+    void forget_cells(int x1, int y1, int x2, int y2) {
+        const int r1 = cell_row_of_y_[static_cast<std::size_t>(y1)];
+        const int r2 = cell_row_of_y_[static_cast<std::size_t>(y2)];
+        for (int r = r1; r <= r2; ++r) {
+            CellKey* const row = &drawn_[static_cast<std::size_t>(r * kTextCols)];
+            const int c1 = x1 >> 3, c2 = x2 >> 3;
+            row[c1] = row[c2] = kUnknown;
+            if (c2 - c1 > 1) std::fill(row + c1 + 1, row + c2, kUnknown);
+        }
+    }
     void set_cell_geometry();
     // Draws the waiting cells that cover any pixel of the rectangle (clipped
     // to the screen), or all of them.
