@@ -16,8 +16,17 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Angles as drawing uses them: the absolute value, folded into [0, 2 pi).
 double fold_angle(float a) {
+    if (a == 0.0f) return 0.0;  // mostly: a whole circle
     double v = std::fmod(std::fabs(static_cast<double>(a)), kTwoPi);
     return v < 0 ? v + kTwoPi : v;
+}
+
+// llround without the library call for a value from 0 up to 2^52, where
+// the part after the point is exact; any other value goes to llround.
+long long round_half_up(double v) {
+    if (!(v >= 0.0 && v < 4503599627370496.0)) return std::llround(v);
+    const auto whole = static_cast<long long>(v);
+    return v - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
 }
 
 // Lines far longer than the screen are cut to this box before they are
@@ -452,9 +461,9 @@ void Display::circle(int cx, int cy, int radius, int color, float start, float e
     const long long r = std::clamp(std::llabs(radius), 0LL, 1LL << 16);
     long long rx = r, ry = r;
     if (a <= 1.0)
-        ry = std::llround(static_cast<double>(r) * a);
+        ry = round_half_up(static_cast<double>(r) * a);
     else
-        rx = std::llround(static_cast<double>(r) / a);
+        rx = round_half_up(static_cast<double>(r) / a);
     settle(static_cast<int>(std::clamp(cx - rx - 1, -1LL, 1LL << 20)),
            static_cast<int>(std::clamp(cy - ry - 1, -1LL, 1LL << 20)),
            static_cast<int>(std::clamp(cx + rx + 1, -1LL, 1LL << 20)),
