@@ -8,6 +8,9 @@
 #include <cstring>
 #include <numbers>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/display.h"
 
@@ -320,6 +323,36 @@ void Display::level_pair(int x1, int x2, int y1, int y2, std::uint8_t c) {
     // shows already.
     std::size_t col = from_col;
     int shown = 0;
+#if defined(__SSE2__)
+    // Two cells at a time and without branches that guess wrong where shown
+    // and changed cells mix; a pair with a cell of another kind is left to
+    // the loop below. A key is 64 bits, equal where both halves are.
+    {
+        auto equal64 = [](__m128i a, __m128i b) {
+            const __m128i e = _mm_cmpeq_epi32(a, b);
+            return _mm_and_si128(e, _mm_shuffle_epi32(e, 0xB1));
+        };
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i upper2 = _mm_set1_epi64x(static_cast<long long>(upper));
+        const __m128i both2 = _mm_set1_epi64x(static_cast<long long>(both));
+        __m128i shown2 = zero;  // each lane counts down
+        for (; col + 2 <= end_col; col += 2) {
+            const __m128i wants = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wanted + col));
+            // 1 .. 2^32 - 1: the high half zero, the low one not.
+            if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(wants, zero))) != 0b1010) break;
+            const __m128i shows = _mm_loadu_si128(reinterpret_cast<const __m128i*>(drawn + col));
+            if (_mm_movemask_pd(_mm_castsi128_pd(equal64(_mm_or_si128(wants, upper2), shows))) != 0)
+                break;
+            const __m128i now = _mm_or_si128(wants, both2);
+            const __m128i shown_now = equal64(now, shows);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(wanted + col),
+                             _mm_andnot_si128(shown_now, now));
+            shown2 = _mm_add_epi64(shown2, shown_now);
+        }
+        shown -= static_cast<int>(_mm_cvtsi128_si64(shown2) +
+                                  _mm_cvtsi128_si64(_mm_unpackhi_epi64(shown2, shown2)));
+    }
+#endif
     for (; col < end_col; ++col) {
         const CellKey wants = wanted[col];
         if (wants - 1 >= 0xFFFFFFFFull) break;
