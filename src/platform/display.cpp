@@ -169,11 +169,6 @@ bool Display::add_row_overlay_in_general(CellKey& key, int row, std::uint8_t col
     return true;
 }
 
-void Display::locate(int row, int col) {
-    row_ = std::clamp(row, 1, kTextRows);
-    col_ = std::clamp(col, 1, kTextCols);
-}
-
 void Display::new_line() {
     col_ = 1;
     if (row_ == kTextRows) {

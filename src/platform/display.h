@@ -59,7 +59,10 @@ class Display {
     int cell_height() const { return mode_ == DisplayMode::Ega ? 14 : 8; }
 
     // --- text, rows and columns from 1 ---
-    void locate(int row, int col);
+    void locate(int row, int col) {
+        row_ = std::clamp(row, 1, kTextRows);
+        col_ = std::clamp(col, 1, kTextCols);
+    }
     int cursor_row() const { return row_; }
     int cursor_col() const { return col_; }
     // Prints bytes of the PC character set at the cursor; with line_end the
