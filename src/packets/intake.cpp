@@ -138,16 +138,17 @@ void header_steps(Program& p, MonitoredPacket& m) {
         p.packets.StatusTag = "No>:";
         return;
     }
-    m.source = text::left(m.line, m.p);
+    // In place: these are short, and each line fills them again.
+    m.source.assign(text::cols_view(m.line, 1, m.p));
     if (m.source.back() == '*') m.source.pop_back();
     if (m.source == p.core.OwnKey) {
         p.packets.StatusTag = "My:";
         return;
     }
-    m.source9 = text::pad(m.source, 9);
-    m.key = m.source9 + " ";
-    m.sender = m.source;
-    m.prefix = text::cols(m.line, m.p + 2, m.p + 3);
+    text::pad_into(m.source9, m.source, 9);
+    m.key.assign(m.source9).push_back(' ');
+    m.sender.assign(m.source);
+    m.prefix.assign(text::cols_view(m.line, m.p + 2, m.p + 3));
     if (is_set(p.settings.BeaconsOnly) &&
         std::find(kBeaconDestinations.begin(), kBeaconDestinations.end(), m.prefix) ==
             kBeaconDestinations.end() &&
