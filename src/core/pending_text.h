@@ -11,7 +11,6 @@
 class PendingText {
   public:
     PendingText() = default;
-    PendingText(std::string_view text) : bytes_(text) {}  // NOLINT: assigned from text freely
     PendingText& operator=(std::string_view text) {
         bytes_.assign(text);
         from_ = 0;
@@ -19,7 +18,6 @@ class PendingText {
     }
 
     std::string_view view() const { return std::string_view(bytes_).substr(from_); }
-    operator std::string_view() const { return view(); }  // NOLINT
     std::size_t size() const { return bytes_.size() - from_; }
     bool empty() const { return size() == 0; }
     std::string_view::const_iterator begin() const { return view().begin(); }
