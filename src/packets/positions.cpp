@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "map/plotting.h"
+#include "packets/in_place.h"
 #include "packets/later_hooks.h"
 #include "packets/position_text.h"
 #include "stations/tables.h"
@@ -23,7 +24,7 @@ void common_tail(Program& p, MonitoredPacket& m, std::string_view prefix, int co
     const std::string_view trimmed_text = text::rtrim_view(comment_text);
     const int comment_length =
         std::min(std::max(0, m.L - comment_start + 1), static_cast<int>(trimmed_text.size()));
-    p.packets.StatusTag = "Pos:";
+    in_place::set(p.packets.StatusTag, "Pos:");
     int slot = find_posit(p, m.key);
     if (slot < 0) slot = add_posit(p, m.key);
     store_position(p, slot);
@@ -35,6 +36,7 @@ void common_tail(Program& p, MonitoredPacket& m, std::string_view prefix, int co
     if (!m.is_object && ends_in_new(latest)) {
         m.candidate.assign(prefix);
         m.candidate += comment_text;
+        m.comment_is_candidate = true;
         p.packets.WorkRecord.clear();
     }
     // The beacon text compared is the prefix and the comment, but only its
