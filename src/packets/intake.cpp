@@ -45,9 +45,10 @@ void beacon_steps(Program& p, MonitoredPacket& m) {
     std::string& record = slot_of(p.tables.LatestList, m.latest_slot);
     // The last (L - c) characters are compared, trailing blanks removed on
     // both sides, so that a beacon sent again with blanks after it is the same.
-    m.same_text = same_beacon_text(record, m.candidate, m.L - m.c);
+    const std::string_view shown = text::rtrim_view(record);
+    m.same_text = same_trimmed_beacon_text(shown, text::rtrim_view(m.candidate), m.L - m.c);
     const bool to_id = m.prefix == "ID";
-    const bool still_new = text::rtrim_view(record).ends_with("NEW");
+    const bool still_new = shown.ends_with("NEW");
     if (!to_id || still_new || m.same_text) {
         in_place::set(p.packets.StatusTag, "BCN:");
         record.assign(m.key);  // padded or cut to the width, in place

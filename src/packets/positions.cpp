@@ -12,8 +12,6 @@
 
 namespace {
 
-bool ends_in_new(std::string_view record) { return text::rtrim_view(record).ends_with("NEW"); }
-
 // After a position has been built: store it, and when the station has no
 // beacon text yet let the position's comment be its beacon text.
 // comment_start is the line column where the comment text begins.
@@ -32,8 +30,10 @@ void common_tail(Program& p, MonitoredPacket& m, std::string_view prefix, int co
 
     if (m.latest_slot < 0) return;
     std::string& latest = slot_of(p.tables.LatestList, m.latest_slot);
+    // The record without its trailing blanks, trimmed once for both tests.
+    const std::string_view shown = text::rtrim_view(latest);
     // An object's comment never becomes the beacon text of the station that placed it.
-    if (!m.is_object && ends_in_new(latest)) {
+    if (!m.is_object && shown.ends_with("NEW")) {
         m.candidate.assign(prefix);
         m.candidate += comment_text;
         m.comment_is_candidate = true;
@@ -41,7 +41,7 @@ void common_tail(Program& p, MonitoredPacket& m, std::string_view prefix, int co
     }
     // The beacon text compared is the prefix and the comment, but only its
     // last comment_length characters count, and those are all the comment's.
-    if (same_beacon_text(latest, trimmed_text.empty() ? "" : comment_text, comment_length)) {
+    if (same_trimmed_beacon_text(shown, trimmed_text, comment_length)) {
         text::put(latest, 11, p.core.HeardTime);
     }
 }
@@ -59,10 +59,13 @@ int code(char ch) { return static_cast<unsigned char>(ch); }
 }  // namespace
 
 bool same_beacon_text(std::string_view record, std::string_view candidate, int n) {
-    const std::string_view trimmed = text::rtrim_view(candidate);
-    if (trimmed.empty()) return text::rtrim_view(text::mid_view(record, 18)).empty();
+    return same_trimmed_beacon_text(text::rtrim_view(record), text::rtrim_view(candidate), n);
+}
+
+bool same_trimmed_beacon_text(std::string_view shown, std::string_view trimmed, int n) {
+    // The record's text from column 18 is empty when what is left of it ends before.
+    if (trimmed.empty()) return shown.size() < 18;
     n = std::clamp(n, 0, static_cast<int>(trimmed.size()));
-    const std::string_view shown = text::rtrim_view(record);
     const auto last = [](std::string_view s, int k) {
         const auto len = static_cast<std::size_t>(k);
         return len >= s.size() ? s : s.substr(s.size() - len);
