@@ -300,26 +300,27 @@ void packet_intake(Program& p) {
     if (port == nullptr) return;
     LentStorage lent(p);
     IntakeStorage& storage = lent.get();
-    std::string& line = storage.read;
-    std::string& last = storage.last;
-    last.clear();
+    // The line read and the last one worked on change places after each line.
+    std::string* line = &storage.read;
+    std::string* last = &storage.last;
+    last->clear();
     // A burst is bounded, so that a TNC that never stops talking cannot keep
     // the keys, the tick and the screen waiting.
     for (int lines = 0; lines < kMostLinesPerBurst && line_waiting(p, *port); ++lines) {
         in_place::set(p.packets.StatusTag, "Hrd:");
-        read_tnc_reply_into(p, port, kShortReply, line);
-        if (line.empty()) {
+        read_tnc_reply_into(p, port, kShortReply, *line);
+        if (line->empty()) {
             // A lost port ends the burst: it can deliver no more.
             if (!port->is_open()) break;
             continue;
         }
-        intake_line(p, line, storage.packet);
-        last.swap(line);
+        intake_line(p, *line, storage.packet);
+        std::swap(line, last);
     }
-    if (last.empty()) return;
-    p.packets.LastLineRead = last;
+    if (last->empty()) return;
+    p.packets.LastLineRead = *last;
     // Only a connect notice that ends a burst opens the terminal.
-    if (starts_with(last, "*** CONN")) announce_connection(p, std::string(last));
+    if (starts_with(*last, "*** CONN")) announce_connection(p, std::string(*last));
 }
 
 void show_status_text(Program& p, int column, std::string_view text) {
@@ -367,14 +368,34 @@ void answer_query(Program& p, float spread) {
 }
 
 void rewrite_object_line(MonitoredPacket& m) {
-    const std::string object_key = text::pad(text::cols(m.line, m.c + 1, m.c + 9), 9) + " ";
-    const std::string header = text::cols(m.line, m.p + 1, m.c);  // ">" + destination + path + ":"
-    m.line = object_key + header + text::mid(m.line, m.c + 10) + text::blanks(80);
+    // The object's key: its name padded to 9 and a blank.
+    std::array<char, 10> key;
+    key.fill(' ');
+    text::cols_view(m.line, m.c + 1, m.c + 9).copy(key.data(), 9);
+    const std::string_view object_key(key.data(), key.size());
+    const std::string_view header = text::cols_view(m.line, m.p + 1, m.c);  // ">" + path + ":"
+    const std::string_view rest = text::mid_view(m.line, m.c + 10);
+    // Built in the packet's spare storage, which then holds the old line.
+    std::string& line = m.spare;
+    line.assign(object_key);
+    line += header;
+    line += rest;
+    line.append(80, ' ');
+    m.line.swap(line);
     m.c = static_cast<int>(object_key.size() + header.size());
-    text::put(m.line, m.c + 59, text::pad("<" + text::right(m.sender(), 3) + ">", 5));
+    // "<" + the sender's last three characters + ">", padded to 5.
+    const std::string_view sender = m.sender();
+    const std::string_view last3 =
+        sender.substr(sender.size() - std::min<std::size_t>(3, sender.size()));
+    std::array<char, 5> mark;
+    mark.fill(' ');
+    mark[0] = '<';
+    last3.copy(mark.data() + 1, 3);
+    mark[last3.size() + 1] = '>';
+    text::put(m.line, m.c + 59, std::string_view(mark.data(), mark.size()));
     m.L = static_cast<int>(m.line.size());
     m.p = static_cast<int>(object_key.size());
-    m.key = object_key;
-    m.source9 = text::left(object_key, 9);
+    in_place::set(m.key, object_key);
+    in_place::set(m.source9, object_key.substr(0, 9));
     m.is_object = true;
 }

@@ -22,6 +22,7 @@ struct MonitoredPacket {
     std::string prefix;   // the first two characters of the destination
     int latest_slot = -1;
     std::string candidate;  // the text stored as the station's beacon
+    std::string spare;      // storage for the line an object packet is rewritten into
     // Whether a position report's comment was made the beacon text (else the
     // beacon text is the information field as heard).
     bool comment_is_candidate = false;

@@ -1,7 +1,9 @@
 #include "packets/positions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include "base/text.h"
 #include "map/plotting.h"
@@ -46,12 +48,21 @@ void common_tail(Program& p, MonitoredPacket& m, std::string_view prefix, int co
     }
 }
 
-// A record's start: the key, the heard time and a blank, into out (keeping
-// its storage).
-void start_record(std::string& out, const Program& p, const MonitoredPacket& m) {
-    out.assign(m.key);
-    out += p.core.HeardTime;
-    out += ' ';
+// A WorkRecord: the key, the heard time, a blank and the parts of the
+// report, blank-padded or cut to its width, into out (keeping its storage).
+void build_record(std::string& out, const Program& p, const MonitoredPacket& m,
+                  std::initializer_list<std::string_view> report) {
+    std::array<char, kWorkRecordWidth> record;
+    record.fill(' ');
+    std::size_t at = 0;
+    const auto add = [&](std::string_view part) {
+        at += part.copy(record.data() + at, record.size() - at);
+    };
+    add(m.key);
+    add(p.core.HeardTime);
+    add(" ");
+    for (const std::string_view part : report) add(part);
+    in_place::set(out, std::string_view(record.data(), record.size()));
 }
 
 int code(char ch) { return static_cast<unsigned char>(ch); }
@@ -76,10 +87,7 @@ bool same_trimmed_beacon_text(std::string_view shown, std::string_view trimmed, 
 bool decode_timestamped(Program& p, MonitoredPacket& m) {
     if (m.info(8) != '/' || (m.info(17) != '/' && m.info(17) != '_')) return false;
     // info(1) is the report kind, then the report time, "/" and the PositionText.
-    std::string& work = p.packets.WorkRecord;  // built in place, its storage kept
-    start_record(work, p, m);
-    work += text::mid_view(m.line, m.c + 1);
-    work.resize(kWorkRecordWidth, ' ');
+    build_record(p.packets.WorkRecord, p, m, {text::mid_view(m.line, m.c + 1)});
     std::string prefix(text::cols_view(m.line, m.c + 1, m.c + 7));  // short: kept in place
     prefix += '/';
     const bool course_and_speed = m.info(31) == '/';
@@ -96,11 +104,7 @@ bool decode_plain(Program& p, MonitoredPacket& m) {
     // part of the information field (a station still NEW is then treated as
     // sending a beacon, never a query).
     m.c = b - 1;
-    std::string& work = p.packets.WorkRecord;
-    start_record(work, p, m);
-    work += "!******/";
-    work += text::mid_view(m.line, b + 1);
-    work.resize(kWorkRecordWidth, ' ');
+    build_record(p.packets.WorkRecord, p, m, {"!******/", text::mid_view(m.line, b + 1)});
     common_tail(p, m, "", comment_start);
     return true;
 }
@@ -147,10 +151,7 @@ bool decode_grid(Program& p, MonitoredPacket& m) {
         text::put(position, 6, "   ");  // nor the decimals of a four-character square
         text::put(position, 16, "   ");
     }
-    std::string& work = p.packets.WorkRecord;
-    start_record(work, p, m);
-    work += "!******" + position + comment_text;
-    work.resize(kWorkRecordWidth, ' ');
+    build_record(p.packets.WorkRecord, p, m, {"!******", position, comment_text});
     common_tail(p, m, "", m.c + (six ? 9 : 7));
     return true;
 }
