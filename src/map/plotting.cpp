@@ -114,7 +114,7 @@ LineEnd movement_line(Program& p, float lat, float lon, float degrees, float nm,
     Display& screen = p.io.display;
     const int cx = pixel(s.x), cy = pixel(s.y);
     if (cx >= -3 && cx < screen.width() + 3 && cy >= -3 && cy < screen.height() + 3)
-        screen.circle(cx, cy, 3, colour);
+        draw_ring(p, cx, cy, colour);
     return {lat2, lon2, e};
 }
 

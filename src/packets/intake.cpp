@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "base/text.h"
 #include "core/tnc_reply.h"
@@ -20,9 +21,7 @@ constexpr int kMostLinesPerBurst = 32;
 constexpr std::array<std::string_view, 8> kBeaconDestinations = {"BE", "TE", "MA", "ID",
                                                                  "CQ", "DF", "SK", "QS"};
 
-bool starts_with(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
+bool starts_with(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
 
 // Lines wait on the port or, already read from it, in the reader's pending
 // buffer; a lone line feed left behind by the last carriage return is no line.
@@ -79,7 +78,7 @@ void decode_information(Program& p, MonitoredPacket& m, char data_type) {
         decoded = decode_timestamped(p, m);
     if (!decoded) decoded = decode_plain(p, m);
     if (!decoded && data_type == '[') decode_grid(p, m);
-    if (!text::rtrim_view(p.packets.WorkRecord).empty()) {
+    if (p.packets.WorkRecord.find_first_not_of(' ') != std::string::npos) {
         if (is_set(p.settings.RawEcho)) outline_row_23(p, 14);
         return;
     }
@@ -133,8 +132,16 @@ void translate_todays_form(Program& p, MonitoredPacket& m) {
 }
 
 void header_steps(Program& p, MonitoredPacket& m) {
-    m.p = text::instr(m.line, ">", 4) - 1;
-    if (m.p < 3 || m.p > 9) {
+    // The ">" after the source, in columns 4 to 10: one further on makes the
+    // source too long as surely as none at all.
+    m.p = -1;
+    for (int k = 3; k <= 9 && k < m.L; ++k) {
+        if (m.line[static_cast<std::size_t>(k)] == '>') {
+            m.p = k;
+            break;
+        }
+    }
+    if (m.p < 3) {
         p.packets.StatusTag = "No>:";
         return;
     }
@@ -156,7 +163,8 @@ void header_steps(Program& p, MonitoredPacket& m) {
         p.packets.StatusTag = "To?:";
         return;
     }
-    m.c = text::instr(m.line, ":", 7);
+    const std::size_t colon = m.line.find(':', 6);  // from column 7
+    m.c = colon == std::string::npos ? 0 : static_cast<int>(colon) + 1;
     if (m.c > m.L - 3) {  // an information field needs at least 3 characters
         p.packets.StatusTag = "Hdr?";
         return;
@@ -193,22 +201,34 @@ void header_steps(Program& p, MonitoredPacket& m) {
     decode_information(p, m, data_type);
 }
 
+// The monitored line starts from line, every value as for a line never seen
+// (the strings keep their storage).
+void start_packet(MonitoredPacket& m, std::string_view line) {
+    m.line.assign(line);
+    m.L = static_cast<int>(m.line.size());
+    m.p = 0;
+    m.c = 0;
+    m.source.clear();
+    m.source9.clear();
+    m.key.clear();
+    m.prefix.clear();
+    m.sender.clear();
+    m.latest_slot = -1;
+    m.candidate.clear();
+    m.same_text = false;
+    m.is_object = false;
+    m.todays_message = false;
+}
+
 // The prompt prefix is dropped from `line` itself: what is left is the line
 // as heard, the one a connect notice is recognised by.
-void intake_line(Program& p, std::string& line) {
+void intake_line(Program& p, std::string& line, MonitoredPacket& m) {
     if (is_set(p.settings.RawEcho)) {
         p.io.display.locate(24, 1);
         p.io.display.print(text::left(line, Display::kTextCols), false);
     }
     if (starts_with(line, "cmd:") || starts_with(line, "pms:")) line.erase(0, 4);
-    MonitoredPacket m;
-    // Lent storage (a line read while another is worked on finds none and
-    // makes its own).
-    m.line.swap(p.packets.LineStorage);
-    m.candidate.swap(p.packets.CandidateStorage);
-    m.line.assign(line);
-    m.candidate.clear();
-    m.L = static_cast<int>(m.line.size());
+    start_packet(m, line);
     const int length = m.L;
 
     if (length > kLongestLine) {
@@ -227,9 +247,31 @@ void intake_line(Program& p, std::string& line) {
         }
     }
     if (length > 12) show_status_text(p, 1, p.packets.StatusTag);
-    p.packets.LineStorage.swap(m.line);
-    p.packets.CandidateStorage.swap(m.candidate);
 }
+
+// The intake storage for one burst: the state's own when it is free, else
+// one of the burst's own.
+class LentStorage {
+  public:
+    explicit LentStorage(Program& p) : p_(p), lent_(!p.packets.StorageLent) {
+        if (lent_) {
+            p.packets.StorageLent = true;
+        } else {
+            own_ = std::make_unique<IntakeStorage>();
+        }
+    }
+    ~LentStorage() {
+        if (lent_) p_.packets.StorageLent = false;
+    }
+    LentStorage(const LentStorage&) = delete;
+    LentStorage& operator=(const LentStorage&) = delete;
+    IntakeStorage& get() { return lent_ ? p_.packets.Storage : *own_; }
+
+  private:
+    Program& p_;
+    bool lent_;
+    std::unique_ptr<IntakeStorage> own_;
+};
 
 void announce_connection(Program& p, const std::string& notice) {
     for (int round = 0; round < 3; ++round) {
@@ -243,24 +285,28 @@ void announce_connection(Program& p, const std::string& notice) {
 void packet_intake(Program& p) {
     SerialPort* port = tnc_port(p);
     if (port == nullptr) return;
-    std::string last;
+    LentStorage lent(p);
+    IntakeStorage& storage = lent.get();
+    std::string& line = storage.read;
+    std::string& last = storage.last;
+    last.clear();
     // A burst is bounded, so that a TNC that never stops talking cannot keep
     // the keys, the tick and the screen waiting.
     for (int lines = 0; lines < kMostLinesPerBurst && line_waiting(p, *port); ++lines) {
         p.packets.StatusTag = "Hrd:";
-        std::string line = read_tnc_reply(p, kShortReply);
+        read_tnc_reply_into(p, port, kShortReply, line);
         if (line.empty()) {
             // A lost port ends the burst: it can deliver no more.
             if (!port->is_open()) break;
             continue;
         }
-        intake_line(p, line);
-        last = std::move(line);
+        intake_line(p, line, storage.packet);
+        last.swap(line);
     }
     if (last.empty()) return;
     p.packets.LastLineRead = last;
     // Only a connect notice that ends a burst opens the terminal.
-    if (starts_with(last, "*** CONN")) announce_connection(p, last);
+    if (starts_with(last, "*** CONN")) announce_connection(p, std::string(last));
 }
 
 void show_status_text(Program& p, int column, std::string_view text) {

@@ -7,20 +7,6 @@
 
 inline constexpr int kWorkRecordWidth = 80;
 
-struct PacketState {
-    std::string StatusTag = "Hrd:";  // what became of the last line, shown on row 25
-    std::string WorkRecord;          // the PositList record being assembled
-    std::string LastLineRead;        // the last line of a burst, the connection notice
-    std::string CurrentKey;          // StationKey of the station handled last
-    int CurrentLatestSlot = -1;      // its LatestList slot
-    int GridRange = 0;               // range in miles of the last grid-square report
-    // The storage of a monitored line's copy and its beacon text, lent to
-    // each line in turn so that a line of its own needs no new allocation.
-    std::string LineStorage, CandidateStorage;
-    // Today's position forms are translated into the station's own (off with --classic).
-    bool TranslateTodaysForms = false;
-};
-
 // One monitored line while intake works on it. Columns count from 1; info(k)
 // is the character at column c + k, so info(1) is the data-type character.
 struct MonitoredPacket {
@@ -40,4 +26,26 @@ struct MonitoredPacket {
     bool todays_message = false;  // heard as ":ADDRESSEE:text{ID", answered in that form
 
     char info(int k) const { return text::at(line, c + k); }
+};
+
+// What intake works in: the line read, the last line of the burst and the
+// monitored line. Lent to one burst at a time, so that the lines need no new
+// allocation; a burst begun while another is worked on finds it lent and
+// makes its own.
+struct IntakeStorage {
+    std::string read, last;
+    MonitoredPacket packet;
+};
+
+struct PacketState {
+    std::string StatusTag = "Hrd:";  // what became of the last line, shown on row 25
+    std::string WorkRecord;          // the PositList record being assembled
+    std::string LastLineRead;        // the last line of a burst, the connection notice
+    std::string CurrentKey;          // StationKey of the station handled last
+    int CurrentLatestSlot = -1;      // its LatestList slot
+    int GridRange = 0;               // range in miles of the last grid-square report
+    IntakeStorage Storage;
+    bool StorageLent = false;
+    // Today's position forms are translated into the station's own (off with --classic).
+    bool TranslateTodaysForms = false;
 };
