@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -347,8 +348,21 @@ SymbolStamp record_drawing(Program& p, int c, const Draw& draw) {
     int reach = 0;
     for (std::size_t part = 0; part < black.size(); ++part) {
         std::vector<Display::StampDot>& dots = out.parts.emplace_back();
-        for (std::size_t i = 0; i < black[part].size(); ++i) {
-            const std::uint8_t b = black[part][i], w = white[part][i];
+        const std::vector<std::uint8_t>& on_b = black[part];
+        const std::vector<std::uint8_t>& on_w = white[part];
+        for (std::size_t i = 0; i < on_b.size(); ++i) {
+            // Mostly eight pixels at a time that nothing drew on.
+            constexpr std::uint64_t kBlack = 0, kWhite = 0x0F0F0F0F0F0F0F0Full;
+            if (i % 8 == 0 && i + 8 <= on_b.size()) {
+                std::uint64_t b8 = 0, w8 = 0;
+                std::memcpy(&b8, on_b.data() + i, 8);
+                std::memcpy(&w8, on_w.data() + i, 8);
+                if (b8 == kBlack && w8 == kWhite) {
+                    i += 7;
+                    continue;
+                }
+            }
+            const std::uint8_t b = on_b[i], w = on_w[i];
             if (b == 0 && w == 15) continue;  // not drawn
             if (b != w) return out;
             const int dy = static_cast<int>(i) / kRecordSide - kRecordReach,

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/text.h"
 #include "core/tnc_reply.h"
@@ -121,6 +126,67 @@ bool position_into(PositionText& out, std::string_view lat, std::string_view ns,
     return true;
 }
 
+// One pass over the body: every character checked (printable, no "$"),
+// summed, and at each comma a field ended; false when a character is not
+// allowed or there are more fields than a sentence holds.
+bool scan_body(std::string_view body, Sentence& out, unsigned& sum) {
+    std::size_t from = 0;
+    auto end_field = [&](std::size_t comma) {
+        if (out.count == Sentence::kMostFields) return false;
+        out.fields[out.count++] = body.substr(from, comma - from);
+        from = comma + 1;
+        return true;
+    };
+#if defined(__SSE2__)
+    // Sixteen characters at a time; the last few are copied out so that
+    // nothing past the body is read, and their blanks count for nothing.
+    const __m128i below = _mm_set1_epi8(' ' - 1), above = _mm_set1_epi8('~');
+    const __m128i dollar = _mm_set1_epi8('$'), comma = _mm_set1_epi8(',');
+    __m128i sums = _mm_setzero_si128();
+    const std::size_t n = body.size();
+    for (std::size_t at = 0; at < n; at += 16) {
+        __m128i v;
+        unsigned in_body = 0xFFFF;
+        if (n - at >= 16) {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body.data() + at));
+        } else {
+            alignas(16) char rest[16] = {};
+            std::memcpy(rest, body.data() + at, n - at);
+            v = _mm_load_si128(reinterpret_cast<const __m128i*>(rest));
+            in_body = (1u << (n - at)) - 1;
+        }
+        // Signed bytes: anything from 0x80 up is below a blank, as for a char.
+        const __m128i bad =
+            _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi8(below, v), _mm_cmpgt_epi8(v, above)),
+                         _mm_cmpeq_epi8(v, dollar));
+        if (static_cast<unsigned>(_mm_movemask_epi8(bad)) & in_body) return false;
+        sums = _mm_xor_si128(sums, v);
+        unsigned commas =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma))) & in_body;
+        while (commas != 0) {
+            if (!end_field(at + static_cast<std::size_t>(__builtin_ctz(commas)))) return false;
+            commas &= commas - 1;
+        }
+    }
+    sums = _mm_xor_si128(sums, _mm_srli_si128(sums, 8));
+    sums = _mm_xor_si128(sums, _mm_srli_si128(sums, 4));
+    sums = _mm_xor_si128(sums, _mm_srli_si128(sums, 2));
+    sums = _mm_xor_si128(sums, _mm_srli_si128(sums, 1));
+    sum = static_cast<unsigned>(_mm_cvtsi128_si32(sums)) & 0xFF;
+#else
+    sum = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char ch = body[i];
+        if (ch < ' ' || ch > '~' || ch == '$') return false;
+        sum ^= static_cast<unsigned char>(ch);
+        if (ch == ',' && !end_field(i)) return false;
+    }
+#endif
+    if (out.count == Sentence::kMostFields) return false;
+    out.fields[out.count++] = body.substr(from);
+    return true;
+}
+
 }  // namespace
 
 std::string checksum_of(std::string_view body) {
@@ -146,21 +212,8 @@ bool parse_sentence(std::string_view line, int column, Sentence& out) {
             body.remove_suffix(1);
     }
     if (body.size() > kLongestBody) return false;
-    // One pass: every character checked, summed and, at a comma, a field ended.
     unsigned sum = 0;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        const char ch = body[i];
-        if (ch < ' ' || ch > '~' || ch == '$') return false;
-        sum ^= static_cast<unsigned char>(ch);
-        if (ch == ',') {
-            if (out.count == Sentence::kMostFields) return false;
-            out.fields[out.count++] = body.substr(from, i - from);
-            from = i + 1;
-        }
-    }
-    if (out.count == Sentence::kMostFields) return false;
-    out.fields[out.count++] = body.substr(from);
+    if (!scan_body(body, out, sum)) return false;
     if (star != std::string_view::npos) {
         if (s.size() < star + 3) return false;
         const int high = hex_value(s[star + 1]), low = hex_value(s[star + 2]);
