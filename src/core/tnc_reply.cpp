@@ -72,9 +72,13 @@ std::string read_tnc_reply(Program& p, float timeout) {
 
 void read_tnc_reply_into(Program& p, SerialPort* port, float timeout, std::string& line) {
     PendingText& pending = p.core.TncPending;
+    // A line collected before is taken without asking the port or the clock.
+    if (take_line(pending, line)) {
+        p.core.LastLine = line;
+        return;
+    }
     float start = p.io.clock.seconds();
     for (;;) {
-        // A line collected before is taken without asking the port.
         if (take_line(pending, line)) break;
         // A port that was lost still hands over what it received before.
         if (port) collect(p, *port);

@@ -29,6 +29,8 @@ bool already_stored(const Program& p, std::string_view message) {
     for (int i = 1; i <= kMailRing; ++i) {
         const std::string_view held =
             text::mid_view(p.messaging.MailList[static_cast<std::size_t>(i)], 10);
+        // The first characters are told apart here, without a call.
+        if (!message.empty() && (held.empty() || held.front() != message.front())) continue;
         if (held.starts_with(message) &&
             held.find_first_not_of(' ', message.size()) == std::string_view::npos) {
             return true;
