@@ -45,6 +45,31 @@ constexpr Display::CellKey glyph_key(std::uint8_t fg, std::uint8_t bg) {
 static_assert(std::endian::native == std::endian::little,
               "the glyph masks and the words run_end reads are little-endian");
 
+// memcpy for the short runs and whole rows print mostly copies, without a call.
+void copy_run(unsigned char* to, const char* from, std::size_t count) {
+    auto chunk = [&](auto size, std::size_t at) {
+        std::array<char, decltype(size)::value> bytes;
+        std::memcpy(bytes.data(), from + at, bytes.size());
+        std::memcpy(to + at, bytes.data(), bytes.size());
+    };
+    if (count >= 16 && count <= 80) {
+        // Sixteen at a time, the last sixteen overlapping the ones before.
+        for (std::size_t at = 0; at + 16 < count; at += 16)
+            chunk(std::integral_constant<std::size_t, 16>{}, at);
+        chunk(std::integral_constant<std::size_t, 16>{}, count - 16);
+    } else if (count >= 8 && count < 16) {
+        chunk(std::integral_constant<std::size_t, 8>{}, 0);
+        chunk(std::integral_constant<std::size_t, 8>{}, count - 8);
+    } else if (count >= 4 && count < 8) {
+        chunk(std::integral_constant<std::size_t, 4>{}, 0);
+        chunk(std::integral_constant<std::size_t, 4>{}, count - 4);
+    } else if (count < 4) {
+        for (std::size_t k = 0; k < count; ++k) to[k] = static_cast<unsigned char>(from[k]);
+    } else {
+        std::memcpy(to, from, count);
+    }
+}
+
 // Where a run of glyphs from `from` ends: the first control character print
 // handles in [from, stop), or stop. Every control is below 14, so only the
 // bytes below 14 are looked at closer, found sixteen (or eight) at a time.
@@ -321,7 +346,7 @@ void Display::print(std::string_view text, bool line_end) {
         const auto first = static_cast<std::size_t>(col_ - 1);
         const std::size_t count = end - i;
         const char* glyphs = text.data() + i;
-        std::memcpy(shadow + first, glyphs, count);
+        copy_run(shadow + first, glyphs, count);
         wanted += first;
         drawn += first;
         // How many cells of the run waited before (a whole row's count is
@@ -337,34 +362,38 @@ void Display::print(std::string_view text, bool line_end) {
                                                  count, wanted, drawn, wide_colours, count_waited,
                                                  shown_already, waited);
 #if defined(__SSE2__)
-                const std::size_t pairs_from = k;
-                // Two cells at a time and without branches, which would guess
-                // wrong wherever shown and changed cells mix: a key is 64
-                // bits, equal where both halves are.
-                const __m128i zero = _mm_setzero_si128();
-                __m128i shown2 = zero, idle2 = zero;  // each lane counts down
-                auto equal64 = [](__m128i a, __m128i b) {
-                    const __m128i e = _mm_cmpeq_epi32(a, b);
-                    return _mm_and_si128(e, _mm_shuffle_epi32(e, 0xB1));
-                };
-                for (; k + 2 <= count; k += 2) {
-                    const __m128i key = _mm_set_epi64x(
-                        static_cast<long long>(key_of(static_cast<unsigned char>(glyphs[k + 1]))),
-                        static_cast<long long>(key_of(static_cast<unsigned char>(glyphs[k]))));
-                    auto* const wants = reinterpret_cast<__m128i*>(wanted + k);
-                    if (count_waited)
-                        idle2 = _mm_add_epi64(idle2, equal64(_mm_loadu_si128(wants), zero));
-                    const __m128i shows =
-                        equal64(key, _mm_loadu_si128(reinterpret_cast<const __m128i*>(drawn + k)));
-                    _mm_storeu_si128(wants, _mm_andnot_si128(shows, key));
-                    shown2 = _mm_add_epi64(shown2, shows);
+                // (A few cells go one at a time: summing the lanes costs more.)
+                if (count - k >= 8) {
+                    const std::size_t pairs_from = k;
+                    // Two cells at a time and without branches, which would guess
+                    // wrong wherever shown and changed cells mix: a key is 64
+                    // bits, equal where both halves are.
+                    const __m128i zero = _mm_setzero_si128();
+                    __m128i shown2 = zero, idle2 = zero;  // each lane counts down
+                    auto equal64 = [](__m128i a, __m128i b) {
+                        const __m128i e = _mm_cmpeq_epi32(a, b);
+                        return _mm_and_si128(e, _mm_shuffle_epi32(e, 0xB1));
+                    };
+                    for (; k + 2 <= count; k += 2) {
+                        const __m128i key = _mm_set_epi64x(
+                            static_cast<long long>(
+                                key_of(static_cast<unsigned char>(glyphs[k + 1]))),
+                            static_cast<long long>(key_of(static_cast<unsigned char>(glyphs[k]))));
+                        auto* const wants = reinterpret_cast<__m128i*>(wanted + k);
+                        if (count_waited)
+                            idle2 = _mm_add_epi64(idle2, equal64(_mm_loadu_si128(wants), zero));
+                        const __m128i shows = equal64(
+                            key, _mm_loadu_si128(reinterpret_cast<const __m128i*>(drawn + k)));
+                        _mm_storeu_si128(wants, _mm_andnot_si128(shows, key));
+                        shown2 = _mm_add_epi64(shown2, shows);
+                    }
+                    auto lanes = [](__m128i v) {
+                        return static_cast<int>(
+                            -(_mm_cvtsi128_si64(v) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))));
+                    };
+                    shown_already += lanes(shown2);
+                    if (count_waited) waited += static_cast<int>(k - pairs_from) - lanes(idle2);
                 }
-                auto lanes = [](__m128i v) {
-                    return static_cast<int>(
-                        -(_mm_cvtsi128_si64(v) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))));
-                };
-                shown_already += lanes(shown2);
-                if (count_waited) waited += static_cast<int>(k - pairs_from) - lanes(idle2);
 #endif
                 for (; k < count; ++k) {
                     const CellKey key = key_of(static_cast<unsigned char>(glyphs[k]));
