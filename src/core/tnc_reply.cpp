@@ -12,10 +12,12 @@ constexpr float kPollStep = 0.01f;
 // is handed back as it stands so the pending buffer cannot grow without end.
 constexpr std::size_t kMaxPending = 2048;
 
-void strip_leading_controls(std::string& line) {
+// Leading control characters (the line feed after the last carriage return)
+// are no part of a line.
+std::string_view without_leading_controls(std::string_view text) {
     std::size_t i = 0;
-    while (i < line.size() && static_cast<unsigned char>(line[i]) < ' ') ++i;
-    if (i > 0) line.erase(0, i);
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < ' ') ++i;
+    return text.substr(i);
 }
 
 // Moves what waits on the port into the pending buffer, reporting an overflow.
@@ -28,17 +30,18 @@ void collect(Program& p, SerialPort& port) {
         port.read(static_cast<int>(std::min<std::size_t>(room, static_cast<std::size_t>(waiting))));
 }
 
-// The text before the first CR, keeping the rest; false when there is none.
+// The text before the first CR into line, keeping the rest; false when
+// there is none.
 bool take_line(PendingText& pending, std::string& line) {
     const std::string_view text = pending.view();
     const std::size_t cr = text.find('\r');
     if (cr == std::string_view::npos) {
         if (text.size() < kMaxPending) return false;
-        line.assign(text);
+        line.assign(without_leading_controls(text));
         pending.clear();
         return true;
     }
-    line.assign(text.substr(0, cr));
+    line.assign(without_leading_controls(text.substr(0, cr)));
     pending.drop_front(cr + 1);
     return true;
 }
@@ -62,12 +65,20 @@ void flush_tnc_input(Program& p) {
 }
 
 std::string read_tnc_reply(Program& p, float timeout) {
-    SerialPort* port = tnc_port(p);
-    PendingText& pending = p.core.TncPending;
     std::string line;
+    read_tnc_reply_into(p, tnc_port(p), timeout, line);
+    return line;
+}
+
+void read_tnc_reply_into(Program& p, SerialPort* port, float timeout, std::string& line) {
+    PendingText& pending = p.core.TncPending;
+    // A line collected before is taken without asking the port or the clock.
+    if (take_line(pending, line)) {
+        p.core.LastLine = line;
+        return;
+    }
     float start = p.io.clock.seconds();
     for (;;) {
-        // A line collected before is taken without asking the port.
         if (take_line(pending, line)) break;
         // A port that was lost still hands over what it received before.
         if (port) collect(p, *port);
@@ -82,14 +93,12 @@ std::string read_tnc_reply(Program& p, float timeout) {
         const float now = p.io.clock.seconds();
         if (now < start) start = now;
         if (now - start >= timeout) {
-            line.assign(pending.view());
+            line.assign(without_leading_controls(pending.view()));
             pending.clear();
             break;
         }
         // Woken by the rest of the line as soon as it arrives.
         pause_for_port(p, *port, kPollStep);
     }
-    strip_leading_controls(line);
     p.core.LastLine = line;
-    return line;
 }

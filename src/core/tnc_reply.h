@@ -20,3 +20,6 @@ void flush_tnc_input(Program& p);
 // it is returned and the rest kept; when time runs out the whole buffer is
 // returned and emptied. Leading control characters (a line feed) are removed.
 std::string read_tnc_reply(Program& p, float timeout);
+// The same from port (tnc_port(p), looked up once by a caller that reads
+// many lines) into line, whose storage is reused.
+void read_tnc_reply_into(Program& p, SerialPort* port, float timeout, std::string& line);

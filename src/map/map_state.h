@@ -89,7 +89,8 @@ struct SymbolStamp {
     struct Fill {
         int x, y, colour;  // from the symbol's point
     };
-    bool usable = false;                                // false: drawn shape by shape
+    bool usable = false;  // false: drawn shape by shape
+    int reach = 0;        // no dot is further from the point than this, either way
     std::vector<std::vector<Display::StampDot>> parts;  // one more than fills
     std::vector<Fill> fills;
 };
@@ -117,8 +118,9 @@ struct MapState {
 
     std::uint16_t LastLinePattern = 0;  // of the last bearing or dead-reckoning line
 
-    // The symbols drawn so far, by symbol, colour, tint and mode; each is
-    // what those alone make of it, so it never needs to be made again.
+    // The symbols (and movement-line rings) drawn so far, by symbol, colour,
+    // tint and mode; each is what those alone make of it, so it never needs
+    // to be made again.
     std::unordered_map<std::uint64_t, SymbolStamp> SymbolStamps;
     std::unique_ptr<Display> SymbolScratch;  // the screen they are drawn on, off the real one
 };

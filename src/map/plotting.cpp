@@ -9,8 +9,14 @@
 
 namespace {
 
+// A character's digit value, or 10 and more for any other character.
+unsigned digit(char ch) { return static_cast<unsigned>(static_cast<unsigned char>(ch)) - '0'; }
+
 float number_field(std::string_view rec, int from, int to) {
     const std::string_view f = text::cols_view(rec, from, to);
+    // Mostly three digits, which VAL reads as the whole number they make.
+    if (f.size() == 3 && digit(f[0]) < 10 && digit(f[1]) < 10 && digit(f[2]) < 10)
+        return static_cast<float>(digit(f[0]) * 100 + digit(f[1]) * 10 + digit(f[2]));
     if (f.find('%') != std::string_view::npos) return 0;
     return text::val(f);
 }
@@ -27,6 +33,14 @@ float two_digits(std::string_view s, int column) {
 }
 
 float hours_of(std::string_view ddhhmm) {
+    // Mostly six digits: the same sums of the same numbers, read in one go.
+    if (ddhhmm.size() >= 6) {
+        const unsigned d0 = digit(ddhhmm[0]), d1 = digit(ddhhmm[1]), d2 = digit(ddhhmm[2]),
+                       d3 = digit(ddhhmm[3]), d4 = digit(ddhhmm[4]), d5 = digit(ddhhmm[5]);
+        if (d0 < 10 && d1 < 10 && d2 < 10 && d3 < 10 && d4 < 10 && d5 < 10)
+            return static_cast<float>(d0 * 10 + d1) * 24 + static_cast<float>(d2 * 10 + d3) +
+                   static_cast<float>(d4 * 10 + d5) / 60;
+    }
     return two_digits(ddhhmm, 1) * 24 + two_digits(ddhhmm, 3) + two_digits(ddhhmm, 5) / 60;
 }
 
@@ -114,7 +128,7 @@ LineEnd movement_line(Program& p, float lat, float lon, float degrees, float nm,
     Display& screen = p.io.display;
     const int cx = pixel(s.x), cy = pixel(s.y);
     if (cx >= -3 && cx < screen.width() + 3 && cy >= -3 && cy < screen.height() + 3)
-        screen.circle(cx, cy, 3, colour);
+        draw_ring(p, cx, cy, colour);
     return {lat2, lon2, e};
 }
 

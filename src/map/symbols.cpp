@@ -3,6 +3,9 @@
 // pixels from the station's point with y growing downwards.
 #include "map/symbols.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -319,10 +322,11 @@ void draw_shapes(const Pen& pen, char s, bool tint) {
 }
 
 // Lines, boxes and circles set the same pixels wherever their point is, so
-// a symbol's shapes are drawn once on a black screen and once on a white
+// a drawing's shapes are drawn once on a black screen and once on a white
 // one: a dot is what differs from the screen's colour, and on both screens
-// it has the same colour (or the symbol is left to be drawn shape by shape).
-SymbolStamp record_symbol(Program& p, char s, int c, bool tint) {
+// it has the same colour (or the drawing is left to be done shape by shape).
+template <class Draw>
+SymbolStamp record_drawing(Program& p, int c, const Draw& draw) {
     SymbolStamp out;
     std::unique_ptr<Display>& kept = p.map.SymbolScratch;
     const DisplayMode mode = p.io.display.mode();
@@ -333,29 +337,70 @@ SymbolStamp record_symbol(Program& p, char s, int c, bool tint) {
     Display& scratch = *kept;
     const int x = scratch.width() / 2, y = scratch.height() / 2;
     Recorder on_black(scratch, x, y, 0);
-    draw_shapes(Pen{scratch, x, y, c, &on_black}, s, tint);
+    draw(Pen{scratch, x, y, c, &on_black});
     on_black.keep();
     Recorder on_white(scratch, x, y, 15);
-    draw_shapes(Pen{scratch, x, y, c, &on_white}, s, tint);
+    draw(Pen{scratch, x, y, c, &on_white});
     on_white.keep();
     const auto& black = on_black.shots();
     const auto& white = on_white.shots();
     if (black.size() != white.size()) return out;
+    int reach = 0;
     for (std::size_t part = 0; part < black.size(); ++part) {
         std::vector<Display::StampDot>& dots = out.parts.emplace_back();
-        for (std::size_t i = 0; i < black[part].size(); ++i) {
-            const std::uint8_t b = black[part][i], w = white[part][i];
+        const std::vector<std::uint8_t>& on_b = black[part];
+        const std::vector<std::uint8_t>& on_w = white[part];
+        for (std::size_t i = 0; i < on_b.size(); ++i) {
+            // Mostly eight pixels at a time that nothing drew on.
+            constexpr std::uint64_t kBlack = 0, kWhite = 0x0F0F0F0F0F0F0F0Full;
+            if (i % 8 == 0 && i + 8 <= on_b.size()) {
+                std::uint64_t b8 = 0, w8 = 0;
+                std::memcpy(&b8, on_b.data() + i, 8);
+                std::memcpy(&w8, on_w.data() + i, 8);
+                if (b8 == kBlack && w8 == kWhite) {
+                    i += 7;
+                    continue;
+                }
+            }
+            const std::uint8_t b = on_b[i], w = on_w[i];
             if (b == 0 && w == 15) continue;  // not drawn
             if (b != w) return out;
             const int dy = static_cast<int>(i) / kRecordSide - kRecordReach,
                       dx = static_cast<int>(i) % kRecordSide - kRecordReach;
             dots.push_back(Display::stamp_dot(dx, dy, b));
+            reach = std::max({reach, std::abs(dx), std::abs(dy)});
         }
     }
     out.fills = on_black.fills();
+    out.reach = reach;
     out.usable = true;
     return out;
 }
+
+SymbolStamp record_symbol(Program& p, char s, int c, bool tint) {
+    return record_drawing(p, c, [s, tint](const Pen& pen) { draw_shapes(pen, s, tint); });
+}
+
+// A recorded drawing stamped with its point at (x, y).
+void stamp_at(Display& d, const SymbolStamp& stamp, int x, int y) {
+    for (std::size_t part = 0; part < stamp.parts.size(); ++part) {
+        d.stamp(x, y, stamp.parts[part], stamp.reach);
+        if (part < stamp.fills.size()) {
+            const SymbolStamp::Fill& f = stamp.fills[part];
+            d.paint(x + f.x, y + f.y, f.colour, f.colour);
+        }
+    }
+}
+
+// The key of a recorded drawing: colour, mode, symbol and the kind of drawing.
+std::uint64_t stamp_key(int c, DisplayMode mode, char s, unsigned kind) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(c)) << 32 |
+           static_cast<std::uint64_t>(mode) << 16 |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(s)) << 8 | kind;
+}
+
+constexpr unsigned kTinted = 1;  // a symbol with its centre dot tinted
+constexpr unsigned kRing = 2;    // the ring of a movement line
 
 }  // namespace
 
@@ -370,10 +415,7 @@ void draw_symbol(Program& p, char s, float x, float y, int c) {
         pen.Y >= d.height() + kSymbolReach)
         return;
     const bool tint = is_set(p.map.features.Tint);
-    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(c)) << 32 |
-                              static_cast<std::uint64_t>(d.mode()) << 16 |
-                              static_cast<std::uint64_t>(static_cast<unsigned char>(s)) << 8 |
-                              (tint ? 1u : 0u);
+    const std::uint64_t key = stamp_key(c, d.mode(), s, tint ? kTinted : 0);
     auto found = p.map.SymbolStamps.find(key);
     if (found == p.map.SymbolStamps.end())
         found = p.map.SymbolStamps.emplace(key, record_symbol(p, s, c, tint)).first;
@@ -382,13 +424,22 @@ void draw_symbol(Program& p, char s, float x, float y, int c) {
         draw_shapes(pen, s, tint);
         return;
     }
-    for (std::size_t part = 0; part < stamp.parts.size(); ++part) {
-        d.stamp(pen.X, pen.Y, stamp.parts[part], kRecordReach);
-        if (part < stamp.fills.size()) {
-            const SymbolStamp::Fill& f = stamp.fills[part];
-            d.paint(pen.X + f.x, pen.Y + f.y, f.colour, f.colour);
-        }
+    stamp_at(d, stamp, pen.X, pen.Y);
+}
+
+void draw_ring(Program& p, int x, int y, int c) {
+    Display& d = p.io.display;
+    const std::uint64_t key = stamp_key(c, d.mode(), 0, kRing);
+    auto found = p.map.SymbolStamps.find(key);
+    if (found == p.map.SymbolStamps.end()) {
+        const SymbolStamp ring = record_drawing(p, c, [](const Pen& pen) { pen.circle(0, 0, 3); });
+        found = p.map.SymbolStamps.emplace(key, ring).first;
     }
+    if (!found->second.usable) {
+        d.circle(x, y, 3, c);
+        return;
+    }
+    stamp_at(d, found->second, x, y);
 }
 
 void draw_symbol_shapes(Program& p, char s, float x, float y, int c) {

@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "base/text.h"
 #include "core/tnc_reply.h"
+#include "packets/in_place.h"
 #include "packets/intake_steps.h"
 #include "packets/later_hooks.h"
 #include "packets/positions.h"
@@ -20,9 +22,7 @@ constexpr int kMostLinesPerBurst = 32;
 constexpr std::array<std::string_view, 8> kBeaconDestinations = {"BE", "TE", "MA", "ID",
                                                                  "CQ", "DF", "SK", "QS"};
 
-bool starts_with(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
+bool starts_with(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
 
 // Lines wait on the port or, already read from it, in the reader's pending
 // buffer; a lone line feed left behind by the last carriage return is no line.
@@ -45,11 +45,12 @@ void beacon_steps(Program& p, MonitoredPacket& m) {
     std::string& record = slot_of(p.tables.LatestList, m.latest_slot);
     // The last (L - c) characters are compared, trailing blanks removed on
     // both sides, so that a beacon sent again with blanks after it is the same.
-    m.same_text = same_beacon_text(record, m.candidate, m.L - m.c);
+    const std::string_view shown = text::rtrim_view(record);
+    m.same_text = same_trimmed_beacon_text(shown, text::rtrim_view(m.candidate), m.L - m.c);
     const bool to_id = m.prefix == "ID";
-    const bool still_new = text::rtrim_view(record).ends_with("NEW");
+    const bool still_new = shown.ends_with("NEW");
     if (!to_id || still_new || m.same_text) {
-        p.packets.StatusTag = "BCN:";
+        in_place::set(p.packets.StatusTag, "BCN:");
         record.assign(m.key);  // padded or cut to the width, in place
         record += p.core.HeardTime;
         record += ' ';
@@ -59,7 +60,7 @@ void beacon_steps(Program& p, MonitoredPacket& m) {
             log_append(p);
             slot_of(p.tables.AllBeaconList, p.tables.LogPosition) = record;
             announce_log_entry(p);
-            p.packets.StatusTag = "New:";
+            in_place::set(p.packets.StatusTag, "New:");
             if (!is_set(p.settings.Quiet)) p.io.speaker.tone(1200, 3);
         }
     }
@@ -68,9 +69,10 @@ void beacon_steps(Program& p, MonitoredPacket& m) {
 
 // What the information field holds: a position, then a query, then a beacon text.
 void decode_information(Program& p, MonitoredPacket& m, char data_type) {
-    p.packets.StatusTag = "TKO:";
-    m.candidate.assign(text::mid_view(m.line, m.c + 1));
+    in_place::set(p.packets.StatusTag, "TKO:");
+    const int c = m.c;  // a plain report moves c on
     m.same_text = false;
+    m.comment_is_candidate = false;
     p.packets.WorkRecord.clear();
 
     // The first form that fits is the one stored.
@@ -79,12 +81,15 @@ void decode_information(Program& p, MonitoredPacket& m, char data_type) {
         decoded = decode_timestamped(p, m);
     if (!decoded) decoded = decode_plain(p, m);
     if (!decoded && data_type == '[') decode_grid(p, m);
-    if (!text::rtrim_view(p.packets.WorkRecord).empty()) {
+    if (p.packets.WorkRecord.find_first_not_of(' ') != std::string::npos) {
         if (is_set(p.settings.RawEcho)) outline_row_23(p, 14);
         return;
     }
 
-    // The decoders leave the line as it was (a plain report moves c on).
+    // The beacon text is the information field as heard, unless a position
+    // report made its comment the beacon text. The decoders leave the line
+    // as it was.
+    if (!m.comment_is_candidate) m.candidate.assign(text::mid_view(m.line, c + 1));
     const std::string_view info = text::mid_view(m.line, m.c + 1);
     if (text::upper_is(info.substr(0, 6), "?TEKO?")) {
         answer_query(p, 1);
@@ -133,32 +138,44 @@ void translate_todays_form(Program& p, MonitoredPacket& m) {
 }
 
 void header_steps(Program& p, MonitoredPacket& m) {
-    m.p = text::instr(m.line, ">", 4) - 1;
-    if (m.p < 3 || m.p > 9) {
-        p.packets.StatusTag = "No>:";
+    // The ">" after the source, in columns 4 to 10: one further on makes the
+    // source too long as surely as none at all.
+    m.p = -1;
+    for (int k = 3; k <= 9 && k < m.L; ++k) {
+        if (m.line[static_cast<std::size_t>(k)] == '>') {
+            m.p = k;
+            break;
+        }
+    }
+    if (m.p < 3) {
+        in_place::set(p.packets.StatusTag, "No>:");
         return;
     }
-    // In place: these are short, and each line fills them again.
-    m.source.assign(text::cols_view(m.line, 1, m.p));
-    if (m.source.back() == '*') m.source.pop_back();
-    if (m.source == p.core.OwnKey) {
-        p.packets.StatusTag = "My:";
+    std::string_view source = text::cols_view(m.line, 1, m.p);
+    if (source.back() == '*') source.remove_suffix(1);
+    if (source == p.core.OwnKey) {
+        in_place::set(p.packets.StatusTag, "My:");
         return;
     }
-    text::pad_into(m.source9, m.source, 9);
-    m.key.assign(m.source9).push_back(' ');
-    m.sender.assign(m.source);
-    m.prefix.assign(text::cols_view(m.line, m.p + 2, m.p + 3));
+    // The key is the source padded to 9 and a blank.
+    std::array<char, 10> key;
+    key.fill(' ');
+    source.copy(key.data(), 9);
+    in_place::set(m.source9, std::string_view(key.data(), 9));
+    in_place::set(m.key, std::string_view(key.data(), key.size()));
+    m.set_sender(source);
+    in_place::set(m.prefix, text::cols_view(m.line, m.p + 2, m.p + 3));
     if (is_set(p.settings.BeaconsOnly) &&
         std::find(kBeaconDestinations.begin(), kBeaconDestinations.end(), m.prefix) ==
             kBeaconDestinations.end() &&
         !todays_destination_accepted(p, m)) {
-        p.packets.StatusTag = "To?:";
+        in_place::set(p.packets.StatusTag, "To?:");
         return;
     }
-    m.c = text::instr(m.line, ":", 7);
+    const std::size_t colon = m.line.find(':', 6);  // from column 7
+    m.c = colon == std::string::npos ? 0 : static_cast<int>(colon) + 1;
     if (m.c > m.L - 3) {  // an information field needs at least 3 characters
-        p.packets.StatusTag = "Hdr?";
+        in_place::set(p.packets.StatusTag, "Hdr?");
         return;
     }
 
@@ -166,10 +183,10 @@ void header_steps(Program& p, MonitoredPacket& m) {
 
     m.latest_slot = find_latest(p, m.key);
     if (m.latest_slot < 0) m.latest_slot = add_latest(p, m.key);
-    text::pad_into(slot_of(p.tables.LatestHeaders, m.latest_slot), text::cols_view(m.line, 1, m.c),
-                   kHeaderWidth);
+    in_place::set_padded<kHeaderWidth>(slot_of(p.tables.LatestHeaders, m.latest_slot),
+                                       text::cols_view(m.line, 1, m.c));
     count_packet(p, m.latest_slot);
-    p.packets.CurrentKey = m.key;
+    in_place::set(p.packets.CurrentKey, m.key);
     p.packets.CurrentLatestSlot = m.latest_slot;
 
     if (m.info(10) == ':') {
@@ -186,50 +203,88 @@ void header_steps(Program& p, MonitoredPacket& m) {
     }
     if (data_type == '$') {
         hooks::decode_nmea_packet(p, m.line, m.c, m.key);
-        p.packets.StatusTag = text::cols(m.line, m.c + 4, m.c + 6) + ":";
+        // The sentence's kind ("GGA") and a colon.
+        std::array<char, 4> tag;
+        const std::size_t kind = text::cols_view(m.line, m.c + 4, m.c + 6).copy(tag.data(), 3);
+        tag[kind] = ':';
+        in_place::set(p.packets.StatusTag, std::string_view(tag.data(), kind + 1));
         if (is_set(p.settings.RawEcho)) outline_row_23(p, 14);
         return;
     }
     decode_information(p, m, data_type);
 }
 
+// The monitored line starts from line, every value as for a line never seen
+// (the strings keep their storage).
+void start_packet(MonitoredPacket& m, std::string_view line) {
+    m.line.assign(line);
+    m.L = static_cast<int>(m.line.size());
+    m.p = 0;
+    m.c = 0;
+    m.source9.clear();
+    m.key.clear();
+    m.prefix.clear();
+    m.set_sender({});
+    m.latest_slot = -1;
+    m.candidate.clear();
+    m.comment_is_candidate = false;
+    m.same_text = false;
+    m.is_object = false;
+    m.todays_message = false;
+}
+
 // The prompt prefix is dropped from `line` itself: what is left is the line
 // as heard, the one a connect notice is recognised by.
-void intake_line(Program& p, std::string& line) {
+void intake_line(Program& p, std::string& line, MonitoredPacket& m) {
     if (is_set(p.settings.RawEcho)) {
         p.io.display.locate(24, 1);
         p.io.display.print(text::left(line, Display::kTextCols), false);
     }
     if (starts_with(line, "cmd:") || starts_with(line, "pms:")) line.erase(0, 4);
-    MonitoredPacket m;
-    // Lent storage (a line read while another is worked on finds none and
-    // makes its own).
-    m.line.swap(p.packets.LineStorage);
-    m.candidate.swap(p.packets.CandidateStorage);
-    m.line.assign(line);
-    m.candidate.clear();
-    m.L = static_cast<int>(m.line.size());
+    start_packet(m, line);
     const int length = m.L;
 
     if (length > kLongestLine) {
-        p.packets.StatusTag = "Long";
+        in_place::set(p.packets.StatusTag, "Long");
     } else {
         if (length > 12) show_status_text(p, 5, m.line);
         if (is_set(p.settings.NmeaOnTncPort) && text::at(m.line, 1) == '$' &&
             text::at(m.line, 7) == ',') {
             hooks::nmea_from_tnc_port(p, m.line);
-            p.packets.StatusTag = "SPM:";
+            in_place::set(p.packets.StatusTag, "SPM:");
         } else if (starts_with(m.line, "$GPVTG")) {
-            p.packets.StatusTag = "LN2:";
+            in_place::set(p.packets.StatusTag, "LN2:");
             hooks::amend_with_vtg(p, m.line, 0);
         } else {
             header_steps(p, m);
         }
     }
     if (length > 12) show_status_text(p, 1, p.packets.StatusTag);
-    p.packets.LineStorage.swap(m.line);
-    p.packets.CandidateStorage.swap(m.candidate);
 }
+
+// The intake storage for one burst: the state's own when it is free, else
+// one of the burst's own.
+class LentStorage {
+  public:
+    explicit LentStorage(Program& p) : p_(p), lent_(!p.packets.StorageLent) {
+        if (lent_) {
+            p.packets.StorageLent = true;
+        } else {
+            own_ = std::make_unique<IntakeStorage>();
+        }
+    }
+    ~LentStorage() {
+        if (lent_) p_.packets.StorageLent = false;
+    }
+    LentStorage(const LentStorage&) = delete;
+    LentStorage& operator=(const LentStorage&) = delete;
+    IntakeStorage& get() { return lent_ ? p_.packets.Storage : *own_; }
+
+  private:
+    Program& p_;
+    bool lent_;
+    std::unique_ptr<IntakeStorage> own_;
+};
 
 void announce_connection(Program& p, const std::string& notice) {
     for (int round = 0; round < 3; ++round) {
@@ -243,24 +298,29 @@ void announce_connection(Program& p, const std::string& notice) {
 void packet_intake(Program& p) {
     SerialPort* port = tnc_port(p);
     if (port == nullptr) return;
-    std::string last;
+    LentStorage lent(p);
+    IntakeStorage& storage = lent.get();
+    // The line read and the last one worked on change places after each line.
+    std::string* line = &storage.read;
+    std::string* last = &storage.last;
+    last->clear();
     // A burst is bounded, so that a TNC that never stops talking cannot keep
     // the keys, the tick and the screen waiting.
     for (int lines = 0; lines < kMostLinesPerBurst && line_waiting(p, *port); ++lines) {
-        p.packets.StatusTag = "Hrd:";
-        std::string line = read_tnc_reply(p, kShortReply);
-        if (line.empty()) {
+        in_place::set(p.packets.StatusTag, "Hrd:");
+        read_tnc_reply_into(p, port, kShortReply, *line);
+        if (line->empty()) {
             // A lost port ends the burst: it can deliver no more.
             if (!port->is_open()) break;
             continue;
         }
-        intake_line(p, line);
-        last = std::move(line);
+        intake_line(p, *line, storage.packet);
+        std::swap(line, last);
     }
-    if (last.empty()) return;
-    p.packets.LastLineRead = last;
+    if (last->empty()) return;
+    p.packets.LastLineRead = *last;
     // Only a connect notice that ends a burst opens the terminal.
-    if (starts_with(last, "*** CONN")) announce_connection(p, last);
+    if (starts_with(*last, "*** CONN")) announce_connection(p, std::string(*last));
 }
 
 void show_status_text(Program& p, int column, std::string_view text) {
@@ -308,15 +368,34 @@ void answer_query(Program& p, float spread) {
 }
 
 void rewrite_object_line(MonitoredPacket& m) {
-    const std::string object_key = text::pad(text::cols(m.line, m.c + 1, m.c + 9), 9) + " ";
-    const std::string header = text::cols(m.line, m.p + 1, m.c);  // ">" + destination + path + ":"
-    m.line = object_key + header + text::mid(m.line, m.c + 10) + text::blanks(80);
+    // The object's key: its name padded to 9 and a blank.
+    std::array<char, 10> key;
+    key.fill(' ');
+    text::cols_view(m.line, m.c + 1, m.c + 9).copy(key.data(), 9);
+    const std::string_view object_key(key.data(), key.size());
+    const std::string_view header = text::cols_view(m.line, m.p + 1, m.c);  // ">" + path + ":"
+    const std::string_view rest = text::mid_view(m.line, m.c + 10);
+    // Built in the packet's spare storage, which then holds the old line.
+    std::string& line = m.spare;
+    line.assign(object_key);
+    line += header;
+    line += rest;
+    line.append(80, ' ');
+    m.line.swap(line);
     m.c = static_cast<int>(object_key.size() + header.size());
-    text::put(m.line, m.c + 59, text::pad("<" + text::right(m.sender, 3) + ">", 5));
+    // "<" + the sender's last three characters + ">", padded to 5.
+    const std::string_view sender = m.sender();
+    const std::string_view last3 =
+        sender.substr(sender.size() - std::min<std::size_t>(3, sender.size()));
+    std::array<char, 5> mark;
+    mark.fill(' ');
+    mark[0] = '<';
+    last3.copy(mark.data() + 1, 3);
+    mark[last3.size() + 1] = '>';
+    text::put(m.line, m.c + 59, std::string_view(mark.data(), mark.size()));
     m.L = static_cast<int>(m.line.size());
     m.p = static_cast<int>(object_key.size());
-    m.key = object_key;
-    m.source9 = text::left(object_key, 9);
-    m.source = text::rtrim(m.source9);
+    in_place::set(m.key, object_key);
+    in_place::set(m.source9, object_key.substr(0, 9));
     m.is_object = true;
 }

@@ -1,25 +1,14 @@
 #pragma once
 // State of the packets subsystem, and the working values of one monitored line.
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "base/text.h"
 
 inline constexpr int kWorkRecordWidth = 80;
-
-struct PacketState {
-    std::string StatusTag = "Hrd:";  // what became of the last line, shown on row 25
-    std::string WorkRecord;          // the PositList record being assembled
-    std::string LastLineRead;        // the last line of a burst, the connection notice
-    std::string CurrentKey;          // StationKey of the station handled last
-    int CurrentLatestSlot = -1;      // its LatestList slot
-    int GridRange = 0;               // range in miles of the last grid-square report
-    // The storage of a monitored line's copy and its beacon text, lent to
-    // each line in turn so that a line of its own needs no new allocation.
-    std::string LineStorage, CandidateStorage;
-    // Today's position forms are translated into the station's own (off with --classic).
-    bool TranslateTodaysForms = false;
-};
 
 // One monitored line while intake works on it. Columns count from 1; info(k)
 // is the character at column c + k, so info(1) is the data-type character.
@@ -28,16 +17,49 @@ struct MonitoredPacket {
     int L = 0;            // length of the line
     int p = 0;            // source length: position of ">" minus 1
     int c = 0;            // position of the ":" that ends the header, 0 when there is none
-    std::string source;   // up to 9 characters
-    std::string source9;  // source padded to 9
+    std::string source9;  // the source (up to 9 characters) padded to 9
     std::string key;      // StationKey: source9 + " "
     std::string prefix;   // the first two characters of the destination
-    std::string sender;   // the source that sent the packet (kept when an object rewrites it)
     int latest_slot = -1;
     std::string candidate;  // the text stored as the station's beacon
+    std::string spare;      // storage for the line an object packet is rewritten into
+    // Whether a position report's comment was made the beacon text (else the
+    // beacon text is the information field as heard).
+    bool comment_is_candidate = false;
     bool same_text = false;
     bool is_object = false;
     bool todays_message = false;  // heard as ":ADDRESSEE:text{ID", answered in that form
 
     char info(int k) const { return text::at(line, c + k); }
+    // The source that sent the packet, kept when an object rewrites it.
+    std::string_view sender() const { return std::string_view(sender_text.data(), sender_size); }
+    void set_sender(std::string_view source) {
+        sender_size = source.copy(sender_text.data(), sender_text.size());
+    }
+
+  private:
+    std::array<char, 9> sender_text{};
+    std::size_t sender_size = 0;
+};
+
+// What intake works in: the line read, the last line of the burst and the
+// monitored line. Lent to one burst at a time, so that the lines need no new
+// allocation; a burst begun while another is worked on finds it lent and
+// makes its own.
+struct IntakeStorage {
+    std::string read, last;
+    MonitoredPacket packet;
+};
+
+struct PacketState {
+    std::string StatusTag = "Hrd:";  // what became of the last line, shown on row 25
+    std::string WorkRecord;          // the PositList record being assembled
+    std::string LastLineRead;        // the last line of a burst, the connection notice
+    std::string CurrentKey;          // StationKey of the station handled last
+    int CurrentLatestSlot = -1;      // its LatestList slot
+    int GridRange = 0;               // range in miles of the last grid-square report
+    IntakeStorage Storage;
+    bool StorageLent = false;
+    // Today's position forms are translated into the station's own (off with --classic).
+    bool TranslateTodaysForms = false;
 };

@@ -1,17 +1,18 @@
 #include "packets/positions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include "base/text.h"
 #include "map/plotting.h"
+#include "packets/in_place.h"
 #include "packets/later_hooks.h"
 #include "packets/position_text.h"
 #include "stations/tables.h"
 
 namespace {
-
-bool ends_in_new(std::string_view record) { return text::rtrim_view(record).ends_with("NEW"); }
 
 // After a position has been built: store it, and when the station has no
 // beacon text yet let the position's comment be its beacon text.
@@ -23,7 +24,7 @@ void common_tail(Program& p, MonitoredPacket& m, std::string_view prefix, int co
     const std::string_view trimmed_text = text::rtrim_view(comment_text);
     const int comment_length =
         std::min(std::max(0, m.L - comment_start + 1), static_cast<int>(trimmed_text.size()));
-    p.packets.StatusTag = "Pos:";
+    in_place::set(p.packets.StatusTag, "Pos:");
     int slot = find_posit(p, m.key);
     if (slot < 0) slot = add_posit(p, m.key);
     store_position(p, slot);
@@ -31,25 +32,37 @@ void common_tail(Program& p, MonitoredPacket& m, std::string_view prefix, int co
 
     if (m.latest_slot < 0) return;
     std::string& latest = slot_of(p.tables.LatestList, m.latest_slot);
+    // The record without its trailing blanks, trimmed once for both tests.
+    const std::string_view shown = text::rtrim_view(latest);
     // An object's comment never becomes the beacon text of the station that placed it.
-    if (!m.is_object && ends_in_new(latest)) {
+    if (!m.is_object && shown.ends_with("NEW")) {
         m.candidate.assign(prefix);
         m.candidate += comment_text;
+        m.comment_is_candidate = true;
         p.packets.WorkRecord.clear();
     }
     // The beacon text compared is the prefix and the comment, but only its
     // last comment_length characters count, and those are all the comment's.
-    if (same_beacon_text(latest, trimmed_text.empty() ? "" : comment_text, comment_length)) {
+    if (same_trimmed_beacon_text(shown, trimmed_text, comment_length)) {
         text::put(latest, 11, p.core.HeardTime);
     }
 }
 
-// A record's start: the key, the heard time and a blank, into out (keeping
-// its storage).
-void start_record(std::string& out, const Program& p, const MonitoredPacket& m) {
-    out.assign(m.key);
-    out += p.core.HeardTime;
-    out += ' ';
+// A WorkRecord: the key, the heard time, a blank and the parts of the
+// report, blank-padded or cut to its width, into out (keeping its storage).
+void build_record(std::string& out, const Program& p, const MonitoredPacket& m,
+                  std::initializer_list<std::string_view> report) {
+    std::array<char, kWorkRecordWidth> record;
+    record.fill(' ');
+    std::size_t at = 0;
+    const auto add = [&](std::string_view part) {
+        at += part.copy(record.data() + at, record.size() - at);
+    };
+    add(m.key);
+    add(p.core.HeardTime);
+    add(" ");
+    for (const std::string_view part : report) add(part);
+    in_place::set(out, std::string_view(record.data(), record.size()));
 }
 
 int code(char ch) { return static_cast<unsigned char>(ch); }
@@ -57,10 +70,13 @@ int code(char ch) { return static_cast<unsigned char>(ch); }
 }  // namespace
 
 bool same_beacon_text(std::string_view record, std::string_view candidate, int n) {
-    const std::string_view trimmed = text::rtrim_view(candidate);
-    if (trimmed.empty()) return text::rtrim_view(text::mid_view(record, 18)).empty();
+    return same_trimmed_beacon_text(text::rtrim_view(record), text::rtrim_view(candidate), n);
+}
+
+bool same_trimmed_beacon_text(std::string_view shown, std::string_view trimmed, int n) {
+    // The record's text from column 18 is empty when what is left of it ends before.
+    if (trimmed.empty()) return shown.size() < 18;
     n = std::clamp(n, 0, static_cast<int>(trimmed.size()));
-    const std::string_view shown = text::rtrim_view(record);
     const auto last = [](std::string_view s, int k) {
         const auto len = static_cast<std::size_t>(k);
         return len >= s.size() ? s : s.substr(s.size() - len);
@@ -71,10 +87,7 @@ bool same_beacon_text(std::string_view record, std::string_view candidate, int n
 bool decode_timestamped(Program& p, MonitoredPacket& m) {
     if (m.info(8) != '/' || (m.info(17) != '/' && m.info(17) != '_')) return false;
     // info(1) is the report kind, then the report time, "/" and the PositionText.
-    std::string& work = p.packets.WorkRecord;  // built in place, its storage kept
-    start_record(work, p, m);
-    work += text::mid_view(m.line, m.c + 1);
-    work.resize(kWorkRecordWidth, ' ');
+    build_record(p.packets.WorkRecord, p, m, {text::mid_view(m.line, m.c + 1)});
     std::string prefix(text::cols_view(m.line, m.c + 1, m.c + 7));  // short: kept in place
     prefix += '/';
     const bool course_and_speed = m.info(31) == '/';
@@ -91,11 +104,7 @@ bool decode_plain(Program& p, MonitoredPacket& m) {
     // part of the information field (a station still NEW is then treated as
     // sending a beacon, never a query).
     m.c = b - 1;
-    std::string& work = p.packets.WorkRecord;
-    start_record(work, p, m);
-    work += "!******/";
-    work += text::mid_view(m.line, b + 1);
-    work.resize(kWorkRecordWidth, ' ');
+    build_record(p.packets.WorkRecord, p, m, {"!******/", text::mid_view(m.line, b + 1)});
     common_tail(p, m, "", comment_start);
     return true;
 }
@@ -142,10 +151,7 @@ bool decode_grid(Program& p, MonitoredPacket& m) {
         text::put(position, 6, "   ");  // nor the decimals of a four-character square
         text::put(position, 16, "   ");
     }
-    std::string& work = p.packets.WorkRecord;
-    start_record(work, p, m);
-    work += "!******" + position + comment_text;
-    work.resize(kWorkRecordWidth, ' ');
+    build_record(p.packets.WorkRecord, p, m, {"!******", position, comment_text});
     common_tail(p, m, "", m.c + (six ? 9 : 7));
     return true;
 }

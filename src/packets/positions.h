@@ -18,6 +18,9 @@ bool decode_grid(Program& p, MonitoredPacket& m);
 // and n at most the candidate's length. An empty candidate is the same only
 // when the record's text from column 18 is empty too.
 bool same_beacon_text(std::string_view record, std::string_view candidate, int n);
+// The same for a record and a candidate whose trailing blanks are removed
+// already, so that a caller who has trimmed them trims them only once.
+bool same_trimmed_beacon_text(std::string_view shown, std::string_view trimmed, int n);
 
 // Stores the WorkRecord in a PositList slot. A station counts as moved when
 // its latitude or longitude minutes changed by more than 0.04 (0.005 with the

@@ -10,7 +10,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
+#include "platform/display_runs.h"
 #include "platform/font.h"
 #include "platform/png_writer.h"
 
@@ -30,8 +34,41 @@ constexpr std::array<bool, 256> kEndsRun = [] {
     t['\r'] = t['\n'] = t['\a'] = t['\t'] = true;
     return t;
 }();
+// The key of a cell without a pixel of foreground, and of glyph c in these
+// colours without c (see cell_key).
+constexpr Display::CellKey blank_key(std::uint8_t bg) {
+    return 0x01000000u | (Display::CellKey{bg} << 16);
+}
+constexpr Display::CellKey glyph_key(std::uint8_t fg, std::uint8_t bg) {
+    return 0x02000000u | (Display::CellKey{bg} << 16) | (Display::CellKey{fg} << 8);
+}
 static_assert(std::endian::native == std::endian::little,
               "the glyph masks and the words run_end reads are little-endian");
+
+// memcpy for the short runs and whole rows print mostly copies, without a call.
+void copy_run(unsigned char* to, const char* from, std::size_t count) {
+    auto chunk = [&](auto size, std::size_t at) {
+        std::array<char, decltype(size)::value> bytes;
+        std::memcpy(bytes.data(), from + at, bytes.size());
+        std::memcpy(to + at, bytes.data(), bytes.size());
+    };
+    if (count >= 16 && count <= 80) {
+        // Sixteen at a time, the last sixteen overlapping the ones before.
+        for (std::size_t at = 0; at + 16 < count; at += 16)
+            chunk(std::integral_constant<std::size_t, 16>{}, at);
+        chunk(std::integral_constant<std::size_t, 16>{}, count - 16);
+    } else if (count >= 8 && count < 16) {
+        chunk(std::integral_constant<std::size_t, 8>{}, 0);
+        chunk(std::integral_constant<std::size_t, 8>{}, count - 8);
+    } else if (count >= 4 && count < 8) {
+        chunk(std::integral_constant<std::size_t, 4>{}, 0);
+        chunk(std::integral_constant<std::size_t, 4>{}, count - 4);
+    } else if (count < 4) {
+        for (std::size_t k = 0; k < count; ++k) to[k] = static_cast<unsigned char>(from[k]);
+    } else {
+        std::memcpy(to, from, count);
+    }
+}
 
 // Where a run of glyphs from `from` ends: the first control character print
 // handles in [from, stop), or stop. Every control is below 14, so only the
@@ -91,6 +128,103 @@ std::size_t run_end(std::string_view text, std::size_t from, std::size_t stop) {
 }
 }  // namespace
 
+namespace display_runs {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+bool processor_has_avx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+const bool kHaveAvx2 = processor_has_avx2();
+
+// Sixteen glyphs at a time: which of them set no pixel, from the nibbles of
+// each byte through blank_bits; then four cells at a time, their keys made
+// from the glyph bytes widened to 64 bits.
+// The four cells of the low four bytes of g4 and blank4 (0xFF: a blank glyph).
+template <bool kCountWaited>
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_four(
+    __m128i g4, __m128i blank4, CellKey* wanted, const CellKey* drawn, const __m256i& glyph,
+    const __m256i& blank, __m256i& shown4, __m256i& idle4) {
+    const __m256i key = _mm256_blendv_epi8(_mm256_or_si256(_mm256_cvtepu8_epi64(g4), glyph), blank,
+                                           _mm256_cvtepi8_epi64(blank4));
+    auto* const wants = reinterpret_cast<__m256i*>(wanted);
+    if constexpr (kCountWaited)
+        idle4 = _mm256_sub_epi64(
+            idle4, _mm256_cmpeq_epi64(_mm256_loadu_si256(wants), _mm256_setzero_si256()));
+    const __m256i shows =
+        _mm256_cmpeq_epi64(key, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(drawn)));
+    _mm256_storeu_si256(wants, _mm256_andnot_si256(shows, key));
+    shown4 = _mm256_sub_epi64(shown4, shows);
+}
+
+// The sum of the four lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline int sum_lanes(const __m256i& v) {
+    const __m128i two = _mm_add_epi64(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    return static_cast<int>(_mm_cvtsi128_si64(two) + _mm_extract_epi64(two, 1));
+}
+
+template <bool kCountWaited>
+[[gnu::target("avx2")]] std::size_t store_avx2(const unsigned char* glyphs, std::size_t count,
+                                               CellKey* wanted, const CellKey* drawn,
+                                               const RunColours& colours, int& shown, int& waited) {
+    const auto* bits = reinterpret_cast<const __m128i*>(colours.blank_bits->data());
+    const __m128i low_half = _mm_loadu_si128(bits), high_half = _mm_loadu_si128(bits + 1);
+    const __m128i bit_of_high =
+        _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m128i low_nibble_and_top = _mm_set1_epi8(static_cast<char>(0x8F));
+    const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i every = colours.all_blank ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+    const __m256i glyph = _mm256_set1_epi64x(static_cast<long long>(colours.glyph));
+    const __m256i blank = _mm256_set1_epi64x(static_cast<long long>(colours.blank));
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i shown4 = zero, idle4 = zero;  // each lane counts its cells
+    std::size_t k = 0;
+    for (; k + 16 <= count; k += 16) {
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyphs + k));
+        // A byte with the top bit clear looks in the low half, one with it
+        // set in the high half (an index with the top bit set reads 0).
+        const __m128i index = _mm_and_si128(g, low_nibble_and_top);
+        const __m128i row = _mm_or_si128(_mm_shuffle_epi8(low_half, index),
+                                         _mm_shuffle_epi8(high_half, _mm_xor_si128(index, top)));
+        const __m128i bit =
+            _mm_shuffle_epi8(bit_of_high, _mm_and_si128(_mm_srli_epi16(g, 4), nibble));
+        const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(row, bit), bit), every);
+        store_four<kCountWaited>(g, blanks, wanted + k, drawn + k, glyph, blank, shown4, idle4);
+        store_four<kCountWaited>(_mm_srli_si128(g, 4), _mm_srli_si128(blanks, 4), wanted + k + 4,
+                                 drawn + k + 4, glyph, blank, shown4, idle4);
+        store_four<kCountWaited>(_mm_srli_si128(g, 8), _mm_srli_si128(blanks, 8), wanted + k + 8,
+                                 drawn + k + 8, glyph, blank, shown4, idle4);
+        store_four<kCountWaited>(_mm_srli_si128(g, 12), _mm_srli_si128(blanks, 12), wanted + k + 12,
+                                 drawn + k + 12, glyph, blank, shown4, idle4);
+    }
+    shown += sum_lanes(shown4);
+    if constexpr (kCountWaited) waited += static_cast<int>(k) - sum_lanes(idle4);
+    return k;
+}
+}  // namespace
+
+bool have_wide() { return kHaveAvx2; }
+
+std::size_t store_wide(const unsigned char* glyphs, std::size_t count, CellKey* wanted,
+                       const CellKey* drawn, const RunColours& colours, bool count_waited,
+                       int& shown, int& waited) {
+    if (!kHaveAvx2) return 0;
+    return count_waited ? store_avx2<true>(glyphs, count, wanted, drawn, colours, shown, waited)
+                        : store_avx2<false>(glyphs, count, wanted, drawn, colours, shown, waited);
+}
+#else
+bool have_wide() { return false; }
+
+std::size_t store_wide(const unsigned char*, std::size_t, CellKey*, const CellKey*,
+                       const RunColours&, bool, int&, int&) {
+    return 0;
+}
+#endif
+
+}  // namespace display_runs
+
 Display::Display(std::unique_ptr<Presenter> presenter) : presenter_(std::move(presenter)) {
     place_window(0);
     for (auto& r : cells_) r.fill(' ');
@@ -129,6 +263,11 @@ void Display::set_cell_geometry() {
         blank_glyph_[static_cast<std::size_t>(c)] =
             std::all_of(glyph, glyph + font.height(), [](std::uint8_t row) { return row == 0; });
     }
+    blank_bits_.fill(0);
+    for (int c = 0; c < 256; ++c)
+        if (blank_glyph_[static_cast<std::size_t>(c)])
+            blank_bits_[static_cast<std::size_t>((c >> 7) * 16 + (c & 15))] |=
+                static_cast<std::uint8_t>(1u << ((c >> 4) & 7));
     run_keys_colours_ = kNoRunKeys;
     drop_waiting_cells(kUnknown);
 }
@@ -142,8 +281,8 @@ void Display::drop_waiting_cells(CellKey drawn_key) {
 
 // Cells whose pixels are all background have one key whatever the glyph.
 Display::CellKey Display::cell_key(unsigned char c, std::uint8_t fg, std::uint8_t bg) const {
-    if (fg == bg || blank_glyph_[c]) return 0x01000000u | (CellKey{bg} << 16);
-    return 0x02000000u | (CellKey{bg} << 16) | (CellKey{fg} << 8) | c;
+    if (fg == bg || blank_glyph_[c]) return blank_key(bg);
+    return glyph_key(fg, bg) | c;
 }
 
 bool Display::add_row_overlay_in_general(CellKey& key, int row, std::uint8_t colour) {
@@ -207,43 +346,54 @@ void Display::print(std::string_view text, bool line_end) {
         const auto first = static_cast<std::size_t>(col_ - 1);
         const std::size_t count = end - i;
         const char* glyphs = text.data() + i;
-        std::memcpy(shadow + first, glyphs, count);
+        copy_run(shadow + first, glyphs, count);
         wanted += first;
         drawn += first;
         // How many cells of the run waited before (a whole row's count is
         // kept) and how many already show their new glyph; the others wait.
         int waited = 0, shown_already = 0;
+        const display_runs::RunColours wide_colours{glyph_key(fg, bg), blank_key(bg), fg == bg,
+                                                    &blank_bits_};
         auto store = [&](auto key_of) {
             auto run = [&](auto count_waited) {
                 std::size_t k = 0;
+                if (count >= 16)
+                    k = display_runs::store_wide(reinterpret_cast<const unsigned char*>(glyphs),
+                                                 count, wanted, drawn, wide_colours, count_waited,
+                                                 shown_already, waited);
 #if defined(__SSE2__)
-                // Two cells at a time and without branches, which would guess
-                // wrong wherever shown and changed cells mix: a key is 64
-                // bits, equal where both halves are.
-                const __m128i zero = _mm_setzero_si128();
-                __m128i shown2 = zero, idle2 = zero;  // each lane counts down
-                auto equal64 = [](__m128i a, __m128i b) {
-                    const __m128i e = _mm_cmpeq_epi32(a, b);
-                    return _mm_and_si128(e, _mm_shuffle_epi32(e, 0xB1));
-                };
-                for (; k + 2 <= count; k += 2) {
-                    const __m128i key = _mm_set_epi64x(
-                        static_cast<long long>(key_of(static_cast<unsigned char>(glyphs[k + 1]))),
-                        static_cast<long long>(key_of(static_cast<unsigned char>(glyphs[k]))));
-                    auto* const wants = reinterpret_cast<__m128i*>(wanted + k);
-                    if (count_waited)
-                        idle2 = _mm_add_epi64(idle2, equal64(_mm_loadu_si128(wants), zero));
-                    const __m128i shows =
-                        equal64(key, _mm_loadu_si128(reinterpret_cast<const __m128i*>(drawn + k)));
-                    _mm_storeu_si128(wants, _mm_andnot_si128(shows, key));
-                    shown2 = _mm_add_epi64(shown2, shows);
+                // (A few cells go one at a time: summing the lanes costs more.)
+                if (count - k >= 8) {
+                    const std::size_t pairs_from = k;
+                    // Two cells at a time and without branches, which would guess
+                    // wrong wherever shown and changed cells mix: a key is 64
+                    // bits, equal where both halves are.
+                    const __m128i zero = _mm_setzero_si128();
+                    __m128i shown2 = zero, idle2 = zero;  // each lane counts down
+                    auto equal64 = [](__m128i a, __m128i b) {
+                        const __m128i e = _mm_cmpeq_epi32(a, b);
+                        return _mm_and_si128(e, _mm_shuffle_epi32(e, 0xB1));
+                    };
+                    for (; k + 2 <= count; k += 2) {
+                        const __m128i key = _mm_set_epi64x(
+                            static_cast<long long>(
+                                key_of(static_cast<unsigned char>(glyphs[k + 1]))),
+                            static_cast<long long>(key_of(static_cast<unsigned char>(glyphs[k]))));
+                        auto* const wants = reinterpret_cast<__m128i*>(wanted + k);
+                        if (count_waited)
+                            idle2 = _mm_add_epi64(idle2, equal64(_mm_loadu_si128(wants), zero));
+                        const __m128i shows = equal64(
+                            key, _mm_loadu_si128(reinterpret_cast<const __m128i*>(drawn + k)));
+                        _mm_storeu_si128(wants, _mm_andnot_si128(shows, key));
+                        shown2 = _mm_add_epi64(shown2, shows);
+                    }
+                    auto lanes = [](__m128i v) {
+                        return static_cast<int>(
+                            -(_mm_cvtsi128_si64(v) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))));
+                    };
+                    shown_already += lanes(shown2);
+                    if (count_waited) waited += static_cast<int>(k - pairs_from) - lanes(idle2);
                 }
-                auto lanes = [](__m128i v) {
-                    return static_cast<int>(
-                        -(_mm_cvtsi128_si64(v) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))));
-                };
-                shown_already += lanes(shown2);
-                if (count_waited) waited += static_cast<int>(k) - lanes(idle2);
 #endif
                 for (; k < count; ++k) {
                     const CellKey key = key_of(static_cast<unsigned char>(glyphs[k]));

@@ -277,4 +277,6 @@ class Display {
     static constexpr std::uint32_t kNoRunKeys = 0xFFFFFFFFu;
     std::array<CellKey, 256> run_keys_{};
     std::uint32_t run_keys_colours_ = kNoRunKeys;
+    // The glyphs without a pixel set, as display_runs::RunColours reads them.
+    std::array<std::uint8_t, 32> blank_bits_{};
 };

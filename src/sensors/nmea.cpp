@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/text.h"
 #include "core/tnc_reply.h"
@@ -121,6 +126,67 @@ bool position_into(PositionText& out, std::string_view lat, std::string_view ns,
     return true;
 }
 
+// One pass over the body: every character checked (printable, no "$"),
+// summed, and at each comma a field ended; false when a character is not
+// allowed or there are more fields than a sentence holds.
+bool scan_body(std::string_view body, Sentence& out, unsigned& sum) {
+    std::size_t from = 0;
+    auto end_field = [&](std::size_t comma) {
+        if (out.count == Sentence::kMostFields) return false;
+        out.fields[out.count++] = body.substr(from, comma - from);
+        from = comma + 1;
+        return true;
+    };
+#if defined(__SSE2__)
+    // Sixteen characters at a time; the last few are copied out so that
+    // nothing past the body is read, and their blanks count for nothing.
+    const __m128i below = _mm_set1_epi8(' ' - 1), above = _mm_set1_epi8('~');
+    const __m128i dollar = _mm_set1_epi8('$'), comma = _mm_set1_epi8(',');
+    __m128i sums = _mm_setzero_si128();
+    const std::size_t n = body.size();
+    for (std::size_t at = 0; at < n; at += 16) {
+        __m128i v;
+        unsigned in_body = 0xFFFF;
+        if (n - at >= 16) {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body.data() + at));
+        } else {
+            alignas(16) char rest[16] = {};
+            std::memcpy(rest, body.data() + at, n - at);
+            v = _mm_load_si128(reinterpret_cast<const __m128i*>(rest));
+            in_body = (1u << (n - at)) - 1;
+        }
+        // Signed bytes: anything from 0x80 up is below a blank, as for a char.
+        const __m128i bad =
+            _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi8(below, v), _mm_cmpgt_epi8(v, above)),
+                         _mm_cmpeq_epi8(v, dollar));
+        if (static_cast<unsigned>(_mm_movemask_epi8(bad)) & in_body) return false;
+        sums = _mm_xor_si128(sums, v);
+        unsigned commas =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma))) & in_body;
+        while (commas != 0) {
+            if (!end_field(at + static_cast<std::size_t>(__builtin_ctz(commas)))) return false;
+            commas &= commas - 1;
+        }
+    }
+    sums = _mm_xor_si128(sums, _mm_srli_si128(sums, 8));
+    sums = _mm_xor_si128(sums, _mm_srli_si128(sums, 4));
+    sums = _mm_xor_si128(sums, _mm_srli_si128(sums, 2));
+    sums = _mm_xor_si128(sums, _mm_srli_si128(sums, 1));
+    sum = static_cast<unsigned>(_mm_cvtsi128_si32(sums)) & 0xFF;
+#else
+    sum = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char ch = body[i];
+        if (ch < ' ' || ch > '~' || ch == '$') return false;
+        sum ^= static_cast<unsigned char>(ch);
+        if (ch == ',' && !end_field(i)) return false;
+    }
+#endif
+    if (out.count == Sentence::kMostFields) return false;
+    out.fields[out.count++] = body.substr(from);
+    return true;
+}
+
 }  // namespace
 
 std::string checksum_of(std::string_view body) {
@@ -146,21 +212,8 @@ bool parse_sentence(std::string_view line, int column, Sentence& out) {
             body.remove_suffix(1);
     }
     if (body.size() > kLongestBody) return false;
-    // One pass: every character checked, summed and, at a comma, a field ended.
     unsigned sum = 0;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        const char ch = body[i];
-        if (ch < ' ' || ch > '~' || ch == '$') return false;
-        sum ^= static_cast<unsigned char>(ch);
-        if (ch == ',') {
-            if (out.count == Sentence::kMostFields) return false;
-            out.fields[out.count++] = body.substr(from, i - from);
-            from = i + 1;
-        }
-    }
-    if (out.count == Sentence::kMostFields) return false;
-    out.fields[out.count++] = body.substr(from);
+    if (!scan_body(body, out, sum)) return false;
     if (star != std::string_view::npos) {
         if (s.size() < star + 3) return false;
         const int high = hex_value(s[star + 1]), low = hex_value(s[star + 2]);
@@ -236,17 +289,24 @@ namespace {
 void record_into(std::string& out, const Program& p, std::string_view key, std::string_view stamp,
                  std::string_view position, char symbol, std::string_view course_speed,
                  std::initializer_list<std::string_view> notes) {
-    out.clear();
-    out += key.substr(0, 10);
-    out.resize(10, ' ');
-    out += p.core.HeardTime;
-    out += ' ';
-    out += stamp;
-    out += position;
-    out += symbol;
-    out += course_speed;
-    for (const std::string_view note : notes) out += note;
-    out.resize(kPositWidth, ' ');
+    // The width in blanks, then each part copied over them as far as it fits.
+    out.assign(static_cast<std::size_t>(kPositWidth), ' ');
+    char* const begin = out.data();
+    std::size_t at = 0;
+    const auto put = [&](std::string_view part) {
+        const std::size_t n = std::min(part.size(), out.size() - at);
+        std::memcpy(begin + at, part.data(), n);
+        at += n;
+    };
+    put(key.substr(0, 10));
+    at = 10;
+    put(p.core.HeardTime);
+    put(" ");
+    put(stamp);
+    put(position);
+    put(std::string_view(&symbol, 1));
+    put(course_speed);
+    for (const std::string_view note : notes) put(note);
 }
 
 int slot_for(Program& p, const std::string& key) {
@@ -335,14 +395,25 @@ bool decode_rmc(Program& p, const Sentence& s, const std::string& key) {
     return true;
 }
 
+// The pending fix stored at the PositList slot of its key.
+void store_pending_fix(Program& p, int slot) {
+    p.core.PendingFixTime = 0;
+    p.packets.WorkRecord = p.sensors.PendingRecord;
+    store_position(p, slot);
+}
+
 // A VTG amends the pending fix of this key with course and speed.
 void amend(Program& p, const Sentence& s, const std::string& key) {
-    if (p.core.PendingFixTime == 0 || find_posit(p, key) < 0) return;
+    if (p.core.PendingFixTime == 0) return;
+    // The pending key matches this one in the 9 columns a search compares,
+    // so the slot found here is the one the pending fix is stored at.
+    const int slot = find_posit(p, key);
+    if (slot < 0) return;
     if (seconds_since(p, p.core.PendingFixTime) > kVtgWindow) return;
     if (p.sensors.PendingKey.compare(0, 9, key, 0, 9) != 0) return;
     text::put(p.sensors.PendingRecord, 45,
               course_speed_of(s.field(1), s.field(5), !s.has_field(5), "VTG/ERR"));
-    commit_pending_fix(p);
+    store_pending_fix(p, slot);
 }
 
 // The pause after a GGA or GLL fix, which lets the sentence that follows
@@ -392,12 +463,10 @@ Outcome decode_sentence(Program& p, std::string_view line, int c, const std::str
 
 void commit_pending_fix(Program& p) {
     if (p.core.PendingFixTime == 0) return;
-    p.core.PendingFixTime = 0;
     const std::string& key = p.sensors.PendingKey;
     int slot = find_posit(p, key);
     if (slot < 0) slot = add_posit(p, key);
-    p.packets.WorkRecord = p.sensors.PendingRecord;
-    store_position(p, slot);
+    nmea::store_pending_fix(p, slot);
 }
 
 void amend_with_vtg(Program& p, std::string_view line, int c, const std::string& key) {

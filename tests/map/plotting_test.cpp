@@ -380,6 +380,47 @@ TEST_F(Plotting, RecordedSymbolsDrawWhatTheirShapesDraw) {
     EXPECT_FALSE(p.map.SymbolStamps.empty());
 }
 
+// The ring a movement line starts from is stamped from a recording too: over
+// any pixels and waiting text, on and off the screen's edges, in every mode
+// and colour, it leaves what the circle itself leaves.
+TEST_F(Plotting, RecordedRingsDrawWhatTheCircleDraws) {
+    Harness circles_h;
+    std::uint32_t noise = 11;
+    auto next = [&](std::uint32_t n) {
+        noise = noise * 1103515245u + 12345u;
+        return (noise >> 8) % n;
+    };
+    for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16, DisplayMode::Cga2}) {
+        ASSERT_EQ(h.display.set_mode(mode), circles_h.display.set_mode(mode));
+        if (h.display.mode() != mode) continue;
+        Display* both[] = {&h.display, &circles_h.display};
+        const int w = h.display.width(), ht = h.display.height();
+        const std::uint32_t seed = noise;
+        for (Display* d : both) {
+            noise = seed;
+            for (int y = 0; y < ht; ++y)
+                for (int x = 0; x < w; ++x)
+                    d->pset(x, y, static_cast<int>(next(3) == 0 ? next(16) : 0));
+            for (int row = 1; row <= 25; row += 1 + static_cast<int>(next(2))) {
+                d->locate(row, 1 + static_cast<int>(next(50)));
+                d->color(static_cast<int>(next(16)), static_cast<int>(next(16)));
+                d->print(std::string(1 + next(30), static_cast<char>('A' + next(26))), false);
+            }
+        }
+        for (int i = 0; i < 2000; ++i) {
+            const int colour = static_cast<int>(next(16));
+            const int x = static_cast<int>(next(static_cast<std::uint32_t>(w) + 12)) - 6,
+                      y = static_cast<int>(next(static_cast<std::uint32_t>(ht) + 12)) - 6;
+            draw_ring(p, x, y, colour);
+            circles_h.display.circle(x, y, 3, colour);
+        }
+        const std::vector<std::uint8_t> got(h.display.pixels().begin(), h.display.pixels().end());
+        const std::vector<std::uint8_t> want(circles_h.display.pixels().begin(),
+                                             circles_h.display.pixels().end());
+        ASSERT_TRUE(got == want) << "mode " << static_cast<int>(mode);
+    }
+}
+
 TEST_F(Plotting, TypeKeysGiveTheirSymbols) {
     struct Case {
         const char* key;

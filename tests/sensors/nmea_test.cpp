@@ -295,6 +295,75 @@ TEST(NmeaSentences, TheReadingKeepsItsLimitsOnFieldsLengthAndCharacters) {
     }
 }
 
+// A sentence read character by character, as the reading must: the same
+// answer, fields and checksum flag for any line.
+bool plain_parse(std::string_view line, nmea::Sentence& out) {
+    out.count = 0;
+    out.has_checksum = false;
+    if (line.empty() || line[0] != '$') return false;
+    std::string_view s = line.substr(1);
+    const std::size_t star = s.find('*');
+    std::string_view body = s.substr(0, star);
+    if (star == std::string_view::npos) {
+        while (!body.empty() && (body.back() == '\r' || body.back() == '\n' || body.back() == ' '))
+            body.remove_suffix(1);
+    }
+    if (body.size() > 100) return false;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= body.size(); ++i) {
+        if (i == body.size() || body[i] == ',') {
+            if (out.count == nmea::Sentence::kMostFields) return false;
+            out.fields[out.count++] = body.substr(from, i - from);
+            from = i + 1;
+            if (i == body.size()) break;
+        }
+        const auto ch = static_cast<unsigned char>(body[i]);
+        if (ch < 32 || ch > 126 || ch == '$') return false;
+    }
+    if (star != std::string_view::npos) {
+        if (s.size() < star + 3) return false;
+        const std::string hex = nmea::checksum_of(body);
+        if (std::toupper(static_cast<unsigned char>(s[star + 1])) != hex[0] ||
+            std::toupper(static_cast<unsigned char>(s[star + 2])) != hex[1])
+            return false;
+        out.has_checksum = true;
+    }
+    const std::string_view address = out.fields[0];
+    if (address.size() != 5) return false;
+    for (const char ch : address)
+        if (!(ch >= 'A' && ch <= 'Z') && !(ch >= '0' && ch <= '9')) return false;
+    return true;
+}
+
+TEST(NmeaSentences, AnyLineReadsAsTheCharacterByCharacterReading) {
+    std::mt19937 random(23);
+    const std::string alphabet = "GPRMCA0123456789.,,,,,NSEW*$ \r\n\t\x7f\x80\xff-~a";
+    for (int round = 0; round < 20000; ++round) {
+        std::string body = "GPRMC";
+        const std::size_t length = random() % 130;
+        for (std::size_t i = 0; i < length; ++i) body += alphabet[random() % alphabet.size()];
+        std::string line = "$" + body;
+        // Mostly a sentence that could be read: no "$" or "*" inside, its checksum after.
+        if (random() % 2 == 0) {
+            line = "$";
+            for (char ch : body) line += (ch == '$' || ch == '*' || (ch & 0x80)) ? ',' : ch;
+            const std::string inside = line.substr(1);
+            if (random() % 3 != 0) line += "*" + nmea::checksum_of(inside);
+            if (random() % 4 == 0) line += "\r\n";
+        }
+        nmea::Sentence got, want;
+        const bool read = nmea::parse_sentence(line, 1, got);
+        ASSERT_EQ(read, plain_parse(line, want)) << line;
+        if (!read) continue;
+        ASSERT_EQ(got.count, want.count) << line;
+        ASSERT_EQ(got.has_checksum, want.has_checksum) << line;
+        for (std::size_t k = 0; k < got.count; ++k) {
+            ASSERT_EQ(got.fields[k], want.fields[k]) << line << " field " << k;
+            ASSERT_EQ(got.fields[k].data(), want.fields[k].data()) << line << " field " << k;
+        }
+    }
+}
+
 // The position fields as the plain reading takes them: every number read
 // with val, the fields cut or padded with "0".
 std::string plain_position_text(std::string_view lat, std::string_view ns, std::string_view lon,
