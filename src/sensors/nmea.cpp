@@ -289,17 +289,24 @@ namespace {
 void record_into(std::string& out, const Program& p, std::string_view key, std::string_view stamp,
                  std::string_view position, char symbol, std::string_view course_speed,
                  std::initializer_list<std::string_view> notes) {
-    out.clear();
-    out += key.substr(0, 10);
-    out.resize(10, ' ');
-    out += p.core.HeardTime;
-    out += ' ';
-    out += stamp;
-    out += position;
-    out += symbol;
-    out += course_speed;
-    for (const std::string_view note : notes) out += note;
-    out.resize(kPositWidth, ' ');
+    // The width in blanks, then each part copied over them as far as it fits.
+    out.assign(static_cast<std::size_t>(kPositWidth), ' ');
+    char* const begin = out.data();
+    std::size_t at = 0;
+    const auto put = [&](std::string_view part) {
+        const std::size_t n = std::min(part.size(), out.size() - at);
+        std::memcpy(begin + at, part.data(), n);
+        at += n;
+    };
+    put(key.substr(0, 10));
+    at = 10;
+    put(p.core.HeardTime);
+    put(" ");
+    put(stamp);
+    put(position);
+    put(std::string_view(&symbol, 1));
+    put(course_speed);
+    for (const std::string_view note : notes) put(note);
 }
 
 int slot_for(Program& p, const std::string& key) {
@@ -388,14 +395,25 @@ bool decode_rmc(Program& p, const Sentence& s, const std::string& key) {
     return true;
 }
 
+// The pending fix stored at the PositList slot of its key.
+void store_pending_fix(Program& p, int slot) {
+    p.core.PendingFixTime = 0;
+    p.packets.WorkRecord = p.sensors.PendingRecord;
+    store_position(p, slot);
+}
+
 // A VTG amends the pending fix of this key with course and speed.
 void amend(Program& p, const Sentence& s, const std::string& key) {
-    if (p.core.PendingFixTime == 0 || find_posit(p, key) < 0) return;
+    if (p.core.PendingFixTime == 0) return;
+    // The pending key matches this one in the 9 columns a search compares,
+    // so the slot found here is the one the pending fix is stored at.
+    const int slot = find_posit(p, key);
+    if (slot < 0) return;
     if (seconds_since(p, p.core.PendingFixTime) > kVtgWindow) return;
     if (p.sensors.PendingKey.compare(0, 9, key, 0, 9) != 0) return;
     text::put(p.sensors.PendingRecord, 45,
               course_speed_of(s.field(1), s.field(5), !s.has_field(5), "VTG/ERR"));
-    commit_pending_fix(p);
+    store_pending_fix(p, slot);
 }
 
 // The pause after a GGA or GLL fix, which lets the sentence that follows
@@ -445,12 +463,10 @@ Outcome decode_sentence(Program& p, std::string_view line, int c, const std::str
 
 void commit_pending_fix(Program& p) {
     if (p.core.PendingFixTime == 0) return;
-    p.core.PendingFixTime = 0;
     const std::string& key = p.sensors.PendingKey;
     int slot = find_posit(p, key);
     if (slot < 0) slot = add_posit(p, key);
-    p.packets.WorkRecord = p.sensors.PendingRecord;
-    store_position(p, slot);
+    nmea::store_pending_fix(p, slot);
 }
 
 void amend_with_vtg(Program& p, std::string_view line, int c, const std::string& key) {
