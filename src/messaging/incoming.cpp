@@ -1,5 +1,8 @@
 #include "messaging/incoming.h"
 
+#include <algorithm>
+#include <array>
+
 #include "base/text.h"
 #include "core/commands.h"
 #include "core/prompts.h"
@@ -10,16 +13,38 @@ namespace {
 constexpr const char* kMailBanner =
     "          READING THE MAIL ...    (TEKO processing continues)                   ";
 
-// The sender's call is everything before ">"; the addressee is read up to its
-// first blank, as intake reads it.
-std::string mail_label(const std::string& line, int c) {
-    const int arrow = text::instr(line, ">");
-    const std::string source = arrow > 1 ? text::left(line, arrow - 1) : "";
+constexpr std::size_t kMailWidth = 80;
+
+// The last n characters of s (all of it when shorter).
+std::string_view last_of(std::string_view s, std::size_t n) {
+    return s.substr(s.size() - std::min(n, s.size()));
+}
+
+// A ring record: the label (the last four characters of the sender's call,
+// ">", the last four of the addressee's, padded to 9) and the message, padded
+// to the width. The sender's call is everything before ">"; the addressee is
+// read up to its first blank, as intake reads it.
+void mail_record_into(std::string& record, std::string_view line, int c, std::string_view message) {
+    const std::size_t arrow = line.find('>');
+    const std::string_view source =
+        arrow != std::string_view::npos && arrow > 0 ? line.substr(0, arrow) : std::string_view();
     const int blank = text::instr(line, " ", c + 3);
     const std::string addressee =
-        text::upper(blank == 0 || blank > c + 9 ? text::cols(line, c + 1, c + 9)
-                                                : text::cols(line, c + 1, blank - 1));
-    return text::pad(text::right(source, 4) + ">" + text::right(addressee, 4), 9);
+        text::upper(last_of(blank == 0 || blank > c + 9 ? text::cols_view(line, c + 1, c + 9)
+                                                        : text::cols_view(line, c + 1, blank - 1),
+                            4));
+    std::array<char, kMailWidth> built;
+    built.fill(' ');
+    std::size_t at = 0;
+    const auto add = [&](std::string_view part) {
+        at += part.copy(built.data() + at, built.size() - at);
+    };
+    add(last_of(source, 4));
+    add(">");
+    add(addressee);
+    at = 9;  // the label is padded to 9 (it is never longer)
+    add(message);
+    record.assign(built.data(), built.size());
 }
 
 // Whether a ring record holds the message from column 10: the message (which
@@ -29,8 +54,11 @@ bool already_stored(const Program& p, std::string_view message) {
     for (int i = 1; i <= kMailRing; ++i) {
         const std::string_view held =
             text::mid_view(p.messaging.MailList[static_cast<std::size_t>(i)], 10);
-        // The first characters are told apart here, without a call.
-        if (!message.empty() && (held.empty() || held.front() != message.front())) continue;
+        // Told apart first by the message's last character (its first is
+        // the ":" of every message), without a call.
+        if (!message.empty() &&
+            (held.size() < message.size() || held[message.size() - 1] != message.back()))
+            continue;
         if (held.starts_with(message) &&
             held.find_first_not_of(' ', message.size()) == std::string_view::npos) {
             return true;
@@ -102,10 +130,7 @@ void store_mail(Program& p, const std::string& line, int c) {
     const std::string_view message = text::rtrim_view(text::mid_view(line, c + 10, 71));
     if (already_stored(p, message)) return;
     m.MailLast = m.MailLast % kMailRing + 1;
-    std::string& record = slot_of(m.MailList, m.MailLast);
-    record = mail_label(line, c);
-    record += message;
-    record.resize(80, ' ');
+    mail_record_into(slot_of(m.MailList, m.MailLast), line, c, message);
     if (p.core.ScreenName == "MAIL") {
         // The page scrolls: every record moves up a row and the new one stands last.
         print_mail_rows(p);
