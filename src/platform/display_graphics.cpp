@@ -8,6 +8,8 @@
 #include <cstring>
 #include <numbers>
 #include <type_traits>
+#include <utility>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -31,6 +33,31 @@ long long round_half_up(double v) {
     const auto whole = static_cast<long long>(v);
     return v - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
 }
+
+// Whether any of the cell keys from `from` up to `to` is known.
+bool any_known(const std::uint64_t* from, const std::uint64_t* to) {
+    std::uint64_t any = 0;
+    for (; from != to; ++from) any |= *from;
+    return any != 0;
+}
+
+// Division by a divisor from 2 up, fixed for a whole line, as a
+// multiplication by its reciprocal rounded up, which is exact for every
+// numerator below 2^32 (the line's steps on the screen); the others divide.
+class Divisor {
+  public:
+    explicit Divisor(long long d) : d_(d), reciprocal_(~0ull / static_cast<std::uint64_t>(d) + 1) {}
+    long long of(long long n) const {
+        if (static_cast<std::uint64_t>(n) >> 32) return n / d_;
+        __extension__ using Wide = unsigned __int128;
+        return static_cast<long long>(
+            (static_cast<Wide>(reciprocal_) * static_cast<std::uint64_t>(n)) >> 64);
+    }
+
+  private:
+    long long d_;
+    std::uint64_t reciprocal_;
+};
 
 // Lines far longer than the screen are cut to this box before they are
 // walked, so a wild coordinate cannot make a line take forever.
@@ -61,6 +88,67 @@ bool clip(double& x1, double& y1, double& x2, double& y2, double lo, double hi_x
     x2 = ox + b * dx, y2 = oy + b * dy;
     t0 = a;
     return true;
+}
+
+// The points of an ellipse's quadrant of radii rx and ry (x and y from 0 up),
+// in the order the midpoint walk finds them; some come twice.
+template <typename Plot>
+void quadrant_of(long long rx, long long ry, Plot plot) {
+    if (ry == 0) {  // flattened to a line
+        for (long long x = -rx; x <= rx; ++x) plot(x, 0);
+        return;
+    }
+    // Midpoint ellipse: the steep part first, then the flat part.
+    const double rx2 = static_cast<double>(rx * rx), ry2 = static_cast<double>(ry * ry);
+    long long x = 0, y = ry;
+    double px = 0, py = 2 * rx2 * static_cast<double>(y);
+    double p = ry2 - rx2 * static_cast<double>(ry) + 0.25 * rx2;
+    while (px < py) {
+        plot(x, y);
+        ++x, px += 2 * ry2;
+        if (p < 0) {
+            p += ry2 + px;
+        } else {
+            --y, py -= 2 * rx2;
+            p += ry2 + px - py;
+        }
+    }
+    const double fx = static_cast<double>(x) + 0.5, fy = static_cast<double>(y) - 1.0;
+    p = ry2 * fx * fx + rx2 * fy * fy - rx2 * ry2;
+    while (y >= 0) {
+        plot(x, y);
+        --y, py -= 2 * rx2;
+        if (p > 0) {
+            p += rx2 - py;
+        } else {
+            ++x, px += 2 * ry2;
+            p += rx2 - py + px;
+        }
+    }
+}
+
+// Whole circles up to this radius on either axis, the station marks among
+// them, are the same dots wherever they are drawn.
+constexpr long long kSmallRadius = 7;
+
+// The dots of a whole small circle of radii rx and ry, each once: the points
+// of its quadrant with their mirrors in the other three. They depend on the
+// radii alone, so each set is made the first time it is needed and kept.
+std::span<const Display::StampDot> small_circle_dots(long long rx, long long ry) {
+    static std::array<std::vector<Display::StampDot>, (kSmallRadius + 1) * (kSmallRadius + 1)> made;
+    std::vector<Display::StampDot>& dots =
+        made[static_cast<std::size_t>(rx * (kSmallRadius + 1) + ry)];
+    if (dots.empty()) {
+        quadrant_of(rx, ry, [&](long long x, long long y) {
+            for (const auto& [mx, my] : {std::pair{x, y}, {-x, y}, {x, -y}, {-x, -y}}) {
+                const auto dot = Display::stamp_dot(static_cast<int>(mx), static_cast<int>(my), 0);
+                if (std::ranges::none_of(
+                        dots, [&](const Display::StampDot& o) { return o.offset == dot.offset; }))
+                    dots.push_back(dot);
+            }
+        });
+    }
+    return dots;
 }
 }  // namespace
 
@@ -145,7 +233,8 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
     // pixels and pattern phases as a walk from end to end.
     const long long along = std::max(dx, dy), across = std::min(dx, dy);
     const bool x_major = dx >= dy;
-    auto minor_steps = [&](long long k) { return (2 * across * k + along) / (2 * along); };
+    const Divisor by_along(2 * along), by_across(2 * std::max(across, 1LL));
+    auto minor_steps = [&](long long k) { return by_along.of(2 * across * k + along); };
     auto x_at = [&](long long k) { return ax + sx * (x_major ? k : minor_steps(k)); };
     auto y_at = [&](long long k) { return ay + sy * (x_major ? minor_steps(k) : k); };
     // The first step k (not below 0) by which an axis has stepped m times:
@@ -154,7 +243,7 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
     auto first_reaching = [&](bool major_axis, long long m) {
         if (major_axis) return std::max(m, 0LL);
         const long long need = 2 * along * m - along;
-        return need <= 0 ? 0LL : (need + 2 * across - 1) / (2 * across);
+        return need <= 0 ? 0LL : by_across.of(need + 2 * across - 1);
     };
     long long first = 0, last = along;
     // Narrows [first, last] to the steps whose coordinate, from a in steps
@@ -175,14 +264,21 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         keep_within(!x_major, ay, sy, 0, height() - 1);
         if (first > last) return;
     }
-    const long long m = minor_steps(first);
     // Every step of [first, last] is on the screen.
-    int x = static_cast<int>(x_at(first)), y = static_cast<int>(y_at(first));
-    std::uint8_t* px = pixels_ + y * width() + x;
-    // The minor axis steps after step k exactly when
-    // d = 2 across (k + 1) - (2 minor_steps(k) + 1) along is not negative.
-    long long d = 2 * across * (first + 1) - (2 * m + 1) * along;
-    const long long d_up = 2 * across, d_down = 2 * along;
+    const int x = static_cast<int>(x_at(first)), y = static_cast<int>(y_at(first));
+    // Step k is minor_steps(k) = floor(k across / along + 1/2) minor steps
+    // from the line's start. In 32 bits of fraction, with slope = across /
+    // along rounded up, k slope + 2^31 is that sum or above it by less than
+    // k / 2^32, too little to reach the next whole number: the part after
+    // the point is a multiple of 1 / (2 along) below 1, and k along < 2^31
+    // here. minor_count holds that less the minor steps up to step first, so
+    // its upper half counts the minor steps from step first, without a
+    // branch that guesses wrong.
+    const std::uint64_t slope =
+        ((static_cast<std::uint64_t>(across) << 32) + static_cast<std::uint64_t>(along) - 1) /
+        static_cast<std::uint64_t>(along);
+    std::uint64_t minor_count =
+        (static_cast<std::uint64_t>(first) * slope + 0x80000000ull) & 0xFFFFFFFFull;
     const int step_x = static_cast<int>(sx), step_y = static_cast<int>(sy);
     const std::ptrdiff_t row_step = step_y * static_cast<std::ptrdiff_t>(width());
     const int h = cell_height();
@@ -195,57 +291,95 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         auto bits =
             std::rotl(pattern, static_cast<int>((phase + static_cast<unsigned>(first)) & 15u));
         int r = cell_row_of_y_[static_cast<std::size_t>(y)];
-        // A level line steps along a pixel row (at), which moves a row down
-        // or up on the minor steps; a steep one moves at itself.
-        std::ptrdiff_t at_x = x;
-        std::uint8_t* at = level ? px - at_x : px;
-        auto pixel = [&]() -> std::uint8_t& { return level ? at[at_x] : *at; };
-        // The keys of the current text row's cells, and a steep line's cell
-        // in it (it changes only with a minor step or a row).
-        CellKey* drawn = nullptr;
-        CellKey* steep_cell = nullptr;
-        auto cell = [&]() -> CellKey& { return level ? drawn[at_x >> 3] : *steep_cell; };
-        auto advance = [&] {
-            if (level) {
-                at_x += step_x;
-                if (d >= 0) at += row_step, d -= d_down;
-            } else {
-                at += row_step;
-                if (d >= 0) {
-                    at_x += step_x, at += step_x, d -= d_down;
-                    steep_cell = drawn + (at_x >> 3);
+        const std::ptrdiff_t major_step = level ? step_x : row_step;
+        const std::ptrdiff_t minor_step = level ? row_step : step_x;
+        // The pixel of the first step moved along the major axis to the
+        // current step; the current step's pixel is minor_count's upper half
+        // of minor steps from it.
+        std::uint8_t* along_at = pixels_ + y * width() + x;
+        auto minor_of = [&](std::uint64_t count) {
+            return static_cast<std::ptrdiff_t>(count >> 32);
+        };
+        auto pixel = [&]() -> std::uint8_t& {
+            return along_at[minor_of(minor_count) * minor_step];
+        };
+        int at_x = x;  // the current step's column
+        auto step = [&] {
+            along_at += major_step;
+            minor_count += slope;
+        };
+        // The n pixels from the current step on, each step's pixel set as
+        // the pattern says, the last one's step current at the end: first
+        // unread, where its cell shows nothing known, and then with care,
+        // where it forgets what it shows only when a pixel changes.
+        auto unread = [&](long long n) {
+            for (;;) {
+                if (solid || (bits & 0x8000u)) pixel() = c;
+                if (!solid) bits = std::rotl(bits, 1);
+                if (--n == 0) return;
+                step();
+            }
+        };
+        auto with_care = [&](CellKey& shows) {
+            if (solid || (bits & 0x8000u)) {
+                std::uint8_t& here = pixel();
+                if (shows == kUnknown) {
+                    here = c;
+                } else if (here != c) {
+                    here = c;
+                    shows = kUnknown;
                 }
             }
-            d += d_up;
+            if (!solid) bits = std::rotl(bits, 1);
+        };
+        // A steep line's column at the step n steps on.
+        auto steep_x_in = [&](long long n) {
+            return x + step_x * static_cast<int>(
+                                    minor_of(minor_count + static_cast<std::uint64_t>(n) * slope));
         };
         for (long long k = first;;) {
             const long long edge = step_y > 0 ? (r + 1) * h - ay : ay - r * h + 1;
             const long long end = std::min(first_reaching(!level, edge), last + 1);
-            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0) {
-                const auto x_now = static_cast<int>(at_x), x_end = static_cast<int>(x_at(end - 1));
-                settle_row(r, std::min(x_now, x_end) >> 3, std::max(x_now, x_end) >> 3);
-            }
-            drawn = &drawn_[static_cast<std::size_t>(r * kTextCols)];
-            steep_cell = drawn + (at_x >> 3);
-            for (long long n = end - k;;) {
-                if (solid || (bits & 0x8000u)) {
-                    // A cell that shows nothing known already takes the
-                    // pixel unread; the others forget what they showed
-                    // only when it changes.
-                    CellKey& shows = cell();
+            long long n = end - k;
+            const int x_end = level ? at_x + step_x * static_cast<int>(n - 1) : steep_x_in(n - 1);
+            const int col_lo = std::min(at_x, x_end) >> 3, col_hi = std::max(at_x, x_end) >> 3;
+            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0) settle_row(r, col_lo, col_hi);
+            CellKey* const drawn = &drawn_[static_cast<std::size_t>(r * kTextCols)];
+            // The line passes through every cell from col_lo to col_hi of
+            // the row; mostly none of them shows anything known.
+            if (!any_known(drawn + col_lo, drawn + col_hi + 1)) {
+                unread(n);
+            } else if (level) {
+                // A cell at a time: the steps in one cell are those until
+                // the column crosses its edge.
+                for (;;) {
+                    const long long here =
+                        std::min<long long>(n, step_x > 0 ? 8 - (at_x & 7) : (at_x & 7) + 1);
+                    CellKey& shows = drawn[at_x >> 3];
                     if (shows == kUnknown) {
-                        pixel() = c;
-                    } else if (pixel() != c) {
-                        pixel() = c;
-                        shows = kUnknown;
+                        unread(here);
+                    } else {
+                        for (long long i = here;;) {
+                            with_care(shows);
+                            if (--i == 0) break;
+                            step();
+                        }
                     }
+                    n -= here;
+                    if (n == 0) break;
+                    at_x += static_cast<int>(here) * step_x;
+                    step();
                 }
-                if (!solid) bits = std::rotl(bits, 1);
-                if (--n == 0) break;
-                advance();
+            } else {
+                for (;;) {
+                    with_care(drawn[steep_x_in(0) >> 3]);
+                    if (--n == 0) break;
+                    step();
+                }
             }
             if (end > last) return;
-            advance();
+            step();
+            at_x = level ? x_end + step_x : steep_x_in(0);
             k = end;
             // The line enters the next row at its edge.
             r += step_y;
@@ -497,6 +631,10 @@ void Display::circle(int cx, int cy, int radius, int color, float start, float e
         ry = round_half_up(static_cast<double>(r) * a);
     else
         rx = round_half_up(static_cast<double>(r) / a);
+    if (start == 0.0f && end == 0.0f && rx <= kSmallRadius && ry <= kSmallRadius) {
+        small_circle(cx, cy, small_circle_dots(rx, ry), rx, ry, c);
+        return;
+    }
     settle(static_cast<int>(std::clamp(cx - rx - 1, -1LL, 1LL << 20)),
            static_cast<int>(std::clamp(cy - ry - 1, -1LL, 1LL << 20)),
            static_cast<int>(std::clamp(cx + rx + 1, -1LL, 1LL << 20)),
@@ -556,39 +694,9 @@ void Display::circle(int cx, int cy, int radius, int color, float start, float e
         points[gathered++] = {x, y};
         if (gathered == points.size()) set_gathered();
     };
-    if (ry == 0) {  // flattened to a line
-        for (long long x = -rx; x <= rx; ++x) plot4(x, 0);
-        set_gathered();
-        return;
-    }
-    // Midpoint ellipse: the steep part first, then the flat part.
-    const double rx2 = static_cast<double>(rx * rx), ry2 = static_cast<double>(ry * ry);
-    long long x = 0, y = ry;
-    double px = 0, py = 2 * rx2 * static_cast<double>(y);
-    double p = ry2 - rx2 * static_cast<double>(ry) + 0.25 * rx2;
-    while (px < py) {
-        plot4(x, y);
-        ++x, px += 2 * ry2;
-        if (p < 0) {
-            p += ry2 + px;
-        } else {
-            --y, py -= 2 * rx2;
-            p += ry2 + px - py;
-        }
-    }
-    const double fx = static_cast<double>(x) + 0.5, fy = static_cast<double>(y) - 1.0;
-    p = ry2 * fx * fx + rx2 * fy * fy - rx2 * ry2;
-    while (y >= 0) {
-        plot4(x, y);
-        --y, py -= 2 * rx2;
-        if (p > 0) {
-            p += rx2 - py;
-        } else {
-            ++x, px += 2 * ry2;
-            p += rx2 - py + px;
-        }
-    }
+    quadrant_of(rx, ry, plot4);
     set_gathered();
+    if (ry == 0) return;  // flattened to a line, without radii
     // A negative angle draws the radius to that end of the arc.
     auto radius_to = [&](double t) {
         const auto ex = static_cast<int>(std::lround(cx + static_cast<double>(rx) * std::cos(t)));
@@ -597,6 +705,44 @@ void Display::circle(int cx, int cy, int radius, int color, float start, float e
     };
     if (start < 0) radius_to(s);
     if (end < 0) radius_to(e);
+}
+
+// Sets each dot of a small whole circle round (cx, cy) that lands on the
+// screen, no further than rx and ry from it: the text waiting in the cells
+// under the circle is drawn first, and a changed pixel forgets what its cell
+// showed.
+void Display::small_circle(int cx, int cy, std::span<const StampDot> dots, long long rx,
+                           long long ry, std::uint8_t c) {
+    const int w = width(), h = height();
+    auto set = [&](int x, int y, std::uint8_t& pixel) {
+        if (pixel == c) return;
+        pixel = c;
+        drawn_[static_cast<std::size_t>(cell_row_of_y_[static_cast<std::size_t>(y)] * kTextCols +
+                                        (x >> 3))] = kUnknown;
+    };
+    if (cx - rx >= 0 && cy - ry >= 0 && cx + rx < w && cy + ry < h) {
+        if (waiting_ > 0) {
+            const int col1 = static_cast<int>(cx - rx) >> 3, col2 = static_cast<int>(cx + rx) >> 3;
+            const int r2 = cell_row_of_y_[static_cast<std::size_t>(cy + ry)];
+            for (int r = cell_row_of_y_[static_cast<std::size_t>(cy - ry)]; r <= r2; ++r) {
+                const auto row_cells = static_cast<std::size_t>(r * kTextCols);
+                for (int col = col1; col <= col2; ++col)
+                    if (wanted_[row_cells + static_cast<std::size_t>(col)] != kUnknown)
+                        draw_cell(row_cells + static_cast<std::size_t>(col));
+            }
+        }
+        std::uint8_t* const at = pixels_ + cy * w + cx;
+        for (const StampDot& dot : dots) set(cx + dot.dx, cy + dot.dy, at[dot.offset]);
+        return;
+    }
+    for (const StampDot& dot : dots) {
+        const long long x = 1LL * cx + dot.dx, y = 1LL * cy + dot.dy;
+        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+        const auto cell = static_cast<std::size_t>(
+            cell_row_of_y_[static_cast<std::size_t>(y)] * kTextCols + static_cast<int>(x >> 3));
+        if (wanted_[cell] != kUnknown) draw_cell(cell);
+        set(static_cast<int>(x), static_cast<int>(y), pixels_[y * w + x]);
+    }
 }
 
 void Display::paint(int x, int y, int fill, int border) {

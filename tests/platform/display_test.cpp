@@ -106,6 +106,98 @@ TEST(DisplayLine, LinesReachingOffTheScreenShowTheWalksPixels) {
     }
 }
 
+// The pixels of a walk from (x1, y1) to (x2, y2), each with its step's
+// pattern bit: the plain walk the line's pixels must match.
+template <typename Dot>
+void walk_of(int x1, int y1, int x2, int y2, Dot dot) {
+    long long ax = x1, ay = y1;
+    const long long dx = std::llabs(x2 - x1), dy = -std::llabs(y2 - y1);
+    const long long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    long long err = dx + dy;
+    for (unsigned phase = 0;; ++phase) {
+        dot(static_cast<int>(ax), static_cast<int>(ay), phase & 15u);
+        if (ax == x2 && ay == y2) break;
+        const long long e2 = 2 * err;
+        if (e2 >= dy) err += dy, ax += sx;
+        if (e2 <= dx) err += dx, ay += sy;
+    }
+}
+
+// A line over a screen of text (drawn or still waiting), fills and loose
+// pixels sets the pixels that setting its walk's pixels one by one sets, and
+// its cells forget their text just as those: the same text printed again
+// over both screens shows the same.
+TEST(DisplayLine, ALineOverAnyScreenIsItsWalksPixelsSetOneByOne) {
+    for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16, DisplayMode::Cga2}) {
+        std::mt19937 rng(41);
+        auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        for (int round = 0; round < 400; ++round) {
+            Display lined, plain;
+            lined.set_mode(mode);
+            plain.set_mode(mode);
+            const int h = lined.height();
+            std::vector<std::pair<int, std::string>> texts;
+            for (int n = any(12); n > 0; --n) {
+                std::string text;
+                for (int k = 1 + any(60); k > 0; --k)
+                    text += static_cast<char>(any(3) ? 32 + any(95) : 32);
+                texts.emplace_back(1 + any(Display::kTextRows), std::move(text));
+            }
+            const int fg = any(16), bg = any(16);
+            auto print_texts = [&](Display& d) {
+                d.color(fg, bg);
+                for (const auto& [row, text] : texts) {
+                    d.locate(row, 1);
+                    d.print(text, false);
+                }
+            };
+            // Text, then drawings over some of it, then text again that waits.
+            const int boxes = any(8), dots = any(400), lines = any(4);
+            const auto seed = static_cast<unsigned>(rng());
+            for (Display* d : {&lined, &plain}) {
+                std::mt19937 same(seed);
+                auto pick = [&](int n) {
+                    return static_cast<int>(same() % static_cast<unsigned>(n));
+                };
+                print_texts(*d);
+                if (pick(2)) (void)d->pixels();
+                for (int n = 0; n < boxes; ++n) {
+                    const int x = pick(680) - 20, y = pick(h + 20) - 10;
+                    d->fill_box(x, y, x + pick(200), y + pick(60), pick(16));
+                }
+                for (int n = 0; n < dots; ++n) d->pset(pick(640), pick(h), pick(16));
+                for (int n = 0; n < lines; ++n)
+                    d->line(pick(640), pick(h), pick(640), pick(h), pick(16));
+                if (pick(2)) {
+                    d->color(pick(16), pick(16));
+                    d->locate(1 + pick(Display::kTextRows), 1 + pick(Display::kTextCols));
+                    d->print(std::string(static_cast<std::size_t>(pick(120)), 'X'), false);
+                }
+            }
+            for (int n = 1 + any(4); n > 0; --n) {
+                int x1 = any(900) - 130, y1 = any(h + 200) - 100, x2 = any(900) - 130,
+                    y2 = any(h + 200) - 100;
+                if (any(3) == 0) y2 = y1 + any(9) - 4;  // nearly level
+                const int colour = any(16);
+                const auto pattern = static_cast<std::uint16_t>(any(2) ? 0xFFFF : rng());
+                lined.line(x1, y1, x2, y2, colour, pattern);
+                walk_of(x1, y1, x2, y2, [&](int x, int y, unsigned step) {
+                    if (pattern & (0x8000u >> step)) plain.pset(x, y, colour);
+                });
+                const std::string name = "mode " + std::to_string(static_cast<int>(mode)) +
+                                         " round " + std::to_string(round) + " line " +
+                                         std::to_string(x1) + "," + std::to_string(y1) + " to " +
+                                         std::to_string(x2) + "," + std::to_string(y2);
+                ASSERT_TRUE(std::ranges::equal(lined.pixels(), plain.pixels())) << name;
+            }
+            print_texts(lined);
+            print_texts(plain);
+            ASSERT_TRUE(std::ranges::equal(lined.pixels(), plain.pixels()))
+                << "text again, mode " << static_cast<int>(mode) << " round " << round;
+        }
+    }
+}
+
 TEST(DisplayLine, WildCoordinatesAreCutToTheScreen) {
     Display d;
     d.line(-2000000000, 100, 2000000000, 100, 14);
@@ -221,6 +313,101 @@ TEST(DisplayCircle, UsesTheModesAspect) {
     }
     Display ega;
     EXPECT_NEAR(ega.mode_aspect(), 0.729f, 0.001f);
+}
+
+// Small whole circles, the station marks among them, anywhere on a screen
+// of text (drawn or waiting) and drawings, set the pixels that setting the
+// midpoint walk's points one by one sets, clipped at the screen's edges; and
+// their cells forget their text as those do.
+TEST(DisplayCircle, ASmallCircleIsItsWalksPointsSetOneByOne) {
+    // The points of the walk, in all four quadrants.
+    auto walk = [](Display& d, int cx, int cy, long long rx, long long ry, int colour) {
+        auto plot4 = [&](long long x, long long y) {
+            for (const auto& [px, py] : {std::pair{x, y}, {-x, y}, {x, -y}, {-x, -y}})
+                d.pset(static_cast<int>(cx + px), static_cast<int>(cy + py), colour);
+        };
+        if (ry == 0) {
+            for (long long x = -rx; x <= rx; ++x) plot4(x, 0);
+            return;
+        }
+        const double rx2 = static_cast<double>(rx * rx), ry2 = static_cast<double>(ry * ry);
+        long long x = 0, y = ry;
+        double px = 0, py = 2 * rx2 * static_cast<double>(y);
+        double p = ry2 - rx2 * static_cast<double>(ry) + 0.25 * rx2;
+        while (px < py) {
+            plot4(x, y);
+            ++x, px += 2 * ry2;
+            if (p < 0) {
+                p += ry2 + px;
+            } else {
+                --y, py -= 2 * rx2;
+                p += ry2 + px - py;
+            }
+        }
+        p = ry2 * (static_cast<double>(x) + 0.5) * (static_cast<double>(x) + 0.5) +
+            rx2 * (static_cast<double>(y) - 1.0) * (static_cast<double>(y) - 1.0) - rx2 * ry2;
+        for (; y >= 0; --y) {
+            plot4(x, y);
+            py -= 2 * rx2;
+            if (p > 0) {
+                p += rx2 - py;
+            } else {
+                ++x, px += 2 * ry2;
+                p += rx2 - py + px;
+            }
+        }
+    };
+    for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16, DisplayMode::Cga2}) {
+        std::mt19937 rng(43);
+        auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        Display drawn, plain;
+        drawn.set_mode(mode);
+        plain.set_mode(mode);
+        const int h = drawn.height();
+        for (int step = 0; step < 6000; ++step) {
+            const int kind = any(6);
+            const int colour = any(16), row = 1 + any(25), col = 1 + any(80);
+            const int x = any(680) - 20, y = any(h + 40) - 20;
+            std::string text;
+            for (int k = any(40); k > 0; --k) text += static_cast<char>(32 + any(95));
+            const int r = any(10);
+            const float aspect =
+                std::array{-1.0f, 1.0f, 2.0f, 0.5f}[static_cast<std::size_t>(any(4))];
+            if (kind == 0) {  // text, waiting
+                for (Display* d : {&drawn, &plain}) {
+                    d->color(colour, any(2) ? 0 : -1);
+                    d->locate(row, col);
+                    d->print(text, false);
+                }
+            } else if (kind == 1) {
+                for (Display* d : {&drawn, &plain}) d->fill_box(x, y, x + 9, y + 5, colour);
+            } else {
+                drawn.circle(x, y, r, colour, 0.0f, 0.0f, aspect);
+                const double a = aspect < 0 ? static_cast<double>(plain.mode_aspect())
+                                            : static_cast<double>(aspect);
+                long long rx = r, ry = r;
+                if (a <= 1.0)
+                    ry = static_cast<long long>(std::floor(r * a + 0.5));
+                else
+                    rx = static_cast<long long>(std::floor(r / a + 0.5));
+                walk(plain, x, y, rx, ry, colour);
+            }
+            if (any(40) == 0) {
+                ASSERT_TRUE(std::ranges::equal(drawn.pixels(), plain.pixels()))
+                    << "mode " << static_cast<int>(mode) << " step " << step;
+            }
+        }
+        // The same text printed again over both.
+        for (Display* d : {&drawn, &plain}) {
+            d->color(7, 0);
+            for (int r = 1; r <= Display::kTextRows; ++r) {
+                d->locate(r, 1);
+                d->print(std::string(80, 'o'), false);
+            }
+        }
+        EXPECT_TRUE(std::ranges::equal(drawn.pixels(), plain.pixels()))
+            << "text again, mode " << static_cast<int>(mode);
+    }
 }
 
 TEST(DisplayCircle, ArcRunsCounterClockwiseFromStartToEnd) {
@@ -568,6 +755,53 @@ TEST(DisplayText, TextPrintedAgainOverDrawingsShowsOnlyTheText) {
             ASSERT_TRUE(std::ranges::equal(plain.pixels(), drawn_over.pixels()))
                 << "mode " << static_cast<int>(mode) << " round " << round;
         }
+    }
+}
+
+// A stamp sets the same pixels as setting its dots one by one, over text
+// waiting or drawn, near the edges and off them, and a cell it changed shows
+// its text again when that text is printed again.
+TEST(DisplayStamp, StampsLikeTheirDotsSetOneByOne) {
+    for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16, DisplayMode::Cga2}) {
+        Display stamped, dotted;
+        stamped.set_mode(mode);
+        dotted.set_mode(mode);
+        std::mt19937 rng(31);
+        auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        int row = 1, col = 1, colour = 7, back = 0;
+        std::string text;
+        for (int step = 0; step < 1500; ++step) {
+            if (any(4) != 0) {  // else the last text again, where the stamps may have been
+                row = 1 + any(25), col = 1 + any(80), colour = any(16);
+                back = any(3) ? 0 : colour / 2;
+                text.clear();
+                for (int k = 1 + any(30); k > 0; --k)
+                    text += static_cast<char>(any(3) ? 33 + any(94) : 32);
+            }
+            if (any(2) != 0) {
+                for (Display* d : {&stamped, &dotted}) {
+                    d->color(colour, back);
+                    d->locate(row, col);
+                    d->print(text, false);
+                }
+                if (any(3) == 0) (void)stamped.pixels();  // the text drawn before the stamp
+                continue;
+            }
+            const int reach = 1 + any(20);
+            std::vector<Display::StampDot> dots;
+            for (int n = 1 + any(120); n > 0; --n) {
+                const int c = any(16);
+                const auto ink =
+                    static_cast<std::uint8_t>(mode == DisplayMode::Cga2 ? (c ? 15 : 0) : c);
+                dots.push_back(Display::stamp_dot(any(2 * reach + 1) - reach,
+                                                  any(2 * reach + 1) - reach, ink));
+            }
+            const int x = any(680) - 20, y = any(400) - 25;
+            stamped.stamp(x, y, dots, reach);
+            for (const Display::StampDot& dot : dots) dotted.pset(x + dot.dx, y + dot.dy, dot.ink);
+        }
+        EXPECT_TRUE(std::ranges::equal(stamped.pixels(), dotted.pixels()))
+            << "mode " << static_cast<int>(mode);
     }
 }
 
