@@ -7,14 +7,25 @@ void Display::stamp(int x, int y, std::span<const StampDot> dots, int reach) {
     // Mostly the whole of it on the screen.
     if (x - reach >= 0 && y - reach >= 0 && x + reach < w && y + reach < h) {
         std::uint8_t* const at = pixels_ + y * w + x;
+        // The text waiting in the cells it can reach is drawn first. That
+        // leaves the same pixels as drawing only the cells under its dots
+        // (a waiting cell is drawn whole, and shows the same whenever it is
+        // drawn until something draws over it), and then only the dots that
+        // change a pixel look up their cell.
+        const int r1 = text_row_of_y[y - reach], r2 = text_row_of_y[y + reach];
+        const auto c1 = static_cast<std::size_t>((x - reach) >> 3),
+                   c2 = static_cast<std::size_t>((x + reach) >> 3);
+        for (int r = r1; r <= r2; ++r) {
+            if (waiting_in_row_[static_cast<std::size_t>(r)] == 0) continue;
+            const auto row = static_cast<std::size_t>(r * kTextCols);
+            for (std::size_t c = c1; c <= c2; ++c)
+                if (wanted_[row + c] != kUnknown) draw_cell(row + c);
+        }
         for (const StampDot& dot : dots) {
-            const auto cell = static_cast<std::size_t>(text_row_of_y[y + dot.dy] * kTextCols +
-                                                       ((x + dot.dx) >> 3));
-            if (wanted_[cell] != kUnknown) draw_cell(cell);
             std::uint8_t& pixel = at[dot.offset];
             if (pixel == dot.ink) continue;
             pixel = dot.ink;
-            drawn_[cell] = kUnknown;
+            forget_cell(x + dot.dx, y + dot.dy);
         }
         return;
     }

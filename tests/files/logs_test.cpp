@@ -105,6 +105,28 @@ TEST(Logs, TwoWritesInOneMinuteKeepBoth) {
     EXPECT_EQ(history[4], "TRK2      221100 @221100/3901.00N/07630.00W>");
 }
 
+// Each entry is written without its trailing blanks, whatever its length
+// and wherever its last other character stands; blanks inside stay.
+TEST(Logs, EntriesLoseOnlyTheirTrailingBlanks) {
+    Station s;
+    s.h.set_heard_time("231018");
+    fill_tables(s.p(), 1, 1, 0, 1);
+    std::string want;
+    int n = 0;
+    for (const std::size_t length : {0u, 1u, 7u, 15u, 16u, 17u, 31u, 32u, 33u, 79u, 80u, 120u})
+        for (const std::size_t blanks : {0u, 1u, 15u, 16u, 17u, 40u}) {
+            std::string entry;
+            for (std::size_t i = 0; i < length; ++i)
+                entry += i % 5 == 2 ? ' ' : static_cast<char>('A' + i % 26);
+            entry += std::string(blanks, ' ');
+            s.p().tables.TrackMemory[static_cast<std::size_t>(++n)] = entry;
+            want += text::rtrim(entry) + "\r\n";
+        }
+    s.p().tables.TrackCount = n;
+    write_track_history(s.p());
+    EXPECT_EQ(s.h.fs().get("HSTS\\TK231018.HST"), want);
+}
+
 TEST(Logs, AFailedWriteKeepsTheTableAndTheOldFile) {
     // No HSTS folder: the trap's message, and the track memory as it was.
     Harness h;

@@ -758,6 +758,53 @@ TEST(DisplayText, TextPrintedAgainOverDrawingsShowsOnlyTheText) {
     }
 }
 
+// A stamp sets the same pixels as setting its dots one by one, over text
+// waiting or drawn, near the edges and off them, and a cell it changed shows
+// its text again when that text is printed again.
+TEST(DisplayStamp, StampsLikeTheirDotsSetOneByOne) {
+    for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16, DisplayMode::Cga2}) {
+        Display stamped, dotted;
+        stamped.set_mode(mode);
+        dotted.set_mode(mode);
+        std::mt19937 rng(31);
+        auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        int row = 1, col = 1, colour = 7, back = 0;
+        std::string text;
+        for (int step = 0; step < 1500; ++step) {
+            if (any(4) != 0) {  // else the last text again, where the stamps may have been
+                row = 1 + any(25), col = 1 + any(80), colour = any(16);
+                back = any(3) ? 0 : colour / 2;
+                text.clear();
+                for (int k = 1 + any(30); k > 0; --k)
+                    text += static_cast<char>(any(3) ? 33 + any(94) : 32);
+            }
+            if (any(2) != 0) {
+                for (Display* d : {&stamped, &dotted}) {
+                    d->color(colour, back);
+                    d->locate(row, col);
+                    d->print(text, false);
+                }
+                if (any(3) == 0) (void)stamped.pixels();  // the text drawn before the stamp
+                continue;
+            }
+            const int reach = 1 + any(20);
+            std::vector<Display::StampDot> dots;
+            for (int n = 1 + any(120); n > 0; --n) {
+                const int c = any(16);
+                const auto ink =
+                    static_cast<std::uint8_t>(mode == DisplayMode::Cga2 ? (c ? 15 : 0) : c);
+                dots.push_back(Display::stamp_dot(any(2 * reach + 1) - reach,
+                                                  any(2 * reach + 1) - reach, ink));
+            }
+            const int x = any(680) - 20, y = any(400) - 25;
+            stamped.stamp(x, y, dots, reach);
+            for (const Display::StampDot& dot : dots) dotted.pset(x + dot.dx, y + dot.dy, dot.ink);
+        }
+        EXPECT_TRUE(std::ranges::equal(stamped.pixels(), dotted.pixels()))
+            << "mode " << static_cast<int>(mode);
+    }
+}
+
 TEST(PcCharset, MapsThePcCharacterSet) {
     EXPECT_EQ(Display::pc_to_unicode(248), U'\u00B0');
     EXPECT_EQ(Display::pc_to_unicode('A'), U'A');
