@@ -72,6 +72,36 @@ TEST_F(Incoming, TheRingKeepsTheNewest23DistinctMessages) {
     EXPECT_EQ(row(23), "24AB>24XY:note 24");
 }
 
+TEST(IncomingMail, ARecordIsLabelledByTheEndsOfBothCalls) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string record;  // trailing blanks removed
+    } cases[] = {
+        {"short calls stand padded", "AB*>TEKO:k1       :hi there", "AB*>K1   :hi there"},
+        {"an addressee of nine", "N3ABC>TEKO:W1XYZ-123:note", "3ABC>-123:note"},
+        {"a message cut to the record", "N3ABC>TEKO:W1XYZ    :" + std::string(75, 'x'),
+         "3ABC>1XYZ:" + std::string(70, 'x')},
+    };
+    for (const auto& c : cases) {
+        TestStation s;
+        s.p.core.ScreenName = "MAP";
+        s.hear(c.line);
+        EXPECT_EQ(text::rtrim(s.p.messaging.MailList[1]), c.record) << c.name;
+        EXPECT_EQ(s.p.messaging.MailList[1].size(), 80u) << c.name;
+    }
+}
+
+TEST_F(Incoming, MailsThatDifferAnywhereAreKeptApart) {
+    hear("N3ABC>TEKO:W1XYZ    :meet at 10{1");
+    hear("N3ABC>TEKO:W1XYZ    :meet at 10{2");   // the last character differs
+    hear("N3ABC>TEKO:W1XYZ    :seat at 10{2");   // the first
+    hear("N3ABC>TEKO:W1XYZ    :meet at 10{");    // shorter
+    hear("N3ABC>TEKO:W1XYZ    :meet at 10{1 ");  // the first again, a blank after it
+    EXPECT_EQ(p.messaging.MailLast, 4);
+    EXPECT_EQ(text::mid(text::rtrim(p.messaging.MailList[4]), 10), ":meet at 10{");
+}
+
 TEST_F(Incoming, TheMailPageScrollsWhileIntakeGoesOn) {
     hear(mail_line(1));
     key("R", read_mail);

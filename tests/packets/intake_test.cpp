@@ -16,6 +16,9 @@ TEST(IntakeHeader, EachOutcomeLeavesItsTag) {
     } cases[] = {
         {"source of 2 characters", "AB>BEACON:hello there", "No>:", 0},
         {"source of 10 characters", "ABCDEFGHIJ>BEACON:hello there", "No>:", 0},
+        {"source of 9 characters", "ABCDEFGHI>BEACON:hello there", "New:", 1},
+        {"a > in the first two columns is part of the source", "AB>CDE>BEACON:hello there",
+         "New:", 1},
         {"no > at all", "just some text on the channel", "No>:", 0},
         {"this station's own packet", "N0TKO>BEACON,RELAY*:my own beacon", "My:", 0},
         {"destination not accepted", "N3ABC>GPSLK,RELAY*:hello there", "To?:", 0},

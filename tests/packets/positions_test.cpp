@@ -134,6 +134,12 @@ TEST_F(Positions, AnObjectGetsItsOwnSlotAndNamesWhoPlacedIt) {
     EXPECT_EQ(p.tables.PositCount, 1);
 }
 
+TEST_F(Positions, AnObjectPlacedByAShortCallNamesAllOfIt) {
+    hear("AB*>TEKO,RELAY*:HAMFEST  *221234/4903.50N/07201.75W/Hamfest here");
+    EXPECT_EQ(text::cols(posit_of("HAMFEST"), 76, 80), "<AB>");
+    EXPECT_EQ(text::cols(posit_of("HAMFEST"), 1, 10), "HAMFEST   ");
+}
+
 TEST_F(Positions, AnObjectFromANewStationLeavesItNew) {
     hear("N3ABC>TEKO:HAMFEST  *221234/4903.50N/07201.75W/Hamfest here");
     EXPECT_EQ(latest_of("N3ABC"), "N3ABC     221200 NEW");
