@@ -171,9 +171,6 @@ class Display {
     void hline(int x1, int x2, int y, std::uint8_t c);
     void level_pair(int x1, int x2, int y1, int y2, std::uint8_t c);
     void column(int x, int y1, int y2, std::uint8_t c);
-    // A whole circle of a few pixels, its dots recorded once.
-    void small_circle(int cx, int cy, std::span<const StampDot> dots, long long rx, long long ry,
-                      std::uint8_t c);
 
     // Text is drawn into the pixels lazily: print records what each cell
     // must show (wanted_), and the cells are drawn when anything looks at or
