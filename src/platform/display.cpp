@@ -513,10 +513,43 @@ void Display::draw_cell(std::size_t cell) const {
             std::memcpy(out, &eight, 8);
         }
     };
-    if (glyph_rows == 14)  // every row of a cell of the 14-line font, unrolled
+    if (glyph_rows == 14) {  // every row of a cell of the 14-line font
+#if defined(__SSE2__)
+        // Two rows at a time: each glyph byte spread over the eight bytes of
+        // its row by unpacking it with itself, its pixels picked out by
+        // their bits. Rows 0-7 come from the first eight bytes, 8-13 from
+        // bytes 6-13.
+        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyph));
+        const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyph + 6));
+        const __m128i low2 = _mm_unpacklo_epi8(low, low), high2 = _mm_unpacklo_epi8(high, high);
+        const __m128i rows0to3 = _mm_unpacklo_epi16(low2, low2);
+        const __m128i rows4to7 = _mm_unpackhi_epi16(low2, low2);
+        const __m128i rows6to9 = _mm_unpacklo_epi16(high2, high2);
+        const __m128i rows10to13 = _mm_unpackhi_epi16(high2, high2);
+        const __m128i bits = _mm_set1_epi64x(0x0102040810204080ll);
+        const __m128i bg16 = _mm_set1_epi64x(static_cast<long long>(bg8));
+        const __m128i flip16 = _mm_set1_epi64x(static_cast<long long>(flip8));
+        auto two_rows = [&](__m128i rows, std::size_t first) {
+            const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(rows, bits), bits);
+            const __m128i eight = _mm_xor_si128(bg16, _mm_and_si128(flip16, set));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + first * stride), eight);
+            _mm_storeh_pd(reinterpret_cast<double*>(out + (first + 1) * stride),
+                          _mm_castsi128_pd(eight));
+        };
+        two_rows(_mm_unpacklo_epi32(rows0to3, rows0to3), 0);
+        two_rows(_mm_unpackhi_epi32(rows0to3, rows0to3), 2);
+        two_rows(_mm_unpacklo_epi32(rows4to7, rows4to7), 4);
+        two_rows(_mm_unpackhi_epi32(rows4to7, rows4to7), 6);
+        two_rows(_mm_unpackhi_epi32(rows6to9, rows6to9), 8);
+        two_rows(_mm_unpacklo_epi32(rows10to13, rows10to13), 10);
+        two_rows(_mm_unpackhi_epi32(rows10to13, rows10to13), 12);
+        out += 14 * stride;
+#else
         glyph_rows_of(std::integral_constant<int, 14>{});
-    else
+#endif
+    } else {
         glyph_rows_of(glyph_rows);
+    }
     for (int r = glyph_rows; r < h; ++r, out += stride) std::memcpy(out, &bg8, 8);
     // Then the level lines drawn across it since.
     for (const int shift : {32, 48}) {

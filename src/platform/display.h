@@ -171,9 +171,6 @@ class Display {
     void hline(int x1, int x2, int y, std::uint8_t c);
     void level_pair(int x1, int x2, int y1, int y2, std::uint8_t c);
     void column(int x, int y1, int y2, std::uint8_t c);
-    // A whole circle of a few pixels, its dots recorded once.
-    void small_circle(int cx, int cy, std::span<const StampDot> dots, long long rx, long long ry,
-                      std::uint8_t c);
 
     // Text is drawn into the pixels lazily: print records what each cell
     // must show (wanted_), and the cells are drawn when anything looks at or
@@ -277,6 +274,10 @@ class Display {
     static constexpr std::uint32_t kNoRunKeys = 0xFFFFFFFFu;
     std::array<CellKey, 256> run_keys_{};
     std::uint32_t run_keys_colours_ = kNoRunKeys;
+    // The flood fill from (x, y) in f bounded by b, with marks of the filled
+    // pixels (std::true_type) or without (false_type: f is b).
+    template <class Marks>
+    void paint_spans(int x, int y, std::uint8_t f, std::uint8_t b, Marks marks);
     // The glyphs without a pixel set, as display_runs::RunColours reads them.
     std::array<std::uint8_t, 32> blank_bits_{};
 };

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <numbers>
 #include <type_traits>
-#include <utility>
-#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -36,9 +34,9 @@ long long round_half_up(double v) {
 
 // Whether any of the cell keys from `from` up to `to` is known.
 bool any_known(const std::uint64_t* from, const std::uint64_t* to) {
-    std::uint64_t any = 0;
-    for (; from != to; ++from) any |= *from;
-    return any != 0;
+    for (; from != to; ++from)
+        if (*from != 0) return true;
+    return false;
 }
 
 // Division by a divisor from 2 up, fixed for a whole line, as a
@@ -90,66 +88,6 @@ bool clip(double& x1, double& y1, double& x2, double& y2, double lo, double hi_x
     return true;
 }
 
-// The points of an ellipse's quadrant of radii rx and ry (x and y from 0 up),
-// in the order the midpoint walk finds them; some come twice.
-template <typename Plot>
-void quadrant_of(long long rx, long long ry, Plot plot) {
-    if (ry == 0) {  // flattened to a line
-        for (long long x = -rx; x <= rx; ++x) plot(x, 0);
-        return;
-    }
-    // Midpoint ellipse: the steep part first, then the flat part.
-    const double rx2 = static_cast<double>(rx * rx), ry2 = static_cast<double>(ry * ry);
-    long long x = 0, y = ry;
-    double px = 0, py = 2 * rx2 * static_cast<double>(y);
-    double p = ry2 - rx2 * static_cast<double>(ry) + 0.25 * rx2;
-    while (px < py) {
-        plot(x, y);
-        ++x, px += 2 * ry2;
-        if (p < 0) {
-            p += ry2 + px;
-        } else {
-            --y, py -= 2 * rx2;
-            p += ry2 + px - py;
-        }
-    }
-    const double fx = static_cast<double>(x) + 0.5, fy = static_cast<double>(y) - 1.0;
-    p = ry2 * fx * fx + rx2 * fy * fy - rx2 * ry2;
-    while (y >= 0) {
-        plot(x, y);
-        --y, py -= 2 * rx2;
-        if (p > 0) {
-            p += rx2 - py;
-        } else {
-            ++x, px += 2 * ry2;
-            p += rx2 - py + px;
-        }
-    }
-}
-
-// Whole circles up to this radius on either axis, the station marks among
-// them, are the same dots wherever they are drawn.
-constexpr long long kSmallRadius = 7;
-
-// The dots of a whole small circle of radii rx and ry, each once: the points
-// of its quadrant with their mirrors in the other three. They depend on the
-// radii alone, so each set is made the first time it is needed and kept.
-std::span<const Display::StampDot> small_circle_dots(long long rx, long long ry) {
-    static std::array<std::vector<Display::StampDot>, (kSmallRadius + 1) * (kSmallRadius + 1)> made;
-    std::vector<Display::StampDot>& dots =
-        made[static_cast<std::size_t>(rx * (kSmallRadius + 1) + ry)];
-    if (dots.empty()) {
-        quadrant_of(rx, ry, [&](long long x, long long y) {
-            for (const auto& [mx, my] : {std::pair{x, y}, {-x, y}, {x, -y}, {-x, -y}}) {
-                const auto dot = Display::stamp_dot(static_cast<int>(mx), static_cast<int>(my), 0);
-                if (std::ranges::none_of(
-                        dots, [&](const Display::StampDot& o) { return o.offset == dot.offset; }))
-                    dots.push_back(dot);
-            }
-        });
-    }
-    return dots;
-}
 }  // namespace
 
 void Display::pset(int x, int y, int color) {
@@ -313,6 +251,25 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         // unread, where its cell shows nothing known, and then with care,
         // where it forgets what it shows only when a pixel changes.
         auto unread = [&](long long n) {
+            if constexpr (solid && level) {
+                // Two steps at a time, the last one or two alone.
+                std::uint8_t* pair_at = along_at;
+                std::uint64_t count = minor_count;
+                for (; n > 2; n -= 2) {
+                    pair_at[minor_of(count) * minor_step] = c;
+                    pair_at[major_step + minor_of(count + slope) * minor_step] = c;
+                    pair_at += 2 * major_step;
+                    count += 2 * slope;
+                }
+                along_at = pair_at;
+                minor_count = count;
+                pixel() = c;
+                if (n == 2) {
+                    step();
+                    pixel() = c;
+                }
+                return;
+            }
             for (;;) {
                 if (solid || (bits & 0x8000u)) pixel() = c;
                 if (!solid) bits = std::rotl(bits, 1);
@@ -343,8 +300,16 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
             long long n = end - k;
             const int x_end = level ? at_x + step_x * static_cast<int>(n - 1) : steep_x_in(n - 1);
             const int col_lo = std::min(at_x, x_end) >> 3, col_hi = std::max(at_x, x_end) >> 3;
-            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0) settle_row(r, col_lo, col_hi);
-            CellKey* const drawn = &drawn_[static_cast<std::size_t>(r * kTextCols)];
+            const auto row_cells = static_cast<std::size_t>(r * kTextCols);
+            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0 &&
+                any_known(&wanted_[row_cells + static_cast<std::size_t>(col_lo)],
+                          &wanted_[row_cells + static_cast<std::size_t>(col_hi)] + 1)) {
+                for (int col = col_lo; col <= col_hi; ++col) {
+                    const std::size_t cell = row_cells + static_cast<std::size_t>(col);
+                    if (wanted_[cell] != kUnknown) draw_cell(cell);
+                }
+            }
+            CellKey* const drawn = &drawn_[row_cells];
             // The line passes through every cell from col_lo to col_hi of
             // the row; mostly none of them shows anything known.
             if (!any_known(drawn + col_lo, drawn + col_hi + 1)) {
@@ -631,10 +596,6 @@ void Display::circle(int cx, int cy, int radius, int color, float start, float e
         ry = round_half_up(static_cast<double>(r) * a);
     else
         rx = round_half_up(static_cast<double>(r) / a);
-    if (start == 0.0f && end == 0.0f && rx <= kSmallRadius && ry <= kSmallRadius) {
-        small_circle(cx, cy, small_circle_dots(rx, ry), rx, ry, c);
-        return;
-    }
     settle(static_cast<int>(std::clamp(cx - rx - 1, -1LL, 1LL << 20)),
            static_cast<int>(std::clamp(cy - ry - 1, -1LL, 1LL << 20)),
            static_cast<int>(std::clamp(cx + rx + 1, -1LL, 1LL << 20)),
@@ -694,9 +655,39 @@ void Display::circle(int cx, int cy, int radius, int color, float start, float e
         points[gathered++] = {x, y};
         if (gathered == points.size()) set_gathered();
     };
-    quadrant_of(rx, ry, plot4);
+    if (ry == 0) {  // flattened to a line
+        for (long long x = -rx; x <= rx; ++x) plot4(x, 0);
+        set_gathered();
+        return;
+    }
+    // Midpoint ellipse: the steep part first, then the flat part.
+    const double rx2 = static_cast<double>(rx * rx), ry2 = static_cast<double>(ry * ry);
+    long long x = 0, y = ry;
+    double px = 0, py = 2 * rx2 * static_cast<double>(y);
+    double p = ry2 - rx2 * static_cast<double>(ry) + 0.25 * rx2;
+    while (px < py) {
+        plot4(x, y);
+        ++x, px += 2 * ry2;
+        if (p < 0) {
+            p += ry2 + px;
+        } else {
+            --y, py -= 2 * rx2;
+            p += ry2 + px - py;
+        }
+    }
+    const double fx = static_cast<double>(x) + 0.5, fy = static_cast<double>(y) - 1.0;
+    p = ry2 * fx * fx + rx2 * fy * fy - rx2 * ry2;
+    while (y >= 0) {
+        plot4(x, y);
+        --y, py -= 2 * rx2;
+        if (p > 0) {
+            p += rx2 - py;
+        } else {
+            ++x, px += 2 * ry2;
+            p += rx2 - py + px;
+        }
+    }
     set_gathered();
-    if (ry == 0) return;  // flattened to a line, without radii
     // A negative angle draws the radius to that end of the arc.
     auto radius_to = [&](double t) {
         const auto ex = static_cast<int>(std::lround(cx + static_cast<double>(rx) * std::cos(t)));
@@ -707,58 +698,36 @@ void Display::circle(int cx, int cy, int radius, int color, float start, float e
     if (end < 0) radius_to(e);
 }
 
-// Sets each dot of a small whole circle round (cx, cy) that lands on the
-// screen, no further than rx and ry from it: the text waiting in the cells
-// under the circle is drawn first, and a changed pixel forgets what its cell
-// showed.
-void Display::small_circle(int cx, int cy, std::span<const StampDot> dots, long long rx,
-                           long long ry, std::uint8_t c) {
-    const int w = width(), h = height();
-    auto set = [&](int x, int y, std::uint8_t& pixel) {
-        if (pixel == c) return;
-        pixel = c;
-        drawn_[static_cast<std::size_t>(cell_row_of_y_[static_cast<std::size_t>(y)] * kTextCols +
-                                        (x >> 3))] = kUnknown;
-    };
-    if (cx - rx >= 0 && cy - ry >= 0 && cx + rx < w && cy + ry < h) {
-        if (waiting_ > 0) {
-            const int col1 = static_cast<int>(cx - rx) >> 3, col2 = static_cast<int>(cx + rx) >> 3;
-            const int r2 = cell_row_of_y_[static_cast<std::size_t>(cy + ry)];
-            for (int r = cell_row_of_y_[static_cast<std::size_t>(cy - ry)]; r <= r2; ++r) {
-                const auto row_cells = static_cast<std::size_t>(r * kTextCols);
-                for (int col = col1; col <= col2; ++col)
-                    if (wanted_[row_cells + static_cast<std::size_t>(col)] != kUnknown)
-                        draw_cell(row_cells + static_cast<std::size_t>(col));
-            }
-        }
-        std::uint8_t* const at = pixels_ + cy * w + cx;
-        for (const StampDot& dot : dots) set(cx + dot.dx, cy + dot.dy, at[dot.offset]);
-        return;
-    }
-    for (const StampDot& dot : dots) {
-        const long long x = 1LL * cx + dot.dx, y = 1LL * cy + dot.dy;
-        if (x < 0 || y < 0 || x >= w || y >= h) continue;
-        const auto cell = static_cast<std::size_t>(
-            cell_row_of_y_[static_cast<std::size_t>(y)] * kTextCols + static_cast<int>(x >> 3));
-        if (wanted_[cell] != kUnknown) draw_cell(cell);
-        set(static_cast<int>(x), static_cast<int>(y), pixels_[y * w + x]);
-    }
-}
-
 void Display::paint(int x, int y, int fill, int border) {
     ++version_;
     const std::uint8_t b = ink(border), f = ink(fill);
     if (point(x, y) < 0 || point(x, y) == b) return;
+    // Filled in the border's own colour (as symbols are), a filled pixel is
+    // a border pixel at once, so no marks are needed to keep the fill from
+    // coming back to it; otherwise the marks of filled pixels stay
+    // allocated between fills, and only the spans this fill marked are
+    // cleared again at the end.
+    if (f == b) {
+        paint_spans(x, y, f, b, std::false_type{});
+        return;
+    }
+    if (paint_done_.size() != pixel_count()) paint_done_.assign(pixel_count(), 0);
+    paint_marked_.clear();
+    paint_spans(x, y, f, b, std::true_type{});
+    for (const auto& [from, count] : paint_marked_)
+        std::fill_n(paint_done_.begin() + static_cast<std::ptrdiff_t>(from), count,
+                    std::uint8_t{0});
+}
+
+template <class Marks>
+void Display::paint_spans(int x, int y, std::uint8_t f, std::uint8_t b, Marks) {
     const int w = width(), h = height();
-    // The marks of filled pixels stay allocated between fills; only the
-    // spans this fill marked are cleared again at the end.
     std::vector<std::uint8_t>& done = paint_done_;
-    if (done.size() != pixel_count()) done.assign(pixel_count(), 0);
     std::vector<std::pair<std::size_t, std::size_t>>& marked = paint_marked_;
-    marked.clear();
     auto open = [&](int px, int py) {
         const auto i = static_cast<std::size_t>(py * w + px);
-        return !done[i] && pixels_[i] != b;
+        if constexpr (Marks::value) return !done[i] && pixels_[i] != b;
+        return pixels_[i] != b;
     };
     // Text waiting to be drawn is drawn first in every cell the fill looks at.
     auto settle_at = [&](int px, int py) {
@@ -786,10 +755,11 @@ void Display::paint(int x, int y, int fill, int border) {
         for (int i = left; i <= right; ++i) {
             const auto k = static_cast<std::size_t>(sy * w + i);
             pixels_[k] = f;
-            done[k] = 1;
+            if constexpr (Marks::value) done[k] = 1;
         }
-        marked.emplace_back(static_cast<std::size_t>(sy * w + left),
-                            static_cast<std::size_t>(right - left + 1));
+        if constexpr (Marks::value)
+            marked.emplace_back(static_cast<std::size_t>(sy * w + left),
+                                static_cast<std::size_t>(right - left + 1));
         forget_cells(left, sy, right, sy);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h) continue;
@@ -804,6 +774,4 @@ void Display::paint(int x, int y, int fill, int border) {
             }
         }
     }
-    for (const auto& [from, count] : marked)
-        std::fill_n(done.begin() + static_cast<std::ptrdiff_t>(from), count, std::uint8_t{0});
 }
