@@ -274,6 +274,10 @@ class Display {
     static constexpr std::uint32_t kNoRunKeys = 0xFFFFFFFFu;
     std::array<CellKey, 256> run_keys_{};
     std::uint32_t run_keys_colours_ = kNoRunKeys;
+    // The flood fill from (x, y) in f bounded by b, with marks of the filled
+    // pixels (std::true_type) or without (false_type: f is b).
+    template <class Marks>
+    void paint_spans(int x, int y, std::uint8_t f, std::uint8_t b, Marks marks);
     // The glyphs without a pixel set, as display_runs::RunColours reads them.
     std::array<std::uint8_t, 32> blank_bits_{};
 };

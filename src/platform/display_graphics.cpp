@@ -709,16 +709,32 @@ void Display::paint(int x, int y, int fill, int border) {
     ++version_;
     const std::uint8_t b = ink(border), f = ink(fill);
     if (point(x, y) < 0 || point(x, y) == b) return;
+    // Filled in the border's own colour (as symbols are), a filled pixel is
+    // a border pixel at once, so no marks are needed to keep the fill from
+    // coming back to it; otherwise the marks of filled pixels stay
+    // allocated between fills, and only the spans this fill marked are
+    // cleared again at the end.
+    if (f == b) {
+        paint_spans(x, y, f, b, std::false_type{});
+        return;
+    }
+    if (paint_done_.size() != pixel_count()) paint_done_.assign(pixel_count(), 0);
+    paint_marked_.clear();
+    paint_spans(x, y, f, b, std::true_type{});
+    for (const auto& [from, count] : paint_marked_)
+        std::fill_n(paint_done_.begin() + static_cast<std::ptrdiff_t>(from), count,
+                    std::uint8_t{0});
+}
+
+template <class Marks>
+void Display::paint_spans(int x, int y, std::uint8_t f, std::uint8_t b, Marks) {
     const int w = width(), h = height();
-    // The marks of filled pixels stay allocated between fills; only the
-    // spans this fill marked are cleared again at the end.
     std::vector<std::uint8_t>& done = paint_done_;
-    if (done.size() != pixel_count()) done.assign(pixel_count(), 0);
     std::vector<std::pair<std::size_t, std::size_t>>& marked = paint_marked_;
-    marked.clear();
     auto open = [&](int px, int py) {
         const auto i = static_cast<std::size_t>(py * w + px);
-        return !done[i] && pixels_[i] != b;
+        if constexpr (Marks::value) return !done[i] && pixels_[i] != b;
+        return pixels_[i] != b;
     };
     // Text waiting to be drawn is drawn first in every cell the fill looks at.
     auto settle_at = [&](int px, int py) {
@@ -746,10 +762,11 @@ void Display::paint(int x, int y, int fill, int border) {
         for (int i = left; i <= right; ++i) {
             const auto k = static_cast<std::size_t>(sy * w + i);
             pixels_[k] = f;
-            done[k] = 1;
+            if constexpr (Marks::value) done[k] = 1;
         }
-        marked.emplace_back(static_cast<std::size_t>(sy * w + left),
-                            static_cast<std::size_t>(right - left + 1));
+        if constexpr (Marks::value)
+            marked.emplace_back(static_cast<std::size_t>(sy * w + left),
+                                static_cast<std::size_t>(right - left + 1));
         forget_cells(left, sy, right, sy);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h) continue;
@@ -764,6 +781,4 @@ void Display::paint(int x, int y, int fill, int border) {
             }
         }
     }
-    for (const auto& [from, count] : marked)
-        std::fill_n(done.begin() + static_cast<std::ptrdiff_t>(from), count, std::uint8_t{0});
 }

@@ -458,6 +458,48 @@ TEST(DisplayPaint, FillStopsAtTheBorderColour) {
     EXPECT_EQ(d.point(100, 100), 4);
 }
 
+// Filling in the border's own colour fills the same pixels as filling in
+// another colour bounded by it, over lines, boxes and text still waiting.
+TEST(DisplayPaint, FillInTheBorderColourTakesTheSamePixels) {
+    for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16}) {
+        std::mt19937 rng(41);
+        auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        for (int round = 0; round < 40; ++round) {
+            Display same, other;
+            same.set_mode(mode);
+            other.set_mode(mode);
+            for (int n = 20 + any(40); n > 0; --n) {
+                // Colours 0-7 only: 12 is left for the other fill.
+                const int a = any(640), b = any(350), c = any(640), e = any(350), colour = any(8);
+                const int op = any(4), size = any(80), back = any(2) ? 0 : colour;
+                std::string text;
+                for (int k = 1 + any(20); k > 0; --k) text += static_cast<char>(32 + any(95));
+                for (Display* d : {&same, &other}) {
+                    if (op == 0) {
+                        d->line(a, b, c, e, colour);
+                    } else if (op == 1) {
+                        d->box(a, b, a + size, b + 14, colour);
+                    } else if (op == 2) {
+                        d->circle(a, b, 5 + size / 4, colour);
+                    } else {
+                        d->color(colour, back);
+                        d->locate(1 + b % 25, 1 + a % 80);
+                        d->print(text, false);
+                    }
+                }
+            }
+            const int x = any(640), y = any(350), border = any(8);
+            same.paint(x, y, border, border);
+            other.paint(x, y, 12, border);
+            std::vector<std::uint8_t> expected(other.pixels().begin(), other.pixels().end());
+            for (auto& px : expected)
+                if (px == 12) px = static_cast<std::uint8_t>(border);
+            ASSERT_TRUE(std::ranges::equal(same.pixels(), expected))
+                << "mode " << static_cast<int>(mode) << " round " << round;
+        }
+    }
+}
+
 TEST(DisplayModes, TwoColourModeDrawsOnlyBlackAndWhite) {
     Display d;
     ASSERT_TRUE(d.set_mode(DisplayMode::Cga2));
