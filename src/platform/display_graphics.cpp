@@ -362,16 +362,23 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         walk_level(std::false_type{});
 }
 
-// Down a pixel column of the screen from y1 to y2 (both on it); a changed
-// pixel forgets what its cell showed.
+// Down a pixel column of the screen from y1 to y2 (both on it), a text row
+// at a time: a cell forgets what it showed when any of its pixels changed.
 void Display::column(int x, int y1, int y2, std::uint8_t c) {
     const auto w = static_cast<std::ptrdiff_t>(width());
     std::uint8_t* at = pixels_ + y1 * w + x;
     CellKey* const keys = &drawn_[static_cast<std::size_t>(x >> 3)];
-    for (int y = y1; y <= y2; ++y, at += w) {
-        if (*at == c) continue;
-        *at = c;
-        keys[cell_row_of_y_[static_cast<std::size_t>(y)] * kTextCols] = kUnknown;
+    const int h = cell_height();
+    for (int y = y1; y <= y2;) {
+        const int r = cell_row_of_y_[static_cast<std::size_t>(y)];
+        const int row_end = std::min(y2, (r + 1) * h - 1);
+        bool changed = false;
+        for (; y <= row_end; ++y, at += w) {
+            if (*at == c) continue;
+            *at = c;
+            changed = true;
+        }
+        if (changed) keys[r * kTextCols] = kUnknown;
     }
 }
 
