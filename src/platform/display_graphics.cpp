@@ -362,16 +362,23 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         walk_level(std::false_type{});
 }
 
-// Down a pixel column of the screen from y1 to y2 (both on it); a changed
-// pixel forgets what its cell showed.
+// Down a pixel column of the screen from y1 to y2 (both on it), a text row
+// at a time: a cell forgets what it showed when any of its pixels changed.
 void Display::column(int x, int y1, int y2, std::uint8_t c) {
     const auto w = static_cast<std::ptrdiff_t>(width());
     std::uint8_t* at = pixels_ + y1 * w + x;
     CellKey* const keys = &drawn_[static_cast<std::size_t>(x >> 3)];
-    for (int y = y1; y <= y2; ++y, at += w) {
-        if (*at == c) continue;
-        *at = c;
-        keys[cell_row_of_y_[static_cast<std::size_t>(y)] * kTextCols] = kUnknown;
+    const int h = cell_height();
+    for (int y = y1; y <= y2;) {
+        const int r = cell_row_of_y_[static_cast<std::size_t>(y)];
+        const int row_end = std::min(y2, (r + 1) * h - 1);
+        bool changed = false;
+        for (; y <= row_end; ++y, at += w) {
+            if (*at == c) continue;
+            *at = c;
+            changed = true;
+        }
+        if (changed) keys[r * kTextCols] = kUnknown;
     }
 }
 
@@ -583,7 +590,31 @@ void Display::fill_box(int x1, int y1, int x2, int y2, int color) {
     settle(x1, y1, x2, y2);
     y1 = std::max(y1, 0);
     y2 = std::min(y2, height() - 1);
-    for (int y = y1; y <= y2; ++y) hline(x1, x2, y, ink(color));
+    const std::uint8_t c = ink(color);
+    // The cells it covers whole (text rows from row_from to row_to - 1,
+    // columns from col_from to col_to - 1) are filled a pixel row at a time
+    // and then show what a blank cell of this background shows; the pixels
+    // around them are the level lines'.
+    const int lo = std::max(x1, 0), hi = std::min(x2, width() - 1), h = cell_height();
+    const int row_from = (y1 + h - 1) / h, row_to = (y2 + 1) / h;
+    const int col_from = (lo + 7) >> 3, col_to = (hi + 1) >> 3;
+    if (lo > hi || row_from >= row_to || col_from >= col_to) {
+        for (int y = y1; y <= y2; ++y) hline(x1, x2, y, c);
+        return;
+    }
+    const int whole_from = col_from * 8, whole_to = col_to * 8;
+    for (int y = y1; y < row_from * h; ++y) hline(lo, hi, y, c);
+    for (int y = row_from * h; y < row_to * h; ++y) {
+        if (lo < whole_from) hline(lo, whole_from - 1, y, c);
+        std::memset(pixels_ + y * width() + whole_from, c,
+                    static_cast<std::size_t>(whole_to - whole_from));
+        if (whole_to <= hi) hline(whole_to, hi, y, c);
+    }
+    const CellKey blank = cell_key(' ', c, c);
+    for (int r = row_from; r < row_to; ++r)
+        std::fill_n(&drawn_[static_cast<std::size_t>(r * kTextCols + col_from)], col_to - col_from,
+                    blank);
+    for (int y = row_to * h; y <= y2; ++y) hline(lo, hi, y, c);
 }
 
 void Display::circle(int cx, int cy, int radius, int color, float start, float end, float aspect) {
