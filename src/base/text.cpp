@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace text {
 
 std::string mid(std::string_view s, int from, int n) { return std::string(mid_view(s, from, n)); }
@@ -45,13 +49,26 @@ std::string pad(std::string_view s, int width) {
 }
 
 std::string_view rtrim_view(std::string_view s) {
-    // Records are padded with long runs of blanks: eight at a time first.
+    // Records are padded with long runs of blanks: sixteen at a time first
+    // where the processor compares sixteen at once, else eight.
     std::size_t n = s.size();
+#if defined(__SSE2__)
+    const __m128i blanks = _mm_set1_epi8(' ');
+    for (; n >= 16; n -= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + n - 16));
+        const auto other =
+            static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) & 0xFFFFu;
+        // The highest lane that is not a blank ends the text.
+        if (other != 0)
+            return s.substr(0, n - 16 + 32 - static_cast<std::size_t>(__builtin_clz(other)));
+    }
+#else
     constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
     for (std::uint64_t eight = 0; n >= 8; n -= 8) {
         std::memcpy(&eight, s.data() + n - 8, 8);
         if (eight != kEightBlanks) break;
     }
+#endif
     while (n > 0 && s[n - 1] == ' ') --n;
     return s.substr(0, n);
 }

@@ -1,9 +1,5 @@
 #include "files/logs.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/text.h"
 #include "core/commands.h"
 #include "core/configuration.h"
@@ -12,26 +8,6 @@
 #include "packets/later_hooks.h"
 
 namespace {
-
-// An entry without its trailing blanks, as text::rtrim_view gives it: the
-// entries are records padded with long runs of blanks, taken here sixteen
-// at a time from the end.
-std::string_view entry_text(std::string_view entry) {
-    std::size_t n = entry.size();
-#if defined(__SSE2__)
-    const __m128i blanks = _mm_set1_epi8(' ');
-    while (n >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry.data() + n - 16));
-        const auto other =
-            static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) & 0xFFFFu;
-        if (other != 0)
-            return entry.substr(0, n - 16 + 32 - static_cast<std::size_t>(__builtin_clz(other)));
-        n -= 16;
-    }
-#endif
-    while (n > 0 && entry[n - 1] == ' ') --n;
-    return entry.substr(0, n);
-}
 
 // Writes entries 1..count of a table to the dated file, after what a file of
 // the same name already holds (two writes in one minute must not lose the first).
@@ -52,7 +28,7 @@ LogWrite write_dated_file(Program& p, std::string_view label, const std::string&
     if (files.read_all(path, contents) != 0) contents.clear();
     if (!contents.empty() && contents.back() != '\n' && contents.back() != '\r') contents += "\r\n";
     for (int i = 1; i <= count; ++i) {
-        contents += entry_text(entries[i]);
+        contents += text::rtrim_view(entries[i]);
         contents += "\r\n";
     }
     const auto write_entries = [&](int channel) { return files.write(channel, contents, false); };

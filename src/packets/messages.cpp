@@ -2,6 +2,7 @@
 // and kept, acknowledgements release this station's own lines, and other
 // stations' traffic goes to the mail ring.
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "base/text.h"
@@ -34,13 +35,13 @@ void warn_acks_not_routed(Program& p, const std::string& source9) {
     p.io.speaker.tone(500, 2);
 }
 
+// The last slot that holds the message, 0 when none does.
 int find_duplicate(const Program& p, const std::string& key) {
-    int duplicate = 0;
     const int last = std::min(p.messaging.InCount, kLastInSlot);
-    for (int i = 1; i <= last; ++i) {
-        if (slot_of(p.messaging.InMessages, i) == key) duplicate = i;
+    for (int i = last; i >= 1; --i) {
+        if (slot_of(p.messaging.InMessages, i) == key) return i;
     }
-    return duplicate;
+    return 0;
 }
 
 // Keeps a new message; false when the message window has no room for it.
@@ -94,7 +95,9 @@ void message_steps(Program& p, MonitoredPacket& m) {
     }
     if (text::upper_is(verb_text, "?TE")) answer_query(p, 0);
 
-    std::string key = m.source9;
+    // The message's key, in the packet's spare storage (kept from line to line).
+    std::string& key = m.spare;
+    key.assign(m.source9);
     key += text::mid_view(m.line, m.c + 10, 67);
     const int duplicate = find_duplicate(p, key);
     std::string number;
@@ -137,6 +140,14 @@ void announce_log_entry(Program& p) {
 void write_to_tnc(Program& p, const std::string& line) {
     SerialPort* port = tnc_port(p);
     if (port == nullptr) return;
+    // An answer is short: it is put together on the stack.
+    std::array<char, 128> small;
+    if (line.size() < small.size()) {
+        line.copy(small.data(), line.size());
+        small[line.size()] = '\r';
+        port->write(std::string_view(small.data(), line.size() + 1));
+        return;
+    }
     std::string out;
     out.reserve(line.size() + 1);
     out += line;

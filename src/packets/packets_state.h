@@ -22,7 +22,9 @@ struct MonitoredPacket {
     std::string prefix;   // the first two characters of the destination
     int latest_slot = -1;
     std::string candidate;  // the text stored as the station's beacon
-    std::string spare;      // storage for the line an object packet is rewritten into
+    // Storage kept from line to line: the line an object packet is rewritten
+    // into, or the key of a message to this station.
+    std::string spare;
     // Whether a position report's comment was made the beacon text (else the
     // beacon text is the information field as heard).
     bool comment_is_candidate = false;

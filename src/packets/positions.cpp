@@ -175,7 +175,12 @@ void store_position(Program& p, int slot) {
     };
     if (!moved) moved = differs(26, 32) || differs(35, 42);
     if (moved && slot == p.tables.AlarmSlot) p.tables.AlarmActive = kTrue;
-    text::pad_into(stored, work, kPositWidth);
+    // A record built here has the width already: a plain copy then.
+    if (work.size() == static_cast<std::size_t>(kPositWidth)) {
+        in_place::set(stored, work);
+    } else {
+        text::pad_into(stored, work, kPositWidth);
+    }
     if (moved) track_append(p, stored);
     if (p.core.ScreenName == "MAP") {
         plot_station(p, slot);

@@ -595,7 +595,31 @@ void Display::fill_box(int x1, int y1, int x2, int y2, int color) {
     settle(x1, y1, x2, y2);
     y1 = std::max(y1, 0);
     y2 = std::min(y2, height() - 1);
-    for (int y = y1; y <= y2; ++y) hline(x1, x2, y, ink(color));
+    const std::uint8_t c = ink(color);
+    // The cells it covers whole (text rows from row_from to row_to - 1,
+    // columns from col_from to col_to - 1) are filled a pixel row at a time
+    // and then show what a blank cell of this background shows; the pixels
+    // around them are the level lines'.
+    const int lo = std::max(x1, 0), hi = std::min(x2, width() - 1), h = cell_height();
+    const int row_from = (y1 + h - 1) / h, row_to = (y2 + 1) / h;
+    const int col_from = (lo + 7) >> 3, col_to = (hi + 1) >> 3;
+    if (lo > hi || row_from >= row_to || col_from >= col_to) {
+        for (int y = y1; y <= y2; ++y) hline(x1, x2, y, c);
+        return;
+    }
+    const int whole_from = col_from * 8, whole_to = col_to * 8;
+    for (int y = y1; y < row_from * h; ++y) hline(lo, hi, y, c);
+    for (int y = row_from * h; y < row_to * h; ++y) {
+        if (lo < whole_from) hline(lo, whole_from - 1, y, c);
+        std::memset(pixels_ + y * width() + whole_from, c,
+                    static_cast<std::size_t>(whole_to - whole_from));
+        if (whole_to <= hi) hline(whole_to, hi, y, c);
+    }
+    const CellKey blank = cell_key(' ', c, c);
+    for (int r = row_from; r < row_to; ++r)
+        std::fill_n(&drawn_[static_cast<std::size_t>(r * kTextCols + col_from)], col_to - col_from,
+                    blank);
+    for (int y = row_to * h; y <= y2; ++y) hline(lo, hi, y, c);
 }
 
 void Display::circle(int cx, int cy, int radius, int color, float start, float end, float aspect) {

@@ -34,11 +34,12 @@ TEST(Text, PutGrowsAndOverwritesAtAColumn) {
     EXPECT_EQ(text::instr("ABC", "X"), 0);
 }
 
-// Trailing blanks go however many there are, eight at a time or fewer;
+// Trailing blanks go however many there are, sixteen at a time or fewer;
 // blanks inside or in front stay, and so does any other character.
 TEST(Text, RtrimViewDropsOnlyTrailingBlanks) {
-    for (const std::string body : {"", "A", "A B", " \tX", "0123456789ABCDEFG"}) {
-        for (int blanks = 0; blanks <= 20; ++blanks) {
+    for (const std::string body : {"", "A", "A B", " \tX", "0123456789ABCDEFG", "X              Z",
+                                   "X                Y", "\x80"}) {
+        for (int blanks = 0; blanks <= 40; ++blanks) {
             const std::string s = body + std::string(static_cast<std::size_t>(blanks), ' ');
             EXPECT_EQ(text::rtrim_view(s), body) << "\"" << s << "\"";
         }

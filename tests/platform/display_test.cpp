@@ -500,6 +500,50 @@ TEST(DisplayPaint, FillInTheBorderColourTakesTheSamePixels) {
     }
 }
 
+// A filled box sets the pixels of setting each of its pixels, cells it
+// covers whole or in part, and text printed again over it afterwards shows
+// the same on both.
+TEST(DisplayBox, FilledBoxIsItsPixelsSetOneByOne) {
+    for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16, DisplayMode::Cga2}) {
+        std::mt19937 rng(43);
+        auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        Display filled, dotted;
+        filled.set_mode(mode);
+        dotted.set_mode(mode);
+        for (int round = 0; round < 300; ++round) {
+            const int row = 1 + any(25), col = 1 + any(60), fg = any(16), bg = any(16);
+            std::string text;
+            for (int k = 1 + any(20); k > 0; --k)
+                text += static_cast<char>(any(2) ? 32 : 33 + any(94));
+            const int x1 = any(700) - 30, y1 = any(400) - 25;
+            const int x2 = x1 + any(120) - 10, y2 = y1 + any(60) - 5, colour = any(16);
+            for (Display* d : {&filled, &dotted}) {
+                d->color(fg, bg);
+                d->locate(row, col);
+                d->print(text, false);
+            }
+            filled.fill_box(x1, y1, x2, y2, colour);
+            for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+                for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
+                    dotted.pset(x, y, colour);
+            ASSERT_TRUE(std::ranges::equal(filled.pixels(), dotted.pixels()))
+                << "mode " << static_cast<int>(mode) << " round " << round;
+            // Blanks in the box's colour over it, and the text again.
+            for (Display* d : {&filled, &dotted}) {
+                d->color(colour, colour);
+                d->locate(1 + (std::max(y1, 0) / d->cell_height()) % 25,
+                          1 + (std::max(x1, 0) / 8) % 80);
+                d->print(std::string(static_cast<std::size_t>(1 + round % 12), ' '), false);
+                d->color(fg, bg);
+                d->locate(row, col);
+                d->print(text, false);
+            }
+            ASSERT_TRUE(std::ranges::equal(filled.pixels(), dotted.pixels()))
+                << "mode " << static_cast<int>(mode) << " round " << round << ", printed again";
+        }
+    }
+}
+
 TEST(DisplayModes, TwoColourModeDrawsOnlyBlackAndWhite) {
     Display d;
     ASSERT_TRUE(d.set_mode(DisplayMode::Cga2));
