@@ -306,18 +306,24 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
             const int x_end = level ? at_x + step_x * static_cast<int>(n - 1) : steep_x_in(n - 1);
             const int col_lo = std::min(at_x, x_end) >> 3, col_hi = std::max(at_x, x_end) >> 3;
             const auto row_cells = static_cast<std::size_t>(r * kTextCols);
-            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0 &&
-                any_known(&wanted_[row_cells + static_cast<std::size_t>(col_lo)],
-                          &wanted_[row_cells + static_cast<std::size_t>(col_hi)] + 1)) {
-                for (int col = col_lo; col <= col_hi; ++col) {
-                    const std::size_t cell = row_cells + static_cast<std::size_t>(col);
-                    if (wanted_[cell] != kUnknown) draw_cell(cell);
-                }
-            }
             CellKey* const drawn = &drawn_[row_cells];
             // The line passes through every cell from col_lo to col_hi of
-            // the row; mostly none of them shows anything known.
-            if (!any_known(drawn + col_lo, drawn + col_hi + 1)) {
+            // the row; mostly none of them shows anything known or waits.
+            bool known = false;
+            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0) {
+                const CellKey* const wanted = &wanted_[row_cells];
+                int col = col_lo;
+                for (; col <= col_hi && wanted[col] == kUnknown; ++col) known |= drawn[col] != 0;
+                // The waiting ones are drawn, and so show what they waited for.
+                for (; col <= col_hi; ++col) {
+                    if (wanted[col] != kUnknown)
+                        draw_cell(row_cells + static_cast<std::size_t>(col));
+                    known = true;
+                }
+            } else {
+                known = any_known(drawn + col_lo, drawn + col_hi + 1);
+            }
+            if (!known) {
                 unread(n);
             } else if (level) {
                 // A cell at a time: the steps in one cell are those until
