@@ -352,15 +352,16 @@ void Display::print(std::string_view text, bool line_end) {
         // How many cells of the run waited before (a whole row's count is
         // kept) and how many already show their new glyph; the others wait.
         int waited = 0, shown_already = 0;
-        const display_runs::RunColours wide_colours{glyph_key(fg, bg), blank_key(bg), fg == bg,
-                                                    &blank_bits_};
         auto store = [&](auto key_of) {
             auto run = [&](auto count_waited) {
                 std::size_t k = 0;
-                if (count >= 16)
+                if (count >= 16) {
+                    const display_runs::RunColours colours{glyph_key(fg, bg), blank_key(bg),
+                                                           fg == bg, &blank_bits_};
                     k = display_runs::store_wide(reinterpret_cast<const unsigned char*>(glyphs),
-                                                 count, wanted, drawn, wide_colours, count_waited,
+                                                 count, wanted, drawn, colours, count_waited,
                                                  shown_already, waited);
+                }
 #if defined(__SSE2__)
                 // (A few cells go one at a time: summing the lanes costs more.)
                 if (count - k >= 8) {
