@@ -294,9 +294,14 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
             return x + step_x * static_cast<int>(
                                     minor_of(minor_count + static_cast<std::uint64_t>(n) * slope));
         };
-        for (long long k = first;;) {
-            const long long edge = step_y > 0 ? (r + 1) * h - ay : ay - r * h + 1;
-            const long long end = std::min(first_reaching(!level, edge), last + 1);
+        // The y steps from the line's start to the edge of the current text
+        // row (at least 1), which grow by a row's height from one row to the
+        // next, and the first step that reaches it: for a level line the
+        // quotient of first_reaching, its numerator kept as it grows.
+        long long edge = step_y > 0 ? (r + 1) * h - ay : ay - r * h + 1;
+        long long reach = 2 * along * edge - along + 2 * across - 1;
+        for (long long k = first;; edge += h, reach += 2 * along * h) {
+            const long long end = std::min(level ? by_across.of(reach) : edge, last + 1);
             long long n = end - k;
             const int x_end = level ? at_x + step_x * static_cast<int>(n - 1) : steep_x_in(n - 1);
             const int col_lo = std::min(at_x, x_end) >> 3, col_hi = std::max(at_x, x_end) >> 3;
