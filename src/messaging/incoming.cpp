@@ -29,10 +29,10 @@ void mail_record_into(std::string& record, std::string_view line, int c, std::st
     const std::string_view source =
         arrow != std::string_view::npos && arrow > 0 ? line.substr(0, arrow) : std::string_view();
     const int blank = text::instr(line, " ", c + 3);
-    const std::string addressee =
-        text::upper(last_of(blank == 0 || blank > c + 9 ? text::cols_view(line, c + 1, c + 9)
-                                                        : text::cols_view(line, c + 1, blank - 1),
-                            4));
+    const std::string_view addressee =
+        last_of(blank == 0 || blank > c + 9 ? text::cols_view(line, c + 1, c + 9)
+                                            : text::cols_view(line, c + 1, blank - 1),
+                4);
     std::array<char, kMailWidth> built;
     built.fill(' ');
     std::size_t at = 0;
@@ -41,7 +41,10 @@ void mail_record_into(std::string& record, std::string_view line, int c, std::st
     };
     add(last_of(source, 4));
     add(">");
-    add(addressee);
+    // Upper-cased as the C locale does it: only a..z have capitals.
+    for (const char ch : addressee) {
+        built[at++] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    }
     at = 9;  // the label is padded to 9 (it is never longer)
     add(message);
     record.assign(built.data(), built.size());

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <string>
 
 #include "base/text.h"
 #include "core/tnc_reply.h"
@@ -42,6 +44,15 @@ int find_duplicate(const Program& p, const std::string& key) {
         if (slot_of(p.messaging.InMessages, i) == key) return i;
     }
     return 0;
+}
+
+// A count as STR$ gives it, without the leading blank: a whole count below
+// ten million is its digits.
+std::string count_text(float count) {
+    if (count >= 0 && count < 1e7f && count == std::floor(count)) {
+        return std::to_string(static_cast<long>(count));
+    }
+    return text::ltrim(text::str(count));
 }
 
 // Keeps a new message; false when the message window has no room for it.
@@ -114,8 +125,11 @@ void message_steps(Program& p, MonitoredPacket& m) {
     if (duplicate > 0) {
         float& count = slot_of(p.messaging.InDupes, duplicate);
         count += 1;
-        p.packets.StatusTag =
-            "DUPE[" + text::ltrim(text::str(count)) + "] " + text::left(m.line, 70);
+        std::string& tag = p.packets.StatusTag;
+        tag.assign("DUPE[");
+        tag += count_text(count);
+        tag += "] ";
+        tag += text::mid_view(m.line, 1, 70);
         if (count > 4) warn_acks_not_routed(p, m.source9);
     } else {
         if (!keep_message(p, key)) reply.replace(0, 4, ":rej");
