@@ -251,24 +251,20 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
         // unread, where its cell shows nothing known, and then with care,
         // where it forgets what it shows only when a pixel changes.
         auto unread = [&](long long n) {
-            if constexpr (solid && level) {
-                // Two steps at a time, the last one or two alone.
+            if constexpr (level) {
+                // Two steps at a time while more than two are left.
                 std::uint8_t* pair_at = along_at;
                 std::uint64_t count = minor_count;
                 for (; n > 2; n -= 2) {
-                    pair_at[minor_of(count) * minor_step] = c;
-                    pair_at[major_step + minor_of(count + slope) * minor_step] = c;
+                    if (solid || (bits & 0x8000u)) pair_at[minor_of(count) * minor_step] = c;
+                    if (solid || (bits & 0x4000u))
+                        pair_at[major_step + minor_of(count + slope) * minor_step] = c;
+                    if (!solid) bits = std::rotl(bits, 2);
                     pair_at += 2 * major_step;
                     count += 2 * slope;
                 }
                 along_at = pair_at;
                 minor_count = count;
-                pixel() = c;
-                if (n == 2) {
-                    step();
-                    pixel() = c;
-                }
-                return;
             }
             for (;;) {
                 if (solid || (bits & 0x8000u)) pixel() = c;
