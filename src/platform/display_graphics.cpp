@@ -306,18 +306,24 @@ void Display::line(int x1, int y1, int x2, int y2, int color, std::uint16_t patt
             const int x_end = level ? at_x + step_x * static_cast<int>(n - 1) : steep_x_in(n - 1);
             const int col_lo = std::min(at_x, x_end) >> 3, col_hi = std::max(at_x, x_end) >> 3;
             const auto row_cells = static_cast<std::size_t>(r * kTextCols);
-            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0 &&
-                any_known(&wanted_[row_cells + static_cast<std::size_t>(col_lo)],
-                          &wanted_[row_cells + static_cast<std::size_t>(col_hi)] + 1)) {
-                for (int col = col_lo; col <= col_hi; ++col) {
-                    const std::size_t cell = row_cells + static_cast<std::size_t>(col);
-                    if (wanted_[cell] != kUnknown) draw_cell(cell);
-                }
-            }
             CellKey* const drawn = &drawn_[row_cells];
             // The line passes through every cell from col_lo to col_hi of
-            // the row; mostly none of them shows anything known.
-            if (!any_known(drawn + col_lo, drawn + col_hi + 1)) {
+            // the row; mostly none of them shows anything known or waits.
+            bool known = false;
+            if (waiting_in_row_[static_cast<std::size_t>(r)] > 0) {
+                const CellKey* const wanted = &wanted_[row_cells];
+                int col = col_lo;
+                for (; col <= col_hi && wanted[col] == kUnknown; ++col) known |= drawn[col] != 0;
+                // The waiting ones are drawn, and so show what they waited for.
+                for (; col <= col_hi; ++col) {
+                    if (wanted[col] != kUnknown)
+                        draw_cell(row_cells + static_cast<std::size_t>(col));
+                    known = true;
+                }
+            } else {
+                known = any_known(drawn + col_lo, drawn + col_hi + 1);
+            }
+            if (!known) {
                 unread(n);
             } else if (level) {
                 // A cell at a time: the steps in one cell are those until
@@ -432,21 +438,35 @@ void Display::level_pair(int x1, int x2, int y1, int y2, std::uint8_t c) {
     // A cell takes both when it waits with no row of its own yet (a key of
     // 1 .. 2^32 - 1) and the upper row alone does not make it show what it
     // shows already.
+    // A cell that waits for nothing and shows colour c in both rows
+    // already is one neither line changes: it is passed over.
+    const std::uint64_t c8 = 0x0101010101010101ull * c;
+    const std::uint8_t* const row1 = pixels_ + y1 * width();
+    const std::uint8_t* const row2 = pixels_ + y2 * width();
+    auto unchanged = [&](std::size_t at) {
+        std::uint64_t a, b;
+        std::memcpy(&a, row1 + at * 8, 8);
+        std::memcpy(&b, row2 + at * 8, 8);
+        return wanted[at] == kUnknown && a == c8 && b == c8;
+    };
     std::size_t col = from_col;
     int shown = 0;
 #if defined(__SSE2__)
-    // Two cells at a time and without branches that guess wrong where shown
-    // and changed cells mix; a pair with a cell of another kind is left to
-    // the loop below. A key is 64 bits, equal where both halves are.
-    {
-        auto equal64 = [](__m128i a, __m128i b) {
-            const __m128i e = _mm_cmpeq_epi32(a, b);
-            return _mm_and_si128(e, _mm_shuffle_epi32(e, 0xB1));
-        };
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i upper2 = _mm_set1_epi64x(static_cast<long long>(upper));
-        const __m128i both2 = _mm_set1_epi64x(static_cast<long long>(both));
-        __m128i shown2 = zero;  // each lane counts down
+    auto equal64 = [](__m128i a, __m128i b) {
+        const __m128i e = _mm_cmpeq_epi32(a, b);
+        return _mm_and_si128(e, _mm_shuffle_epi32(e, 0xB1));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i upper2 = _mm_set1_epi64x(static_cast<long long>(upper));
+    const __m128i both2 = _mm_set1_epi64x(static_cast<long long>(both));
+    __m128i shown2 = zero;  // each lane counts down
+#endif
+    for (;;) {
+#if defined(__SSE2__)
+        // Two cells at a time and without branches that guess wrong where
+        // shown and changed cells mix; a pair with a cell of another kind
+        // is left to the cell by cell steps below. A key is 64 bits, equal
+        // where both halves are.
         for (; col + 2 <= end_col; col += 2) {
             const __m128i wants = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wanted + col));
             // 1 .. 2^32 - 1: the high half zero, the low one not.
@@ -460,22 +480,30 @@ void Display::level_pair(int x1, int x2, int y1, int y2, std::uint8_t c) {
                              _mm_andnot_si128(shown_now, now));
             shown2 = _mm_add_epi64(shown2, shown_now);
         }
-        shown -= static_cast<int>(_mm_cvtsi128_si64(shown2) +
-                                  _mm_cvtsi128_si64(_mm_unpackhi_epi64(shown2, shown2)));
-    }
 #endif
-    for (; col < end_col; ++col) {
+        if (col >= end_col) break;
         const CellKey wants = wanted[col];
+        if (wants == kUnknown) {
+            if (!unchanged(col)) break;
+            ++col;
+            continue;
+        }
         if (wants - 1 >= 0xFFFFFFFFull) break;
         const CellKey now = wants | both, shows = drawn[col];
         if (now == shows) {  // it shows this already (and so not the upper row alone)
             wanted[col] = kUnknown;
             ++shown;
+            ++col;
             continue;
         }
         if ((wants | upper) == shows) break;
         wanted[col] = now;
+        ++col;
     }
+#if defined(__SSE2__)
+    shown -= static_cast<int>(_mm_cvtsi128_si64(shown2) +
+                              _mm_cvtsi128_si64(_mm_unpackhi_epi64(shown2, shown2)));
+#endif
     if (col == from_col) {
         hline(x1, x2, y1, c);
         hline(x1, x2, y2, c);
