@@ -12,7 +12,6 @@
 #include "packets/intake_steps.h"
 #include "packets/later_hooks.h"
 #include "packets/positions.h"
-#include "packets/record_end.h"
 #include "packets/todays_forms.h"
 #include "stations/tables.h"
 
@@ -46,7 +45,7 @@ void beacon_steps(Program& p, MonitoredPacket& m) {
     std::string& record = slot_of(p.tables.LatestList, m.latest_slot);
     // The last (L - c) characters are compared, trailing blanks removed on
     // both sides, so that a beacon sent again with blanks after it is the same.
-    const std::string_view shown = record_end::trimmed(record);
+    const std::string_view shown = text::rtrim_view(record);
     m.same_text = same_trimmed_beacon_text(shown, text::rtrim_view(m.candidate), m.L - m.c);
     const bool to_id = m.prefix == "ID";
     const bool still_new = shown.ends_with("NEW");

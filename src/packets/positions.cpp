@@ -10,7 +10,6 @@
 #include "packets/in_place.h"
 #include "packets/later_hooks.h"
 #include "packets/position_text.h"
-#include "packets/record_end.h"
 #include "stations/tables.h"
 
 namespace {
@@ -34,7 +33,7 @@ void common_tail(Program& p, MonitoredPacket& m, std::string_view prefix, int co
     if (m.latest_slot < 0) return;
     std::string& latest = slot_of(p.tables.LatestList, m.latest_slot);
     // The record without its trailing blanks, trimmed once for both tests.
-    const std::string_view shown = record_end::trimmed(latest);
+    const std::string_view shown = text::rtrim_view(latest);
     // An object's comment never becomes the beacon text of the station that placed it.
     if (!m.is_object && shown.ends_with("NEW")) {
         m.candidate.assign(prefix);
