@@ -3,7 +3,9 @@
 // count from 1, a column past the end reads as empty, and nothing here ever
 // reads or writes out of bounds.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,34 @@ std::string pad(std::string_view s, int width);
 void pad_into(std::string& out, std::string_view s, int width);
 // A record of `width` blanks.
 inline std::string blanks(int width) { return std::string(width > 0 ? width : 0, ' '); }
+
+// Writes a record into `out` (reusing its storage) as `width` blanks with
+// parts copied over them one after another, each cut where the record ends.
+// No part may view `out`.
+class BlankRecord {
+  public:
+    BlankRecord(std::string& out, std::size_t width) {
+        out.assign(width, ' ');
+        begin_ = out.data();
+        width_ = width;
+    }
+    BlankRecord& put(std::string_view part) {
+        const std::size_t n = std::min(part.size(), width_ - at_);
+        if (n > 0) std::memcpy(begin_ + at_, part.data(), n);
+        at_ += n;
+        return *this;
+    }
+    // The next part goes at 0-based offset `at` (or the record's end).
+    BlankRecord& skip_to(std::size_t at) {
+        at_ = std::min(at, width_);
+        return *this;
+    }
+
+  private:
+    char* begin_;
+    std::size_t width_;
+    std::size_t at_ = 0;
+};
 
 std::string rtrim(std::string_view s);  // trailing blanks removed
 std::string_view rtrim_view(std::string_view s);

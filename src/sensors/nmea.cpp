@@ -291,24 +291,16 @@ namespace {
 void record_into(std::string& out, const Program& p, std::string_view key, std::string_view stamp,
                  std::string_view position, char symbol, std::string_view course_speed,
                  std::initializer_list<std::string_view> notes) {
-    // The width in blanks, then each part copied over them as far as it fits.
-    out.assign(static_cast<std::size_t>(kPositWidth), ' ');
-    char* const begin = out.data();
-    std::size_t at = 0;
-    const auto put = [&](std::string_view part) {
-        const std::size_t n = std::min(part.size(), out.size() - at);
-        std::memcpy(begin + at, part.data(), n);
-        at += n;
-    };
-    put(key.substr(0, 10));
-    at = 10;
-    put(p.core.HeardTime);
-    put(" ");
-    put(stamp);
-    put(position);
-    put(std::string_view(&symbol, 1));
-    put(course_speed);
-    for (const std::string_view note : notes) put(note);
+    text::BlankRecord record(out, static_cast<std::size_t>(kPositWidth));
+    record.put(key.substr(0, 10))
+        .skip_to(10)
+        .put(p.core.HeardTime)
+        .put(" ")
+        .put(stamp)
+        .put(position)
+        .put(std::string_view(&symbol, 1))
+        .put(course_speed);
+    for (const std::string_view note : notes) record.put(note);
 }
 
 int slot_for(Program& p, const std::string& key) {

@@ -27,19 +27,11 @@ bool same_station(std::string_view record, std::string_view key) {
 // written into `out` and cut or padded to the width (reusing out's storage).
 void new_record_into(std::string& out, std::string_view key, std::string_view heard,
                      std::string_view rest, int width) {
-    // The width in blanks, then each part copied over them as far as it fits.
-    out.assign(static_cast<std::size_t>(width), ' ');
-    char* const begin = out.data();
-    std::size_t at = 0;
-    const auto put = [&](std::string_view part) {
-        const std::size_t n = std::min(part.size(), out.size() - at);
-        std::memcpy(begin + at, part.data(), n);
-        at += n;
-    };
-    put(key.substr(0, 9));
-    at = std::min<std::size_t>(10, out.size());
-    put(heard);
-    put(rest);
+    text::BlankRecord(out, static_cast<std::size_t>(width))
+        .put(key.substr(0, 9))
+        .skip_to(10)
+        .put(heard)
+        .put(rest);
 }
 
 // --- LatestList slots, with their headers and hourly counts ---

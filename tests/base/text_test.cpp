@@ -213,3 +213,15 @@ TEST(Text, ThreeCharacterNumericField) {
 }
 
 }  // namespace
+
+// A record of blanks with parts over it: each part cut where the record
+// ends, a skip past the end goes to the end, and the storage is reused.
+TEST(Text, BlankRecordPutsPartsOverBlanksAsFarAsTheyFit) {
+    std::string out = "old text that is longer than the record";
+    text::BlankRecord(out, 12).put("AB").skip_to(5).put("CDE").put("FGHIJKL");
+    EXPECT_EQ(out, "AB   CDEFGHI");
+    text::BlankRecord(out, 6).put("XY").skip_to(40).put("Z");
+    EXPECT_EQ(out, "XY    ");
+    text::BlankRecord(out, 0).put("X");
+    EXPECT_EQ(out, "");
+}
