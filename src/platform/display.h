@@ -233,11 +233,12 @@ class Display {
     // The same for the cells of text row r (from 0) from column col1 to col2
     // (from 0, col1 <= col2, both on the screen).
     void settle_row(int r, int col1, int col2) const {
-        const int& in_row = waiting_in_row_[static_cast<std::size_t>(r)];
+        // Mostly a row where nothing waits; else a plain scan of the cells.
+        if (waiting_in_row_[static_cast<std::size_t>(r)] == 0) return;
         const auto row_cells = static_cast<std::size_t>(r * kTextCols);
-        for (int col = col1; col <= col2 && in_row > 0; ++col) {
+        for (int col = col1; col <= col2; ++col) {
             const std::size_t cell = row_cells + static_cast<std::size_t>(col);
-            if (wanted_[cell] != kUnknown) draw_cell(cell);  // counts it out of in_row
+            if (wanted_[cell] != kUnknown) draw_cell(cell);
         }
     }
     // Draws the glyph a waiting cell waits for; it is counted out of the waiting ones.

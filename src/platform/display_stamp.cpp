@@ -12,15 +12,9 @@ void Display::stamp(int x, int y, std::span<const StampDot> dots, int reach) {
         // (a waiting cell is drawn whole, and shows the same whenever it is
         // drawn until something draws over it), and then only the dots that
         // change a pixel look up their cell.
-        const int r1 = text_row_of_y[y - reach], r2 = text_row_of_y[y + reach];
-        const auto c1 = static_cast<std::size_t>((x - reach) >> 3),
-                   c2 = static_cast<std::size_t>((x + reach) >> 3);
-        for (int r = r1; r <= r2; ++r) {
-            if (waiting_in_row_[static_cast<std::size_t>(r)] == 0) continue;
-            const auto row = static_cast<std::size_t>(r * kTextCols);
-            for (std::size_t c = c1; c <= c2; ++c)
-                if (wanted_[row + c] != kUnknown) draw_cell(row + c);
-        }
+        const int c1 = (x - reach) >> 3, c2 = (x + reach) >> 3;
+        for (int r = text_row_of_y[y - reach]; r <= text_row_of_y[y + reach]; ++r)
+            settle_row(r, c1, c2);
         for (const StampDot& dot : dots) {
             std::uint8_t& pixel = at[dot.offset];
             if (pixel == dot.ink) continue;
