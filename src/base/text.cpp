@@ -48,9 +48,8 @@ std::string pad(std::string_view s, int width) {
     return out;
 }
 
-std::string_view rtrim_view(std::string_view s) {
-    // Records are padded with long runs of blanks: sixteen at a time first
-    // where the processor compares sixteen at once, else eight.
+std::string_view rtrim_long(std::string_view s) {
+    // Sixteen at a time where the processor compares sixteen at once, else eight.
     std::size_t n = s.size();
 #if defined(__SSE2__)
     const __m128i blanks = _mm_set1_epi8(' ');

@@ -73,7 +73,14 @@ class BlankRecord {
 };
 
 std::string rtrim(std::string_view s);  // trailing blanks removed
-std::string_view rtrim_view(std::string_view s);
+// s without its trailing blanks; a long text (records are padded with long
+// runs of blanks) is looked at sixteen characters at a time.
+std::string_view rtrim_long(std::string_view s);
+inline std::string_view rtrim_view(std::string_view s) {
+    if (s.size() >= 16) return rtrim_long(s);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
 std::string ltrim(std::string_view s);  // leading blanks removed
 std::string trim(std::string_view s);
 std::string upper(std::string_view s);

@@ -159,9 +159,7 @@ void call_label(Program& p, std::string_view rec, const ScreenPoint& at, char sy
     if (!is_set(p.map.features.Call)) return;
     if (!(14 * V < at.y && at.y < 349 * V && 8 < at.x && at.x < 616)) return;
     if (symbol == ' ' || (symbol == '?' && R < 8) || (symbol == 'G' && R < 128)) return;
-    // The call: columns 1-9 without their trailing blanks.
-    std::string_view call = text::cols_view(rec, 1, 9);
-    while (!call.empty() && call.back() == ' ') call.remove_suffix(1);
+    const std::string_view call = text::rtrim_view(text::cols_view(rec, 1, 9));
     const int room = round_even((616 - at.x) / 8);
     Display& d = p.io.display;
     d.locate(round_even(at.y / (14 * V)), round_even(at.x / 8 + 3));

@@ -33,21 +33,19 @@ void mail_record_into(std::string& record, std::string_view line, int c, std::st
         last_of(blank == 0 || blank > c + 9 ? text::cols_view(line, c + 1, c + 9)
                                             : text::cols_view(line, c + 1, blank - 1),
                 4);
-    std::array<char, kMailWidth> built;
-    built.fill(' ');
-    std::size_t at = 0;
-    const auto add = [&](std::string_view part) {
-        at += part.copy(built.data() + at, built.size() - at);
-    };
-    add(last_of(source, 4));
-    add(">");
     // Upper-cased as the C locale does it: only a..z have capitals.
-    for (const char ch : addressee) {
-        built[at++] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    std::array<char, 4> capitals;
+    const std::size_t n = addressee.copy(capitals.data(), capitals.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char ch = capitals[i];
+        capitals[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
     }
-    at = 9;  // the label is padded to 9 (it is never longer)
-    add(message);
-    record.assign(built.data(), built.size());
+    text::BlankRecord(record, kMailWidth)
+        .put(last_of(source, 4))
+        .put(">")
+        .put(std::string_view(capitals.data(), n))
+        .skip_to(9)  // the label is padded to 9 (it is never longer)
+        .put(message);
 }
 
 // Whether a ring record holds the message from column 10: the message (which

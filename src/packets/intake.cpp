@@ -22,8 +22,6 @@ constexpr int kMostLinesPerBurst = 32;
 constexpr std::array<std::string_view, 8> kBeaconDestinations = {"BE", "TE", "MA", "ID",
                                                                  "CQ", "DF", "SK", "QS"};
 
-bool starts_with(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
-
 // Lines wait on the port or, already read from it, in the reader's pending
 // buffer; a lone line feed left behind by the last carriage return is no line.
 // What was read already is looked at first: asking the port costs a call.
@@ -95,11 +93,11 @@ void decode_information(Program& p, MonitoredPacket& m, char data_type) {
         answer_query(p, 1);
         return;
     }
-    if (starts_with(info, "?WX?")) {
+    if (info.starts_with("?WX?")) {
         p.transmit.ReportNextSend = p.io.clock.seconds() + 10.0f * p.io.clock.random();
         return;
     }
-    if (starts_with(info, "Ping! ")) return;
+    if (info.starts_with("Ping! ")) return;
     // What an object packet says belongs to the object, not to the station that placed it.
     if (!m.is_object) beacon_steps(p, m);
 }
@@ -158,11 +156,8 @@ void header_steps(Program& p, MonitoredPacket& m) {
         return;
     }
     // The key is the source padded to 9 and a blank.
-    std::array<char, 10> key;
-    key.fill(' ');
-    source.copy(key.data(), 9);
-    in_place::set(m.source9, std::string_view(key.data(), 9));
-    in_place::set(m.key, std::string_view(key.data(), key.size()));
+    text::BlankRecord(m.key, 10).put(source.substr(0, 9));
+    in_place::set(m.source9, std::string_view(m.key).substr(0, 9));
     m.set_sender(source);
     in_place::set(m.prefix, text::cols_view(m.line, m.p + 2, m.p + 3));
     if (is_set(p.settings.BeaconsOnly) &&
@@ -183,8 +178,8 @@ void header_steps(Program& p, MonitoredPacket& m) {
 
     m.latest_slot = find_latest(p, m.key);
     if (m.latest_slot < 0) m.latest_slot = add_latest(p, m.key);
-    in_place::set_padded<kHeaderWidth>(slot_of(p.tables.LatestHeaders, m.latest_slot),
-                                       text::cols_view(m.line, 1, m.c));
+    text::BlankRecord(slot_of(p.tables.LatestHeaders, m.latest_slot), kHeaderWidth)
+        .put(text::cols_view(m.line, 1, m.c));
     count_packet(p, m.latest_slot);
     in_place::set(p.packets.CurrentKey, m.key);
     p.packets.CurrentLatestSlot = m.latest_slot;
@@ -240,7 +235,7 @@ void intake_line(Program& p, std::string& line, MonitoredPacket& m) {
         p.io.display.locate(24, 1);
         p.io.display.print(text::left(line, Display::kTextCols), false);
     }
-    if (starts_with(line, "cmd:") || starts_with(line, "pms:")) line.erase(0, 4);
+    if (line.starts_with("cmd:") || line.starts_with("pms:")) line.erase(0, 4);
     start_packet(m, line);
     const int length = m.L;
 
@@ -252,7 +247,7 @@ void intake_line(Program& p, std::string& line, MonitoredPacket& m) {
             text::at(m.line, 7) == ',') {
             hooks::nmea_from_tnc_port(p, m.line);
             in_place::set(p.packets.StatusTag, "SPM:");
-        } else if (starts_with(m.line, "$GPVTG")) {
+        } else if (m.line.starts_with("$GPVTG")) {
             in_place::set(p.packets.StatusTag, "LN2:");
             hooks::amend_with_vtg(p, m.line, 0);
         } else {
@@ -320,7 +315,7 @@ void packet_intake(Program& p) {
     if (last->empty()) return;
     p.packets.LastLineRead = *last;
     // Only a connect notice that ends a burst opens the terminal.
-    if (starts_with(*last, "*** CONN")) announce_connection(p, std::string(*last));
+    if (last->starts_with("*** CONN")) announce_connection(p, std::string(*last));
 }
 
 void show_status_text(Program& p, int column, std::string_view text) {
@@ -369,10 +364,8 @@ void answer_query(Program& p, float spread) {
 
 void rewrite_object_line(MonitoredPacket& m) {
     // The object's key: its name padded to 9 and a blank.
-    std::array<char, 10> key;
-    key.fill(' ');
-    text::cols_view(m.line, m.c + 1, m.c + 9).copy(key.data(), 9);
-    const std::string_view object_key(key.data(), key.size());
+    text::BlankRecord(m.key, 10).put(text::cols_view(m.line, m.c + 1, m.c + 9));
+    const std::string_view object_key = m.key;
     const std::string_view header = text::cols_view(m.line, m.p + 1, m.c);  // ">" + path + ":"
     const std::string_view rest = text::mid_view(m.line, m.c + 10);
     // Built in the packet's spare storage, which then holds the old line.
@@ -395,7 +388,6 @@ void rewrite_object_line(MonitoredPacket& m) {
     text::put(m.line, m.c + 59, std::string_view(mark.data(), mark.size()));
     m.L = static_cast<int>(m.line.size());
     m.p = static_cast<int>(object_key.size());
-    in_place::set(m.key, object_key);
     in_place::set(m.source9, object_key.substr(0, 9));
     m.is_object = true;
 }

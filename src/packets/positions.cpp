@@ -1,7 +1,6 @@
 #include "packets/positions.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <initializer_list>
 
@@ -52,17 +51,9 @@ void common_tail(Program& p, MonitoredPacket& m, std::string_view prefix, int co
 // report, blank-padded or cut to its width, into out (keeping its storage).
 void build_record(std::string& out, const Program& p, const MonitoredPacket& m,
                   std::initializer_list<std::string_view> report) {
-    std::array<char, kWorkRecordWidth> record;
-    record.fill(' ');
-    std::size_t at = 0;
-    const auto add = [&](std::string_view part) {
-        at += part.copy(record.data() + at, record.size() - at);
-    };
-    add(m.key);
-    add(p.core.HeardTime);
-    add(" ");
-    for (const std::string_view part : report) add(part);
-    in_place::set(out, std::string_view(record.data(), record.size()));
+    text::BlankRecord record(out, kWorkRecordWidth);
+    record.put(m.key).put(p.core.HeardTime).put(" ");
+    for (const std::string_view part : report) record.put(part);
 }
 
 int code(char ch) { return static_cast<unsigned char>(ch); }

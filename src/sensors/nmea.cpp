@@ -268,9 +268,7 @@ char station_symbol(const Program& p, std::string_view key) {
             chosen <= '~')
             return chosen;
     }
-    // The last character of the call: of the key's first 9, the last that is no blank.
-    std::string_view call = key.substr(0, 9);
-    while (!call.empty() && call.back() == ' ') call.remove_suffix(1);
+    const std::string_view call = text::rtrim_view(key.substr(0, 9));
     switch (call.empty() ? ' ' : call.back()) {
         case '7':
             return '\'';
