@@ -18,6 +18,32 @@ namespace {
 
 using maptest::station;
 
+// Random numbers below n from the state noise, the same run for the same state.
+std::uint32_t next_below(std::uint32_t& noise, std::uint32_t n) {
+    noise = noise * 1103515245u + 12345u;
+    return (noise >> 8) % n;
+}
+
+// The same random screen on both displays: one pixel in `sparse` set to any
+// colour, and on every row or so (a step of 1 to `row_steps`) a run of up
+// to `longest` letters waiting to be drawn, from a column below `columns`.
+void same_random_screen(Display* const (&both)[2], std::uint32_t& noise, std::uint32_t sparse,
+                        std::uint32_t row_steps, std::uint32_t columns, std::uint32_t longest) {
+    const std::uint32_t seed = noise;
+    for (Display* d : both) {
+        noise = seed;
+        auto next = [&](std::uint32_t n) { return next_below(noise, n); };
+        for (int y = 0; y < d->height(); ++y)
+            for (int x = 0; x < d->width(); ++x)
+                d->pset(x, y, static_cast<int>(next(sparse) == 0 ? next(16) : 0));
+        for (int row = 1; row <= 25; row += 1 + static_cast<int>(next(row_steps))) {
+            d->locate(row, 1 + static_cast<int>(next(columns)));
+            d->color(static_cast<int>(next(16)), static_cast<int>(next(16)));
+            d->print(std::string(1 + next(longest), static_cast<char>('A' + next(26))), false);
+        }
+    }
+}
+
 struct Plotting : ::testing::Test {
     Harness h;
     Program& p = h.program();
@@ -338,29 +364,15 @@ TEST_F(Plotting, RecordedSymbolsDrawWhatTheirShapesDraw) {
     Harness shapes_h;
     Program& shapes = shapes_h.program();
     std::uint32_t noise = 7;
-    auto next = [&](std::uint32_t n) {
-        noise = noise * 1103515245u + 12345u;
-        return (noise >> 8) % n;
-    };
+    auto next = [&](std::uint32_t n) { return next_below(noise, n); };
     for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16, DisplayMode::Cga2}) {
         ASSERT_EQ(h.display.set_mode(mode), shapes_h.display.set_mode(mode));
         if (h.display.mode() != mode) continue;
         for (int round = 0; round < 6; ++round) {
-            Display* both[] = {&h.display, &shapes_h.display};
+            Display* const both[] = {&h.display, &shapes_h.display};
             const int w = h.display.width(), ht = h.display.height();
             // The same pixels and the same waiting text on both screens.
-            const std::uint32_t seed = noise;
-            for (Display* d : both) {
-                noise = seed;
-                for (int y = 0; y < ht; ++y)
-                    for (int x = 0; x < w; ++x)
-                        d->pset(x, y, static_cast<int>(next(4) == 0 ? next(16) : 0));
-                for (int row = 1; row <= 25; row += 1 + static_cast<int>(next(3))) {
-                    d->locate(row, 1 + static_cast<int>(next(60)));
-                    d->color(static_cast<int>(next(16)), static_cast<int>(next(16)));
-                    d->print(std::string(1 + next(20), static_cast<char>('A' + next(26))), false);
-                }
-            }
+            same_random_screen(both, noise, 4, 3, 60, 20);
             for (int i = 0; i < 300; ++i) {
                 const int s = static_cast<int>(next(256)), colour = static_cast<int>(next(16));
                 const bool tint = next(2) == 0;
@@ -386,27 +398,13 @@ TEST_F(Plotting, RecordedSymbolsDrawWhatTheirShapesDraw) {
 TEST_F(Plotting, RecordedRingsDrawWhatTheCircleDraws) {
     Harness circles_h;
     std::uint32_t noise = 11;
-    auto next = [&](std::uint32_t n) {
-        noise = noise * 1103515245u + 12345u;
-        return (noise >> 8) % n;
-    };
+    auto next = [&](std::uint32_t n) { return next_below(noise, n); };
     for (const DisplayMode mode : {DisplayMode::Ega, DisplayMode::Cga16, DisplayMode::Cga2}) {
         ASSERT_EQ(h.display.set_mode(mode), circles_h.display.set_mode(mode));
         if (h.display.mode() != mode) continue;
-        Display* both[] = {&h.display, &circles_h.display};
+        Display* const both[] = {&h.display, &circles_h.display};
         const int w = h.display.width(), ht = h.display.height();
-        const std::uint32_t seed = noise;
-        for (Display* d : both) {
-            noise = seed;
-            for (int y = 0; y < ht; ++y)
-                for (int x = 0; x < w; ++x)
-                    d->pset(x, y, static_cast<int>(next(3) == 0 ? next(16) : 0));
-            for (int row = 1; row <= 25; row += 1 + static_cast<int>(next(2))) {
-                d->locate(row, 1 + static_cast<int>(next(50)));
-                d->color(static_cast<int>(next(16)), static_cast<int>(next(16)));
-                d->print(std::string(1 + next(30), static_cast<char>('A' + next(26))), false);
-            }
-        }
+        same_random_screen(both, noise, 3, 2, 50, 30);
         for (int i = 0; i < 2000; ++i) {
             const int colour = static_cast<int>(next(16));
             const int x = static_cast<int>(next(static_cast<std::uint32_t>(w) + 12)) - 6,
