@@ -56,18 +56,28 @@ for f in ./usr/bin/teko ./usr/share/teko/MAPLIST.tko ./usr/share/man/man1/teko.1
          ./usr/share/applications/teko.desktop; do
   grep -q " $f\$" "$work/contents" || fail "the package lacks $f"
 done
-if command -v lintian >/dev/null || apt-get install -y --no-install-recommends lintian >/dev/null 2>&1; then
-  echo "-- lintian (reported, not failing):"
-  lintian --tag-display-limit 0 "$deb" 2>&1 | head -40 || true
-else
-  echo "-- lintian is not available here"
-fi
+grep -q " ./usr/share/doc/teko/copyright\$" "$work/contents" || fail "the package lacks its copyright file"
+grep -q " ./usr/share/metainfo/org.example.teko.metainfo.xml\$" "$work/contents" || fail "the package lacks its metainfo"
+echo "-- lintian"
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 ||
+  fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
+echo "-- appstream metadata"
+appstreamcli validate --no-net --pedantic packaging/org.example.teko.metainfo.xml >"$work/appstream" 2>&1 ||
+  fail "appstreamcli: $(cat "$work/appstream")"
+grep -q "^E\|^W" "$work/appstream" && fail "appstreamcli: $(cat "$work/appstream")"
 
 if [ "$(id -u)" -eq 0 ] && [ ! -e /usr/bin/teko ]; then
   echo "== apt install and remove"
   DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >"$work/apt.log" 2>&1 ||
     fail "apt install: $(tail -20 "$work/apt.log")"
   /usr/bin/teko --version | grep -q '^teko ' || fail "the packaged teko does not run"
+  /usr/bin/teko --version | grep -q 'General Public License, version 2' || fail "--version names no licence"
+  echo "-- the service units"
+  systemd-analyze verify /usr/lib/systemd/system/teko.service >"$work/units" 2>&1 ||
+    fail "the system unit: $(cat "$work/units")"
+  mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+  XDG_RUNTIME_DIR="$work/runtime" systemd-analyze --user verify /usr/lib/systemd/user/teko.service \
+    >"$work/units" 2>&1 || fail "the user unit: $(cat "$work/units")"
   (cd "$work/elsewhere" && HOME="$work/home2" XDG_DATA_HOME= XDG_STATE_HOME= \
     timeout 120 /usr/bin/teko --headless --demo --screenshot "$work/pkg.png" --after 3 >/dev/null 2>&1) ||
     fail "the packaged demo did not run"
