@@ -43,6 +43,39 @@ done
 [ -f "$work/home/.local/state/teko/demo/CFIG313.TKO" ] || fail "the demo did not run on its own copy"
 "$work/stage/usr/bin/teko" --version | grep -q '^teko ' || fail "--version"
 
+echo "== the README's commands on the installed copy"
+bin="$work/stage/usr/bin"
+share="$work/stage/usr/share/teko"
+"$bin/teko" --help >"$work/help" || fail "--help"
+grep -q "$share" "$work/help" || fail "--help does not say where the shipped data is: $(tail -3 "$work/help")"
+# Today's stations, from the capture shipped with the demonstration.
+(cd "$work/elsewhere" && HOME="$work/home" XDG_DATA_HOME= XDG_STATE_HOME= timeout 120 "$bin/teko" \
+  --headless --demo --com1 "sim:$share/demo/todays.cap" --screenshot "$work/todays.png" --after 5 \
+  >"$work/todays.out" 2>&1) || fail "the demo on today's capture: $(cat "$work/todays.out")"
+# The simulated TNC as a program of its own, text mode on a pseudo-terminal and
+# KISS over TCP, each with the demonstration station on it.
+for way in pty kiss; do
+  if [ "$way" = pty ]; then
+    "$bin/teko-tnc-sim" --generator --speed 10 --link "$work/tnc" >"$work/sim.out" 2>&1 &
+    com1="$work/tnc"
+    for _ in $(seq 100); do [ -e "$work/tnc" ] && break; sleep 0.1; done
+  else
+    "$bin/teko-tnc-sim" --generator --speed 10 --kiss --tcp 0 >"$work/sim.out" 2>&1 &
+    for _ in $(seq 100); do grep -q ':[0-9]' "$work/sim.out" && break; sleep 0.1; done
+    com1="kiss-tcp:$(grep -o '127.0.0.1:[0-9]*' "$work/sim.out" | head -1 | sed 's/127.0.0.1/localhost/')"
+  fi
+  sim=$!
+  (cd "$work/elsewhere" && HOME="$work/home" XDG_DATA_HOME= XDG_STATE_HOME= timeout 120 \
+    "$bin/teko" --headless --demo --com1 "$com1" --screenshot "$work/$way.png" --after 8 >"$work/$way.out" 2>&1) ||
+    { kill "$sim" 2>/dev/null; fail "the station on the simulated TNC ($way): $(cat "$work/$way.out")"; }
+  kill "$sim" 2>/dev/null || true
+  wait "$sim" 2>/dev/null || true
+  grep -q '[A-Z0-9]\{3,6\}-\?[0-9]*>' "$work/$way.txt" ||
+    fail "no station heard through the simulated TNC ($way): $(cat "$work/$way.txt")"
+done
+"$bin/teko-traffic" --help >/dev/null || fail "teko-traffic --help"
+"$bin/teko-mapmake" --check "$share" >"$work/mapcheck" 2>&1 || fail "teko-mapmake --check: $(tail -5 "$work/mapcheck")"
+
 echo "== the Debian package"
 (cd "$build" && cpack -G DEB >/dev/null) || fail "cpack"
 deb=$(ls "$build"/teko_*.deb | head -1)
@@ -84,5 +117,7 @@ if [ "$(id -u)" -eq 0 ] && [ ! -e /usr/bin/teko ]; then
   DEBIAN_FRONTEND=noninteractive apt-get remove -y teko >"$work/apt.log" 2>&1 ||
     fail "apt remove: $(tail -20 "$work/apt.log")"
   [ ! -e /usr/bin/teko ] && [ ! -e /usr/share/teko ] || fail "files left after removal"
+  echo "== the system unit under systemd, in a container"
+  bash scripts/service-test.sh "$deb"
 fi
 echo "install-test: all checks passed"
