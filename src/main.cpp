@@ -26,8 +26,8 @@
 #include "platform/screenshot_name.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/sdl/sdl_devices.h"
-#include "platform/serial_backends.h"
-#include "platform/station_ports.h"
+#include "links/serial_backends.h"
+#include "links/station_ports.h"
 #include "screens/title.h"
 #include "tnc/quit.h"
 

@@ -6,7 +6,7 @@
 
 #include "base/text.h"
 #include "core/loop.h"
-#include "platform/reconnecting_port.h"
+#include "links/reconnecting_port.h"
 #include "support/harness.h"
 
 namespace {
