@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line.h"
+#include "station/command_line.h"
 #include "core/configuration.h"
 #include "core/error_trap.h"
 #include "core/program.h"
-#include "core/startup.h"
+#include "station/startup.h"
 #include "files/gpx.h"
 #include "platform/headless.h"
 #include "platform/posix/data_dirs.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <functional>
 
-#include "core/loop.h"
+#include "station/loop.h"
 #include "sim/gpsd_standin.h"
 #include "sensors/sensor_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/configuration.h"
+#include "station/first_run.h"
 #include "support/harness.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/loop.h"
+#include "station/loop.h"
 #include "messaging/outgoing.h"
 #include "links/serial_backends.h"
 #include "sim/sim_serial_port.h"

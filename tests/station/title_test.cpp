@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/startup.h"
+#include "station/startup.h"
 #include "support/harness.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "core/loop.h"
+#include "station/loop.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/keyboard_dispatch.h"
-#include "core/port_watch.h"
-#include "core/tick.h"
+#include "station/keyboard_dispatch.h"
+#include "station/port_watch.h"
+#include "station/tick.h"
 #include "core/tnc_reply.h"
 #include "map/map_screen.h"
 #include "packets/intake.h"

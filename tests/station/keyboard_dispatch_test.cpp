@@ -1,14 +1,15 @@
 // The key tables: which key reaches which command, the toggles, the paging
 // keys, the upper-casing rule and the steps after every key.
-#include "core/keyboard_dispatch.h"
+#include "station/keyboard_dispatch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "base/text.h"
-#include "core/command_shell.h"
+#include "station/command_shell.h"
 #include "core/configuration.h"
+#include "station/first_run.h"
 #include "support/harness.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The station whose TNC goes away: a notice on row 25, the loop runs on,
 // the tables stay, and when the TNC is back the notice goes.
-#include "core/port_watch.h"
+#include "station/port_watch.h"
 
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "core/loop.h"
+#include "station/loop.h"
 #include "links/reconnecting_port.h"
 #include "support/harness.h"
 

@@ -1,11 +1,12 @@
-#include "core/startup.h"
+#include "station/startup.h"
 
 #include <cmath>
 
 #include "base/text.h"
 #include "core/configuration.h"
+#include "station/first_run.h"
 #include "core/error_trap.h"
-#include "core/loop.h"
+#include "station/loop.h"
 #include "core/time_stamps.h"
 #include "core/tnc_reply.h"
 #include "map/map_list.h"

@@ -1,4 +1,4 @@
-#include "core/loop.h"
+#include "station/loop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/port_watch.h"
+#include "station/port_watch.h"
 
 #include <string>
 

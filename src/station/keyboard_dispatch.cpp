@@ -1,12 +1,12 @@
-#include "core/keyboard_dispatch.h"
+#include "station/keyboard_dispatch.h"
 
 #include <algorithm>
 #include <array>
 
 #include "base/text.h"
-#include "core/command_shell.h"
+#include "station/command_shell.h"
 #include "core/configuration.h"
-#include "core/first_run.h"
+#include "station/first_run.h"
 #include "core/prompts.h"
 #include "platform/keyboard.h"
 

@@ -1,4 +1,4 @@
-#include "core/tick.h"
+#include "station/tick.h"
 
 #include <gtest/gtest.h>
 

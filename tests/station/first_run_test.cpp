@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/configuration.h"
+#include "station/first_run.h"
 #include "base/text.h"
 #include "core/watching_keyboard.h"
 #include "support/harness.h"

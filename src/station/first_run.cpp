@@ -1,4 +1,4 @@
-#include "core/first_run.h"
+#include "station/first_run.h"
 
 #include "base/text.h"
 #include "core/commands.h"

@@ -1,4 +1,4 @@
-#include "core/command_shell.h"
+#include "station/command_shell.h"
 
 #include <string_view>
 
