@@ -139,4 +139,17 @@ TEST_F(DataDirsTest, TheOperatorsOwnMapsWinAndTheShippedOnesAreAlwaysThere) {
     EXPECT_EQ(slurp(shipped / "CFIG313.TKO"), "not a map: never read from here\n");
 }
 
+TEST_F(DataDirsTest, TheShippedTncSettingsSamplesAreReadFromTheShippedData) {
+    const stdfs::path own = root_ / "own";
+    stdfs::create_directories(own);
+    auto files = make_disk_file_system(own.string(), bundled_data_dir());
+    for (const char* name : {"SAMPLES\\TNC2.TNC", "SAMPLES\\AEA.TNC"}) {
+        std::string text;
+        ASSERT_EQ(files->read_all(name, text), 0) << name;
+        // A title line that is never sent, then commands.
+        EXPECT_NE(text.find("title line is not sent)\r\nECHO ON\r\n"), std::string::npos)
+            << name << ": " << text;
+    }
+}
+
 }  // namespace
