@@ -187,6 +187,12 @@ int run(const CommandLine& cl) {
     }
     const std::string& data_dir = dirs.data_dir;
     const std::string& com1_backend = dirs.com1;
+    if (cl.Demo && cl.DataDir.empty()) {
+        // Each demonstration has a folder of its own: say which, so that what
+        // is saved in it can be found.
+        std::printf("teko: the demonstration runs in %s\n", data_dir.c_str());
+        std::fflush(stdout);
+    }
 
     Devices devices = open_devices(cl);
     if (cl.Cga) devices.presenter = std::make_unique<NoEgaPresenter>(std::move(devices.presenter));
@@ -294,7 +300,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl.Version) {
-        std::printf("teko %s\n", TEKO_VERSION);
+        std::printf("teko %s\nCopyright 2026-2027 TEKO developers.\nLicence: GNU General Public License, version 2 or (at your option) any later\nversion. There is NO WARRANTY, to the extent permitted by law.\n", TEKO_VERSION);
         return 0;
     }
     if (!cl.Error.empty()) {
