@@ -19,7 +19,10 @@ TEST(DfBearings, SamplesAverageIntoBearingHitsAndQuality) {
         {"four at 90 degrees, poll 1", "DDDD", 1, false, "000", "090/408"},
         {"many hits count at most 8", "DDDDDDDDDDDDDDDDDDDD", 2, false, "000", "090/808"},
         {"opposite samples cancel", "@H", 30, false, "000", "090/000"},
-        {"relative to a course of 300", "@H", 30, true, "300", "030/000"},
+        {"relative to a course of 300", "DDDD", 30, true, "300", "030/008"},
+        {"north relative to a course of 300", "@@@", 30, true, "300", "300/008"},
+        {"relative to a course of 0", "HHHH", 30, true, "000", "180/008"},
+        {"a course is no matter without a GPS", "DDDD", 30, false, "300", "090/008"},
         {"45 degrees", "BBB", 30, false, "000", "045/008"},
         {"north is 360", "@@@", 30, false, "000", "360/008"},
         {"the grave accent is north too", "```", 30, false, "000", "360/008"},
@@ -78,6 +81,9 @@ TEST(BeamHeading, TypedHeadingsAndQualities) {
         {"absolute with quality 5", "200", "5P", "/200/905/DF Bearing & Quality"},
         {"relative to the course", "45R", "\rT", "/015/908/DF Bearing & Quality"},
         {"relative in lower case", "45r", "8P", "/015/908/DF Bearing & Quality"},
+        {"relative, more than 360 typed", "400R", "8P", "/010/908/DF Bearing & Quality"},
+        {"relative, summing to 360", "30R", "8P", "/360/908/DF Bearing & Quality"},
+        {"relative, summing to over 720", "999R", "8P", "/249/908/DF Bearing & Quality"},
         {"not relative", "45", "8P", "/045/908/DF Bearing & Quality"},
         {"a quality out of range", "45", "9P", "/045/000/DF Bearing & Quality"},
         {"zero", "0", "", ""},
@@ -102,6 +108,24 @@ TEST(BeamHeading, TypedHeadingsAndQualities) {
             EXPECT_EQ(s.p.transmit.ReportPeriod, 5) << c.name;
         }
     }
+}
+
+// The entry selects this station: a Del afterwards leaves the station that
+// was hooked before alone.
+TEST(BeamHeading, SelectsThisStation) {
+    SensorStation s;
+    s.hear("W1ABC>TEKO:!4100.00N/07600.00W-");
+    ASSERT_EQ(s.p.tables.PositCount, 1);
+    s.p.selection.Hooked = kTrue;
+    s.p.selection.HookedSlot = s.p.selection.SelectedSlot = 1;
+    s.h.answer("200");
+    s.h.type("8P");
+    enter_beam_heading(s.p);
+    EXPECT_EQ(s.p.selection.SelectedSlot, 0);
+    s.h.press(83);  // Del
+    s.h.pass();
+    EXPECT_EQ(s.p.tables.PositCount, 1);
+    EXPECT_EQ(text::left(s.posit(1), 5), "W1ABC");
 }
 
 TEST(BeamHeading, ATemporaryHeadingIsCanceledAtTheFirstHourChangeAfterThreeHours) {
