@@ -1,6 +1,9 @@
 // DF bearings: the Doppler unit's samples, the typed beam heading, its expiry.
 #include "sensors/df.h"
 
+#include <cstring>
+#include <vector>
+
 #include "sensor_fixture.h"
 #include "sensors/sensor_port.h"
 
@@ -110,22 +113,41 @@ TEST(BeamHeading, TypedHeadingsAndQualities) {
     }
 }
 
-// The entry selects this station: a Del afterwards leaves the station that
-// was hooked before alone.
-TEST(BeamHeading, SelectsThisStation) {
-    SensorStation s;
-    s.hear("W1ABC>TEKO:!4100.00N/07600.00W-");
-    ASSERT_EQ(s.p.tables.PositCount, 1);
-    s.p.selection.Hooked = kTrue;
-    s.p.selection.HookedSlot = s.p.selection.SelectedSlot = 1;
-    s.h.answer("200");
-    s.h.type("8P");
-    enter_beam_heading(s.p);
-    EXPECT_EQ(s.p.selection.SelectedSlot, 0);
-    s.h.press(83);  // Del
-    s.h.pass();
-    EXPECT_EQ(s.p.tables.PositCount, 1);
-    EXPECT_EQ(text::left(s.posit(1), 5), "W1ABC");
+// The beam heading (Ctrl-B) and the weather typed by hand (Alt-E) select this
+// station: a Del afterwards leaves the station that was hooked before alone.
+TEST(OwnEntries, SelectThisStation) {
+    struct Case {
+        const char* name;
+        bool ctrl_b;
+        std::vector<const char*> answers;
+        const char* from44;
+    } cases[] = {
+        {"beam heading", true, {"200"}, "\\330/020/200/908"},
+        {"weather", false, {"180", "10", "50", "", "", "", ""}, "_180/010/T050"},
+    };
+    for (const auto& c : cases) {
+        SensorStation s;
+        text::put(s.p.tables.PositList[0], 45, "330/020");
+        s.hear("W1ABC>TEKO:!4100.00N/07600.00W-");
+        ASSERT_EQ(s.p.tables.PositCount, 1);
+        s.p.selection.Hooked = kTrue;
+        s.p.selection.HookedSlot = s.p.selection.SelectedSlot = 1;
+        if (c.ctrl_b) {
+            s.h.type("\x02");
+        } else {
+            s.h.press(18);  // Alt-E
+        }
+        for (const char* a : c.answers) s.h.answer(a);
+        if (c.ctrl_b) s.h.type("8P");
+        s.h.press(83);  // Del
+        s.h.pass();
+        s.h.pass();
+        EXPECT_EQ(s.p.selection.SelectedSlot, 0) << c.name;
+        EXPECT_EQ(text::mid(s.own(), 44, static_cast<int>(std::strlen(c.from44))), c.from44)
+            << c.name;
+        EXPECT_EQ(s.p.tables.PositCount, 1) << c.name;
+        EXPECT_EQ(text::left(s.posit(1), 5), "W1ABC") << c.name;
+    }
 }
 
 TEST(BeamHeading, ATemporaryHeadingIsCanceledAtTheFirstHourChangeAfterThreeHours) {

@@ -93,25 +93,6 @@ TEST(WeatherByHand, TypedValuesGoIntoTheOwnRecordAndTheBeacon) {
     }
 }
 
-// The entry selects this station: a Del afterwards leaves the station that
-// was hooked before alone.
-TEST(WeatherByHand, SelectsThisStation) {
-    SensorStation s;
-    s.hear("W1ABC>TEKO:!4100.00N/07600.00W-");
-    ASSERT_EQ(s.p.tables.PositCount, 1);
-    s.p.selection.Hooked = kTrue;
-    s.p.selection.HookedSlot = s.p.selection.SelectedSlot = 1;
-    s.h.press(18);  // Alt-E
-    for (const char* a : {"180", "10", "50", "", "", "", ""}) s.h.answer(a);
-    s.h.press(83);  // Del
-    s.h.pass();
-    s.h.pass();
-    EXPECT_EQ(s.p.selection.SelectedSlot, 0);
-    EXPECT_EQ(text::mid(s.own(), 44, 13), "_180/010/T050");
-    EXPECT_EQ(s.p.tables.PositCount, 1);
-    EXPECT_EQ(text::left(s.posit(1), 5), "W1ABC");
-}
-
 TEST(WeatherByHand, NoWindDirectionLeavesEverythingAsItWas) {
     SensorStation s;
     const std::string own = s.own(), beacon = s.latest(0);
