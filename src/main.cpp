@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line.h"
+#include "station/command_line.h"
 #include "core/configuration.h"
 #include "core/error_trap.h"
 #include "core/program.h"
-#include "core/startup.h"
+#include "station/startup.h"
 #include "files/gpx.h"
 #include "platform/headless.h"
 #include "platform/posix/data_dirs.h"
@@ -26,8 +26,8 @@
 #include "platform/screenshot_name.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/sdl/sdl_devices.h"
-#include "platform/serial_backends.h"
-#include "platform/station_ports.h"
+#include "links/serial_backends.h"
+#include "links/station_ports.h"
 #include "screens/title.h"
 #include "tnc/quit.h"
 
