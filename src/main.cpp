@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl.Version) {
-        std::printf("teko %s\n", TEKO_VERSION);
+        std::printf("teko %s\nCopyright 2026-2027 TEKO developers.\nLicence: GNU General Public License, version 2 or (at your option) any later\nversion. There is NO WARRANTY, to the extent permitted by law.\n", TEKO_VERSION);
         return 0;
     }
     if (!cl.Error.empty()) {
