@@ -186,6 +186,12 @@ int run(const CommandLine& cl) {
     }
     const std::string& data_dir = dirs.data_dir;
     const std::string& com1_backend = dirs.com1;
+    if (cl.Demo && cl.DataDir.empty()) {
+        // Each demonstration has a folder of its own: say which, so that what
+        // is saved in it can be found.
+        std::printf("teko: the demonstration runs in %s\n", data_dir.c_str());
+        std::fflush(stdout);
+    }
 
     Devices devices = open_devices(cl);
     if (cl.Cga) devices.presenter = std::make_unique<NoEgaPresenter>(std::move(devices.presenter));
