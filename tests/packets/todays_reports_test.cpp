@@ -13,11 +13,11 @@
 #include <string>
 
 #include "packets/intake_fixture.h"
-#include "platform/ax25.h"
-#include "platform/framed_tnc_port.h"
-#include "platform/kiss.h"
-#include "platform/kiss_port.h"
-#include "platform/relay.h"
+#include "links/ax25.h"
+#include "links/framed_tnc_port.h"
+#include "links/kiss.h"
+#include "links/kiss_port.h"
+#include "links/relay.h"
 #include "sensors/weather.h"
 #include "stations/tables.h"
 
