@@ -4,9 +4,7 @@
 
 #include "base/text.h"
 #include "core/configuration.h"
-#include "station/first_run.h"
 #include "core/error_trap.h"
-#include "station/loop.h"
 #include "core/time_stamps.h"
 #include "core/tnc_reply.h"
 #include "map/map_list.h"
@@ -16,6 +14,8 @@
 #include "screens/quick_ref.h"
 #include "screens/status_line.h"
 #include "screens/title.h"
+#include "station/first_run.h"
+#include "station/loop.h"
 #include "tnc/tnc_init.h"
 
 namespace {
