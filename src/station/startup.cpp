@@ -147,6 +147,10 @@ void open_tnc(Program& p) {
         s.TransmitEnabled = kFalse;
         return;
     }
+    // 16. Nothing the TNC prints is discarded, while it is set up either:
+    // the set-up reads no replies, and a TNC already on the air (a network
+    // TNC, a busy channel) prints what it hears from the first moment.
+    // Replies to the set-up are no monitor lines and are passed over by intake.
     initialise_tnc(p);
     p.core.QueryRepeats = 2;
 }
@@ -230,7 +234,6 @@ void start_up(Program& p, std::string_view command_line) {
     // 14.-16. the serial ports
     open_tnc(p);
     open_sensor(p);
-    flush_tnc_input(p);
     if (p.map.Geometry.DisplayKind == "EGA") d.color(15, 0);
 
     // 17. the new user's notice, or the status line
