@@ -60,6 +60,8 @@ class RelayChannel : public FrameTransport {
         lon_ = lon_east;
     }
 
+    bool on_the_air() const override { return false; }
+
     bool logged_in() const { return logged_in_; }
     bool can_send() const { return can_send_; }
     std::size_t lines_dropped() const { return dropped_; }

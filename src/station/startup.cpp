@@ -140,6 +140,7 @@ void open_tnc(Program& p) {
         GeoPosition at = text_to_position(p.tables.PositList[0]);
         if (at.latitude == 0 && at.longitude == 0) at = {s.MapCenterLat, s.MapCenterLon};
         port->station_at(at.latitude, at.longitude);
+        port->station_call(text::rtrim(text::left(p.tables.PositList[0], 9)));
     }
     if (!open_port(p, s.TncPort, s.TncBaud, kTncBuffer)) {
         // TncPresent stays as configured, so that saving the configuration

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,34 @@ TEST_P(EveryFramedPort, LinesHeardWhileTheTncIsSetUpAfterAReconnectAreKept) {
         EXPECT_TRUE(s.lists(call)) << call << " on the " << port_kind_name(GetParam());
     }
     EXPECT_FALSE(s.lists("W1ZZ"));
+}
+
+// A message heard before the first beacon cycle has told the TNC the
+// station's call is acknowledged at once, from the station's own call: a
+// TNC that is a frame link knows it from the configuration. (A text-mode TNC
+// keeps the call it was given before.)
+TEST_P(EveryFramedPort, AMessageHeardFirstThingIsAcknowledgedFromTheOwnCall) {
+    PortKindStation s(GetParam(), {{0.3f, "W1ABC>TEKO:N0TKO    :are you there{4"}});
+    s.h().start_up();
+    s.h().run_for(1.5f);
+    const std::vector<std::string> sent = s.sent();
+    const bool acked = std::any_of(sent.begin(), sent.end(), [](const std::string& f) {
+        return f.starts_with("N0TKO>TEKO") && f.ends_with(":W1ABC    :ack4");
+    });
+    EXPECT_TRUE(acked) << port_kind_name(GetParam()) << " sent " << sent.size() << " frames"
+                       << (sent.empty() ? "" : ", the last " + sent.back());
+}
+
+// The start-up query asks the stations in range to report: it goes on the
+// air, never to the relay network, which carries it to no radio.
+TEST_P(EveryPortKind, TheStartUpQueryGoesOnTheAirOnly) {
+    PortKindStation s(GetParam(), {});
+    s.h().start_up();
+    s.h().run_for(12.0f);
+    const std::vector<std::string> sent = s.sent();
+    const auto queries = std::count_if(sent.begin(), sent.end(),
+                                       [](const std::string& f) { return f.ends_with(":?TEKO?"); });
+    EXPECT_EQ(queries, GetParam() == PortKind::Relay ? 0 : 2) << port_kind_name(GetParam());
 }
 
 std::string kind_label(const ::testing::TestParamInfo<PortKind>& param) {

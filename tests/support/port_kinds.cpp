@@ -109,7 +109,7 @@ PortKindStation::PortKindStation(PortKind k, const std::vector<TimedLine>& lines
     s.TncPresent = kTrue;
     s.TncPort = "COM1:";
     h_->program().tables.PositList[0] =
-        text::pad(std::string(kCall) + " 000000 z000000/3900.00N/07630.00W/", kPositWidth);
+        text::pad(text::pad(kCall, 9) + " 000000 z000000/3900.00N/07630.00W/", kPositWidth);
 }
 
 std::vector<std::string> PortKindStation::sent() {
