@@ -23,17 +23,6 @@
 
 namespace {
 
-// A station that translates, as the program runs it unless told --classic.
-class TodaysStation : public TestStation {
-  public:
-    TodaysStation() {
-        p.packets.TranslateTodaysForms = true;
-        p.core.ScreenName = "MAP";
-        set_time("251200");
-    }
-    std::string row(int r) const { return text::rtrim(h.row(r)); }
-};
-
 // --- messages -------------------------------------------------------------
 
 TEST(TodaysMessageIds, AreNoPartOfTheTextShownOrKept) {
