@@ -5,15 +5,6 @@
 // subsystem that builds it deletes that line and defines it in its own file.
 
 #include "core/program.h"
-#include "editing/selection.h"
-#include "map/grid.h"
-#include "map/map_borders.h"
-#include "map/map_cursor.h"
-#include "map/map_screen.h"
-#include "screens/status_line.h"
-#include "sensors/sensor_port.h"
-#include "tnc/tnc_init.h"
-#include "transmit/scheduler.h"
 
 // A command as the key tables hold it.
 using Command = void (*)(Program&);

@@ -7,6 +7,7 @@
 #include "map/map_cursor.h"
 #include "stations/list_screens.h"
 #include "stations/tables.h"
+#include "editing/selection.h"
 
 namespace {
 
