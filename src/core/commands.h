@@ -1,8 +1,6 @@
 #pragma once
-// The commands the keys reach, by the subsystem that owns them. The key
-// tables of the dispatcher point at these. A command whose subsystem has not
-// been built yet has a do-nothing definition in command_stubs.cpp; the
-// subsystem that builds it deletes that line and defines it in its own file.
+// The commands the keys reach, by the subsystem that owns them and defines
+// them. The key tables of the dispatcher point at these.
 
 #include "core/program.h"
 
