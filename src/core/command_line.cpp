@@ -55,6 +55,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
                 fail(a + " needs a number of seconds");
         } else if (a == "--export-gpx") {
             value(c.ExportGpx);
+        } else if (a == "--web") {
+            value(c.Web);
+        } else if (a == "--web-token") {
+            value(c.WebToken);
         } else if (a == "-o") {
             value(c.Output);
         } else if (a == "--headless") {
@@ -136,6 +140,15 @@ std::string usage_text() {
            "                     (default 1)\n"
            "  --key-delay SECONDS\n"
            "                     the time between one key and the next (default 0.5)\n"
+           "  --web [ADDRESS:]PORT\n"
+           "                     serve a live web page of the station (map, lists,\n"
+           "                     messages, screen, status) on PORT of 127.0.0.1, or of\n"
+           "                     ADDRESS ([ADDRESS] for IPv6); default: the PORTS file's\n"
+           "                     \"WEB: [ADDRESS:]PORT\" line, else off. On an address\n"
+           "                     other than loopback the page asks for a token, made at\n"
+           "                     the first start and kept in the data directory (WEBTOKEN)\n"
+           "  --web-token FILE   the token is FILE's first line (32 characters or more);\n"
+           "                     with it the page asks for the token on loopback too\n"
            "  --help             show this text\n"
            "  --version          show the program's version\n"
            "\n"
