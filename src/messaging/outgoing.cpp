@@ -1,6 +1,7 @@
 #include "messaging/outgoing.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -224,8 +225,14 @@ NewLineResult add_message_line(Program& p, std::string_view to, std::string_view
     if (text::trim(addressee_typed).empty() || typed.empty()) return NewLineResult::Empty;
     if (addressee_typed.size() > 9 || typed.size() > static_cast<std::size_t>(kMaxTextLength))
         return NewLineResult::TooLong;
-    if (!room_for_new_line(p)) return NewLineResult::Full;
-    ++p.messaging.OutCount;
-    store_new_line(p, text::upper(text::pad(addressee_typed, 9)), typed);
-    return NewLineResult::Added;
+    // As while "S" is the command key: room is made only from finished lines.
+    const std::string key = std::exchange(p.core.CommandKey, "S");
+    NewLineResult result = NewLineResult::Full;
+    if (room_for_new_line(p)) {
+        ++p.messaging.OutCount;
+        store_new_line(p, text::upper(text::pad(addressee_typed, 9)), typed);
+        result = NewLineResult::Added;
+    }
+    p.core.CommandKey = key;
+    return result;
 }

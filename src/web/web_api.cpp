@@ -83,6 +83,13 @@ json position_of(const std::string& record) {
     return j;
 }
 
+// Source, destination and path as heard, without the ":" that ends them.
+std::string header_of(std::string_view header) {
+    std::string h = text::rtrim(header);
+    if (!h.empty() && h.back() == ':') h.pop_back();
+    return shown(h);
+}
+
 int latest_slot_of(const Program& p, const std::string& record) {
     return find_latest(p, text::left(record, 9));
 }
@@ -108,7 +115,7 @@ std::string stations_json(const Program& p) {
                         {"call", field(rec, 1, 9)},
                         {"heard", field(rec, 11, 16)},
                         {"text", shown(text::rtrim(text::mid(rec, 18)))},
-                        {"header", shown(text::rtrim(slot_of(t.LatestHeaders, s)))},
+                        {"header", header_of(slot_of(t.LatestHeaders, s))},
                         {"hours", hours},
                         {"position_slot", posit}});
     }

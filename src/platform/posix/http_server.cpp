@@ -188,6 +188,10 @@ bool parse_listen_address(const std::string& text, std::string& address, int& po
         port_text = text.substr(close + 2);
     } else if (const std::size_t colon = text.rfind(':'); colon != std::string::npos) {
         host = text.substr(0, colon);
+        if (host.find(':') != std::string::npos) {
+            error = "write an IPv6 address as [ADDRESS]:PORT: " + text;
+            return false;
+        }
         port_text = text.substr(colon + 1);
     }
     int value = 0;
