@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line.h"
+#include "station/command_line.h"
 #include "core/configuration.h"
 #include "core/error_trap.h"
 #include "core/program.h"
-#include "core/startup.h"
+#include "station/startup.h"
 #include "files/gpx.h"
 #include "platform/headless.h"
 #include "platform/posix/data_dirs.h"
@@ -27,8 +27,8 @@
 #include "platform/queued_keyboard.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/sdl/sdl_devices.h"
-#include "platform/serial_backends.h"
-#include "platform/station_ports.h"
+#include "links/serial_backends.h"
+#include "links/station_ports.h"
 #include "screens/title.h"
 #include "tnc/quit.h"
 #include "web/web_service.h"
@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl.Version) {
-        std::printf("teko %s\n", TEKO_VERSION);
+        std::printf("teko %s\nCopyright 2026-2027 TEKO developers.\nLicence: GNU General Public License, version 2 or (at your option) any later\nversion. There is NO WARRANTY, to the extent permitted by law.\n", TEKO_VERSION);
         return 0;
     }
     if (!cl.Error.empty()) {
