@@ -29,6 +29,7 @@
 #include "platform/sdl/sdl_devices.h"
 #include "links/serial_backends.h"
 #include "links/station_ports.h"
+#include "sim/sim_backends.h"
 #include "screens/title.h"
 #include "tnc/quit.h"
 #include "web/web_service.h"
@@ -188,6 +189,12 @@ int run(const CommandLine& cl) {
     }
     const std::string& data_dir = dirs.data_dir;
     const std::string& com1_backend = dirs.com1;
+    if (cl.Demo && cl.DataDir.empty()) {
+        // Each demonstration has a folder of its own: say which, so that what
+        // is saved in it can be found.
+        std::printf("teko: the demonstration runs in %s\n", data_dir.c_str());
+        std::fflush(stdout);
+    }
 
     Devices devices = open_devices(cl);
     if (cl.Cga) devices.presenter = std::make_unique<NoEgaPresenter>(std::move(devices.presenter));
@@ -213,6 +220,7 @@ int run(const CommandLine& cl) {
     PortBackends backends = parse_ports_file(ports_text);
     if (!com1_backend.empty()) backends.com1 = com1_backend;
     if (!cl.Com2.empty()) backends.com2 = cl.Com2;
+    register_sim_backends();
     StationPorts ports(backends, *clock);
     SerialPort* com1 = &ports.com1();
     SerialPort* com2 = &ports.com2();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "links/port_devices.h"
 #include "map/plotting.h"
 #include "map/symbols.h"
 #include "messaging/outgoing.h"
