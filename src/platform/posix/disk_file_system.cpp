@@ -227,7 +227,9 @@ int DiskFileSystem::open_sink(const std::string& path, bool append,
                               std::unique_ptr<OutputSink>& sink) {
     const std::string p = full(path);
     // O_TRUNC is applied only once the file is known to be a regular one.
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0);
+    // Appending reads the file's last byte too.
+    const int flags =
+        O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_RDWR | O_APPEND : O_WRONLY);
     const int fd = retry_eintr([&] { return ::open(p.c_str(), flags, 0644); });
     if (fd < 0) return errno == ENXIO ? fserr::BadFileName : write_error_code(errno);
     if (const int code = keep_if_regular(fd); code != 0) return code;
@@ -236,8 +238,18 @@ int DiskFileSystem::open_sink(const std::string& path, bool append,
         ::close(fd);
         return write_error_code(err);
     }
+    // A last line cut short (a full disk, a crash in the middle of a write)
+    // is ended before anything is added after it.
+    char last = '\n';
+    struct stat st {};
+    if (append && ::fstat(fd, &st) == 0 && st.st_size > 0 &&
+        retry_eintr([&] { return ::pread(fd, &last, 1, st.st_size - 1); }) != 1)
+        last = '\n';
     sink = std::make_unique<FdSink>(fd);
-    return 0;
+    if (last == '\n' || last == '\r') return 0;
+    const int code = sink->write("\r\n");
+    if (code != 0) sink.reset();
+    return code;
 }
 
 int DiskFileSystem::remove_path(const std::string& path) {
