@@ -112,21 +112,24 @@ fi
 "$teko" $how --data "$work/data" --com1 "$pty" >"$work/teko.out" 2>&1 &
 tekopid=$!
 ticks() { awk '{print $14 + $15}' "/proc/$tekopid/stat"; }
-# The simulator's counts so far: "SENT DROPPED" (lines sent, lines dropped).
-reports=0
+# The simulator's counts so far, its Nth report: "SENT DROPPED" (lines
+# sent, lines dropped).
 sim_counts() {
-    reports=$((reports + 1))
     kill -USR1 "$simpid"
     for _ in $(seq 50); do
-        [ "$(grep -c '^teko-tnc-sim:' "$work/sim.out")" -ge "$reports" ] && break
+        [ "$(grep -c '^teko-tnc-sim:' "$work/sim.out")" -ge "$1" ] && break
         sleep 0.1
     done
-    grep '^teko-tnc-sim:' "$work/sim.out" | sed -n "${reports}p" |
+    grep '^teko-tnc-sim:' "$work/sim.out" | sed -n "${1}p" |
         awk '{ print $2 + 0, $6 + 0 }'
 }
 sleep $((lead - 1))
 before=$(ticks)
-[ -n "${GEN:-}" ] && counts_before=$(sim_counts)
+report=0
+if [ -n "${GEN:-}" ]; then
+    report=1
+    counts_before=$(sim_counts $report)
+fi
 hz=$(getconf CLK_TCK)
 if [ -n "${STEP:-}" ]; then
     # The first second of the measured time has no traffic yet, the last
@@ -135,13 +138,25 @@ if [ -n "${STEP:-}" ]; then
     left=$seconds
     at=0
     last=$(ticks)
+    sent_last=
+    [ -n "${GEN:-}" ] && sent_last=$(echo "$counts_before" | awk '{ print $1 }')
     while [ "$left" -gt 0 ]; do
         step=$STEP
         [ "$step" -gt "$left" ] && step=$left
         sleep "$step"
         now=$(ticks)
-        awk -v t=$((now - last)) -v hz="$hz" -v n=$((rate * step)) -v a="$at" -v b=$((at + step)) 'BEGIN {
-            printf "loop_cpu: seconds %4d-%-4d %.2f s of CPU = %.2f us per line\n", a, b, t / hz, 1e6 * t / hz / n
+        # The step's lines: the simulator's count, else the traffic's rate.
+        n=$((rate * step))
+        dropped=
+        if [ -n "${GEN:-}" ]; then
+            report=$((report + 1))
+            set -- $(sim_counts $report)
+            n=$(($1 - sent_last))
+            sent_last=$1
+            dropped=", $2 dropped so far"
+        fi
+        awk -v t=$((now - last)) -v hz="$hz" -v n="$n" -v a="$at" -v b=$((at + step)) -v d="$dropped" 'BEGIN {
+            printf "loop_cpu: seconds %4d-%-4d %d lines, %.2f s of CPU = %.2f us per line%s\n", a, b, n, t / hz, 1e6 * t / hz / (n > 0 ? n : 1), d
         }'
         last=$now
         at=$((at + step))
@@ -157,7 +172,7 @@ after=$(ticks)
 acks=$(grep -Eo ":(ack|rej)[0-9A-Za-z]*" "$work/tnc.log" | wc -l)
 # The simulator says what became of the lines while the station still runs.
 if [ -n "${GEN:-}" ]; then
-    counts_after=$(sim_counts)
+    counts_after=$(sim_counts $((report + 1)))
     set -- $counts_before $counts_after
     lines=$(($3 - $1))
     delivery="loop_cpu: simulator: $lines monitored lines sent in the measured time, $(($4 - $2)) dropped"
@@ -173,6 +188,6 @@ fi
 awk -v t=$((after - before)) -v hz="$hz" -v n="$lines" -v s="$seconds" -v acks="$acks" -v msgs="$messages" 'BEGIN {
     cpu = t / hz
     printf "loop_cpu: %d lines in %d s (%.0f lines/s): %.2f s of CPU = %.2f us per line\n", n, s, n / s, cpu, 1e6 * cpu / n
-    printf "loop_cpu: %d acknowledgements (or rejections) sent for %d messages to N0CALL\n", acks, msgs
+    if (msgs > 0) printf "loop_cpu: %d acknowledgements (or rejections) sent for %d messages to N0CALL\n", acks, msgs
 }'
 echo "${delivery:-loop_cpu: the simulator said nothing of its lines}"
