@@ -23,9 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The child: saves the backup and the configuration for ever, the range
-// counting the saves so that the parent sees how far it got.
-[[noreturn]] void save_for_ever(const fs::path& dir) {
+// Runs `work` in a child's station on the files of dir (fakes for the rest);
+// work never returns.
+template <class Work>
+[[noreturn]] void in_a_station(const fs::path& dir, Work work) {
     FakeClock clock;
     FakeKeyboard keyboard;
     FakeSerialPort com1, com2;
@@ -34,6 +35,13 @@ namespace {
     auto files = make_disk_file_system(dir.string());
     Platform platform{display, keyboard, com1, com2, clock, speaker, *files, {}};
     Program p(platform);
+    work(p);
+    _exit(0);
+}
+
+// The child: saves the backup and the configuration for ever, the range
+// counting the saves so that the parent sees how far it got.
+[[noreturn]] void save_for_ever(Program& p) {
     p.tables.PositList[0] = text::pad("N0TKO     221200 z221200/3900.00N/07630.00W/", 80);
     p.settings.MyCall = "N0TKO    ";
     files_test::fill_tables(p);
@@ -60,7 +68,7 @@ TEST(KilledWhileSaving, TheFilesOnDiskAreAlwaysWhole) {
         const float before = fs::exists(backup) ? saved_range(backup) : 0;
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) save_for_ever(dir);
+        if (child == 0) in_a_station(dir, [](Program& p) { save_for_ever(p); });
         // Wait for the child to have saved a few more times (a different
         // number each round), then kill it wherever it is.
         const float target = before + 2 + static_cast<float>(round % 7);
@@ -89,15 +97,7 @@ bool whole_entry(const std::string& line) {
 
 // The child: fills the beacon log with numbered entries and writes it to
 // the same minute's file for ever.
-[[noreturn]] void log_for_ever(const fs::path& dir) {
-    FakeClock clock;
-    FakeKeyboard keyboard;
-    FakeSerialPort com1, com2;
-    FakeSpeaker speaker;
-    Display display;
-    auto files = make_disk_file_system(dir.string());
-    Platform platform{display, keyboard, com1, com2, clock, speaker, *files, {}};
-    Program p(platform);
+[[noreturn]] void log_for_ever(Program& p, const fs::path& dir) {
     p.settings.LogEnabled = kTrue;
     p.core.HeardTime = "231020";
     // Where the last round got to: the numbers go on from there.
@@ -124,7 +124,7 @@ TEST(KilledWhileLogging, EveryLineWrittenBeforeTheKillIsWhole) {
     for (int round = 0; round < 15; ++round) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) log_for_ever(dir);
+        if (child == 0) in_a_station(dir, [&](Program& p) { log_for_ever(p, dir); });
         // A few more batches each round, then the kill wherever it lands.
         const auto size_of = [&] {
             std::error_code ec;
