@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/tick.h"
 #include "core/tnc_reply.h"
 #include "map/map_screen.h"
 #include "packets/intake.h"
 #include "sensors/sensor_port.h"
 #include "station/keyboard_dispatch.h"
 #include "station/port_watch.h"
-#include "station/tick.h"
 
 namespace {
 
