@@ -10,7 +10,6 @@
 #include "packets/positions.h"
 #include "sensors/df.h"
 #include "sensors/weather.h"
-#include "station/tick.h"
 
 namespace {
 
