@@ -209,6 +209,7 @@ int run(const CommandLine& cl) {
     PortBackends backends = parse_ports_file(ports_text);
     if (!com1_backend.empty()) backends.com1 = com1_backend;
     if (!cl.Com2.empty()) backends.com2 = cl.Com2;
+    if (!cl.Gateway.empty()) backends.gateway = cl.Gateway;
     StationPorts ports(backends, *clock);
     SerialPort* com1 = &ports.com1();
     SerialPort* com2 = &ports.com2();
@@ -224,7 +225,10 @@ int run(const CommandLine& cl) {
         if (ms > 0) {
             for (const int due : {keyboard.ms_until_due(), watcher.ms_until_due()})
                 if (due >= 0) ms = std::min(ms, due);
-            idle_wait({com1->poll_fd(), com2->poll_fd(), keyboard.wake_descriptor()}, ms);
+            const int gateway_fd =
+                running && running->gateway.Link ? running->gateway.Link->poll_fd() : -1;
+            idle_wait({com1->poll_fd(), com2->poll_fd(), gateway_fd, keyboard.wake_descriptor()},
+                      ms);
         }
         watcher.check(*devices.keyboard);
         if (running && keyboard.take_close_request()) quit_program(*running);
@@ -249,6 +253,7 @@ int run(const CommandLine& cl) {
     Program program(platform);
     program.packets.TranslateTodaysForms = !cl.Classic;
     program.messaging.TodaysMessageForm = cl.TodaysMessages;
+    program.gateway.Backend = backends.gateway;
     running = &program;
     watcher.on_end_request([&program] { quit_without_questions(program); });
     if (cl.AfterTitle && !cl.Screenshot.empty()) {

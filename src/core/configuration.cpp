@@ -212,7 +212,8 @@ bool write_configuration(Program& p, std::string_view file_name) {
 bool write_ports_file(Program& p) {
     PortDevices* devices = p.io.devices;
     if (!devices) return true;
-    const PortBackends backends{devices->backend("COM1:"), devices->backend("COM2:")};
+    const PortBackends backends{devices->backend("COM1:"), devices->backend("COM2:"),
+                                devices->backend("GATEWAY:")};
     if (backends.com1.empty() && backends.com2.empty()) return true;
     p.core.CurrentFileName = kPortsFile;
     const auto lines = [&](int channel) {

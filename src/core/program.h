@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "editing/editing_state.h"
 #include "files/files_state.h"
+#include "gateway/gateway_state.h"
 #include "map/map_state.h"
 #include "messaging/messaging_state.h"
 #include "packets/packets_state.h"
@@ -38,4 +39,5 @@ struct Program {
     SelectionState selection;
     FilesState files;
     ScreenState screens;
+    GatewayState gateway;
 };

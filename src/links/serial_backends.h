@@ -15,9 +15,17 @@
 //   sim-gps:..., sim-wx, sim-df    simulated sensor devices (sim/sensors/sim_sensor_port.h)
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/serial_port.h"
 
 class Clock;
 std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* clock = nullptr);
+
+// The gateway's link to the relay network ("net:HOST[:PORT][,call=CALL],pass=N
+// [,filter=TEXT]"), beside the TNC; the call is own_call unless call= says
+// otherwise. Nothing, with why, when the text is no such link.
+class GatewayLink;
+std::unique_ptr<GatewayLink> make_gateway_link(std::string_view backend, std::string_view own_call,
+                                               Clock& clock, std::string& why);

@@ -53,6 +53,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             value(s);
             if (!s.empty() && !parse_seconds(s, a == "--keys-at" ? c.KeysAt : c.KeyDelay))
                 fail(a + " needs a number of seconds");
+        } else if (a == "--gateway") {
+            value(c.Gateway);
         } else if (a == "--export-gpx") {
             value(c.ExportGpx);
         } else if (a == "-o") {
@@ -107,6 +109,12 @@ std::string usage_text() {
            "                     FILE[,knots=N] (a GPS driving the \"LAT LON\" lines of\n"
            "                     FILE), sim-wx (a weather station), sim-df[:bearing=D]\n"
            "                     (a DF unit)\n"
+           "  --gateway net:HOST[:PORT][,call=CALL],pass=N[,filter=TEXT]\n"
+           "                     a gateway beside the TNC: what is heard on the air goes\n"
+           "                     up to the relay network, messages from it for stations\n"
+           "                     heard nearby go down on the air (call: MYCALL unless\n"
+           "                     given; without a valid passcode nothing goes up);\n"
+           "                     default: the PORTS file's \"GATEWAY: net:...\" line\n"
            "  --headless         run without a window (and without sound)\n"
            "  --screenshot FILE  write the screen to FILE (PNG) and FILE's .txt, then exit\n"
            "  --after SECONDS    take that screenshot after SECONDS of running (default 0);\n"
