@@ -40,7 +40,8 @@ mkdir -p "$work/elsewhere" "$work/home"
 for place in Baltimore Washington; do
   grep -q "$place" "$work/elsewhere/demo.txt" || fail "no map drawn: $(cat "$work/elsewhere/demo.txt")"
 done
-[ -f "$work/home/.local/state/teko/demo/CFIG313.TKO" ] || fail "the demo did not run on its own copy"
+ls "$work"/home/.local/state/teko/demo/*/CFIG313.TKO >/dev/null 2>&1 ||
+  fail "the demo did not run on its own copy"
 "$work/stage/usr/bin/teko" --version | grep -q '^teko ' || fail "--version"
 
 echo "== the README's commands on the installed copy"

@@ -28,6 +28,7 @@
 #include "platform/sdl/sdl_devices.h"
 #include "links/serial_backends.h"
 #include "links/station_ports.h"
+#include "sim/sim_backends.h"
 #include "screens/title.h"
 #include "tnc/quit.h"
 
@@ -186,6 +187,12 @@ int run(const CommandLine& cl) {
     }
     const std::string& data_dir = dirs.data_dir;
     const std::string& com1_backend = dirs.com1;
+    if (cl.Demo && cl.DataDir.empty()) {
+        // Each demonstration has a folder of its own: say which, so that what
+        // is saved in it can be found.
+        std::printf("teko: the demonstration runs in %s\n", data_dir.c_str());
+        std::fflush(stdout);
+    }
 
     Devices devices = open_devices(cl);
     if (cl.Cga) devices.presenter = std::make_unique<NoEgaPresenter>(std::move(devices.presenter));
@@ -210,6 +217,7 @@ int run(const CommandLine& cl) {
     if (!com1_backend.empty()) backends.com1 = com1_backend;
     if (!cl.Com2.empty()) backends.com2 = cl.Com2;
     if (!cl.Gateway.empty()) backends.gateway = cl.Gateway;
+    register_sim_backends();
     StationPorts ports(backends, *clock);
     SerialPort* com1 = &ports.com1();
     SerialPort* com2 = &ports.com2();
@@ -294,6 +302,10 @@ int main(int argc, char** argv) {
             "demonstration are in %s.\n",
             holds_configuration(".") ? "the current directory" : user_data_dir().c_str(),
             bundled_data_dir().empty() ? "(not found)" : bundled_data_dir().c_str());
+        return 0;
+    }
+    if (cl.ManOptions) {
+        std::fputs(man_options_text().c_str(), stdout);
         return 0;
     }
     if (cl.Version) {

@@ -39,4 +39,8 @@ class PortDevices {
     virtual void set_backend(std::string_view port, std::string_view backend) = 0;
     // Devices and addresses a TNC may be on here, the likeliest first.
     virtual std::vector<std::string> tnc_candidates() const = 0;
+    // Devices and addresses a sensor (a GPS receiver, a weather station, a
+    // DF unit) may be on here, the likeliest first; a gpsd answering here
+    // stands as "gpsd:localhost".
+    virtual std::vector<std::string> sensor_candidates() const = 0;
 };

@@ -30,3 +30,6 @@ void StationPorts::set_backend(std::string_view port, std::string_view backend) 
 }
 
 std::vector<std::string> StationPorts::tnc_candidates() const { return find_tnc_candidates(); }
+std::vector<std::string> StationPorts::sensor_candidates() const {
+    return find_sensor_candidates();
+}

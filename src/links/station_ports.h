@@ -30,6 +30,7 @@ class StationPorts : public PortDevices {
     std::string backend(std::string_view port) const override;
     void set_backend(std::string_view port, std::string_view backend) override;
     std::vector<std::string> tnc_candidates() const override;
+    std::vector<std::string> sensor_candidates() const override;
 
   private:
     PortBackends backends_;

@@ -152,6 +152,11 @@ void announce_log_entry(Program& p) {
 }
 
 void write_to_tnc(Program& p, const std::string& line) {
+    // The answer to a line from the relay network goes back there.
+    if (p.packets.FromNetwork) {
+        if (p.packets.NetworkReplies.size() < 8) p.packets.NetworkReplies.push_back(line);
+        return;
+    }
     SerialPort* port = tnc_port(p);
     if (port == nullptr) return;
     // An answer is short: it is put together on the stack.

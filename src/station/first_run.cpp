@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "core/commands.h"
 #include "core/prompts.h"
+#include "links/port_devices.h"
 
 namespace {
 
@@ -34,13 +35,10 @@ void ask_tnc(Program& p) {
     if (first_upper(ask(p, "Type of TNC (AEA or TAPR)? ")) == 'A') s.TncIsAea = kTrue;
 }
 
-// Which device or address the TNC's port is on this computer, offering what
-// is there; Return takes the offer.
-void ask_tnc_device(Program& p) {
+// Which device or address a port is on this computer, offering what was
+// found there; Return takes the offer.
+void ask_port_device(Program& p, const std::string& port, const std::vector<std::string>& found) {
     PortDevices* devices = p.io.devices;
-    if (!devices || !is_set(p.settings.TncPresent)) return;
-    const std::string port = p.settings.TncPort;
-    const std::vector<std::string> found = devices->tnc_candidates();
     const std::string now = devices->backend(port);
     const std::string offer = !now.empty() ? now : found.empty() ? "none" : found.front();
     if (!found.empty()) {
@@ -55,6 +53,42 @@ void ask_tnc_device(Program& p) {
         ask(p, port + " is which device or address (" + text::left(offer, 40) + ")? ");
     const std::string chosen = answer.empty() ? offer : answer;
     if (chosen != now) devices->set_backend(port, chosen);
+}
+
+void ask_tnc_device(Program& p) {
+    PortDevices* devices = p.io.devices;
+    if (!devices || !is_set(p.settings.TncPresent)) return;
+    ask_port_device(p, p.settings.TncPort, devices->tnc_candidates());
+}
+
+// The sensor's port is asked for as the TNC's is. What the TNC was given is
+// not offered again, and gpsd only for a GPS receiver.
+void ask_sensor_device(Program& p) {
+    PortDevices* devices = p.io.devices;
+    const Settings& s = p.settings;
+    if (!devices || s.SensorPort == "NONE" || s.SensorPort == s.TncPort) return;
+    const std::string tnc = is_set(s.TncPresent) ? devices->backend(s.TncPort) : "";
+    std::vector<std::string> found;
+    for (const std::string& f : devices->sensor_candidates()) {
+        if (f == tnc) continue;
+        if (f.rfind("gpsd:", 0) == 0 && !is_set(s.GpsOnSensorPort)) continue;
+        found.push_back(f);
+    }
+    ask_port_device(p, s.SensorPort, found);
+}
+
+// A new station gets the shipped sample of the TNC settings played back at
+// quit, for the dialect it chose, so that quit hands the TNC back more than
+// its beacon; the operator edits it to suit (the quit notice says so). A
+// file that is there already is the operator's and stays as it is.
+void place_restore_sample(Program& p) {
+    const Settings& s = p.settings;
+    if (!is_set(s.TncPresent) || p.io.files.exists("RESTORE.TNC")) return;
+    std::string sample;
+    if (p.io.files.read_all(is_set(s.TncIsAea) ? "SAMPLES\\AEA.TNC" : "SAMPLES\\TNC2.TNC",
+                            sample) != 0)
+        return;
+    p.io.files.write_all("RESTORE.TNC", sample);
 }
 
 void ask_utc_offset(Program& p) {
@@ -131,6 +165,8 @@ void first_run_setup(Program& p) {
     ask_tnc_device(p);
     ask_utc_offset(p);
     ask_sensor(p);
+    ask_sensor_device(p);
+    place_restore_sample(p);
 
     p.core.ScreenName = "MAP";
     update_cursor(p);

@@ -197,7 +197,7 @@ TEST_F(Gateway, AFloodFromTheNetworkStaysBounded) {
 }
 
 TEST_F(Gateway, AMessageToThisStationFromTheNetworkIsAnsweredThere) {
-    from_network("W9NET>APZ001,TCPIP*,qAC,T2SRV:N0TKO    :hi{7");
+    from_network("W9NET>TEKO,TCPIP*,qAC,T2SRV:N0TKO    :hi{7");
     EXPECT_EQ(sent_down(), std::vector<std::string>{});
     const auto up = sent_up();
     ASSERT_EQ(up.size(), 1u);

@@ -20,8 +20,10 @@ class FakeDevices : public PortDevices {
         ++changes;
     }
     std::vector<std::string> tnc_candidates() const override { return found; }
+    std::vector<std::string> sensor_candidates() const override { return sensors; }
     std::string com1, com2;
     std::vector<std::string> found;
+    std::vector<std::string> sensors;
     int changes = 0;
 };
 
@@ -75,6 +77,39 @@ TEST(PortsFile, TheFirstRunAsksWhichDeviceTheTncPortIs) {
         h.keyboard.type(c.typed);
         first_run_setup(h.program());
         EXPECT_EQ(devices.com1, c.com1) << c.name;
+        EXPECT_EQ(devices.com2, c.com2) << c.name;
+        EXPECT_EQ(h.keyboard.pending(), 0u) << c.name << ": every answer was asked for";
+    }
+}
+
+TEST(PortsFile, TheFirstRunAsksWhichDeviceTheSensorPortIs) {
+    // Answers: call, TNC port, speed, band, TNC type, TNC device, UTC offset,
+    // then the sensor port and its questions, and last its device.
+    const std::string tnc = "W7ABC\r\r\r\r\r\r\r";
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::vector<std::string> sensors;
+        std::string com2;
+    };
+    const std::vector<std::string> here = {"gpsd:localhost", "/dev/ttyUSB0", "/dev/ttyUSB1"};
+    const Case cases[] = {
+        {"a GPS takes gpsd when it answers", tnc + "2\rG\r\r\r\r\r", here, "gpsd:localhost"},
+        {"a weather station is not offered gpsd, nor the TNC's device",
+         tnc + "2\rW\r\r\r\r\r", here, "/dev/ttyUSB1"},
+        {"a typed device", tnc + "2\rD\r\r\r/dev/ttyS1\r", here, "/dev/ttyS1"},
+        {"nothing found: none", tnc + "2\rG\r\r\r\r\r", {}, "none"},
+        {"no sensor, no question", tnc + "\r", here, ""},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        FakeDevices devices;
+        devices.found = {"/dev/ttyUSB0"};
+        devices.sensors = c.sensors;
+        h.program().io.devices = &devices;
+        h.keyboard.type(c.typed);
+        first_run_setup(h.program());
+        EXPECT_EQ(devices.com1, "/dev/ttyUSB0") << c.name;
         EXPECT_EQ(devices.com2, c.com2) << c.name;
         EXPECT_EQ(h.keyboard.pending(), 0u) << c.name << ": every answer was asked for";
     }

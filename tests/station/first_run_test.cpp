@@ -145,6 +145,33 @@ TEST(FirstRun, AnswersFillTheSettings) {
     }
 }
 
+TEST(FirstRun, ANewStationGetsTheShippedTncSettingsForItsDialect) {
+    struct SampleCase {
+        const char* name;
+        std::string typed;
+        std::string before;  // RESTORE.TNC already there ("" for none)
+        std::string want;    // "" when none is left
+    } cases[] = {
+        {"a TNC-2", "W7ABC\r\r\r\r\r\r\r", "", "tnc2 sample\r\n"},
+        {"a PK-232", "W7ABC\r\r\r\raea\r\r\r", "", "aea sample\r\n"},
+        {"the operator's own stays", "W7ABC\r\r\r\r\r\r\r", "mine\r\nECHO ON\r\n",
+         "mine\r\nECHO ON\r\n"},
+        {"no TNC, no sample", "W7ABC\rn\r\r\r", "", ""},
+    };
+    for (const SampleCase& c : cases) {
+        Harness h;
+        h.write_file("SAMPLES\\TNC2.TNC", "tnc2 sample\r\n");
+        h.write_file("SAMPLES\\AEA.TNC", "aea sample\r\n");
+        if (!c.before.empty()) h.write_file("RESTORE.TNC", c.before);
+        h.keyboard.type(c.typed);
+        first_run_setup(h.program());
+        ASSERT_EQ(h.file_exists("RESTORE.TNC"), !c.want.empty()) << c.name;
+        if (!c.want.empty()) {
+            EXPECT_EQ(h.read_file("RESTORE.TNC"), c.want) << c.name;
+        }
+    }
+}
+
 TEST(FirstRun, PortConflictIsShownOnThePromptRow) {
     Harness h;
     h.keyboard.type("W7ABC\r\r\r\r\r\r1\r");
