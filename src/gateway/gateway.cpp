@@ -6,7 +6,9 @@
 #include "core/commands.h"
 #include "core/tnc_reply.h"
 #include "gateway/gateway_rules.h"
+#include "links/port_devices.h"
 #include "links/relay_link.h"
+#include "packets/position_text.h"
 #include "links/serial_backends.h"
 #include "packets/intake.h"
 #include "transmit/tnc_write.h"
@@ -175,7 +177,10 @@ void start_gateway(Program& p) {
         g.Link = nullptr;
     };
     SerialPort* tnc = is_set(p.settings.TncPresent) ? tnc_port(p) : nullptr;
-    if (!tnc || !tnc->is_open()) {
+    // The relay network in place of the TNC is no radio to gate to.
+    const bool on_the_network =
+        p.io.devices && text::upper(p.io.devices->backend(p.settings.TncPort)).starts_with("NET:");
+    if (!tnc || !tnc->is_open() || on_the_network) {
         refuse("--gateway needs a TNC on " + p.settings.TncPort + ": the gateway is off");
         return;
     }
@@ -190,6 +195,11 @@ void start_gateway(Program& p) {
     }
     g.Call = text::upper(g.Link->call());
     now(p);
+    // The server's default filter is a range round the station (or the map's centre).
+    GeoPosition at = text_to_position(p.tables.PositList[0]);
+    if (at.latitude == 0 && at.longitude == 0)
+        at = {p.settings.MapCenterLat, p.settings.MapCenterLon};
+    g.Link->station_at(at.latitude, at.longitude);
     if (g.Link->open() != 0) {
         const std::string why = g.Link->error_detail();
         notice(p, "Gateway: relay network not reached" + (why.empty() ? "" : " (" + why + ")") +

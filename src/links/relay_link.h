@@ -34,6 +34,8 @@ class GatewayLink {
     virtual PortEvent take_event() = 0;
     virtual int poll_fd() const { return -1; }
     virtual std::string error_detail() const { return {}; }
+    // Where the station is, for the server's default filter; told before open().
+    virtual void station_at(float /*latitude*/, float /*west_longitude*/) {}
 };
 
 class RelayLink : public GatewayLink {
@@ -50,6 +52,9 @@ class RelayLink : public GatewayLink {
     PortEvent take_event() override;
     int poll_fd() const override { return port_->poll_fd(); }
     std::string error_detail() const override { return port_->error_detail(); }
+    void station_at(float latitude, float west_longitude) override {
+        channel_.station_at(latitude, -west_longitude);
+    }
 
     static constexpr int kReceiveBuffer = 8192;
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "gateway/gateway.h"
+#include "screens/help_screens.h"
 #include "links/relay_link.h"
 #include "packets/intake_fixture.h"
 
@@ -102,6 +103,9 @@ TEST_F(Gateway, HeardPacketsGoUpOnceIn30Seconds) {
     on_air("W1ABC>TEKO,NOGATE:x");
     EXPECT_TRUE(sent_up().empty());
     EXPECT_EQ(p.gateway.Counts.up, 2u);
+    show_help_page3(p);
+    EXPECT_EQ(text::rtrim(h.row(18)),
+              " Gateway N0TKO-10 (on line): 2 up, 0 down, 0 waiting, 0 dropped");
 }
 
 TEST_F(Gateway, NothingHeardWhileTheNetworkIsAwayGoesUpLate) {
