@@ -5,17 +5,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/program.h"
 #include "platform/memory_file_system.h"
+
+// The TNC port, keeping each write apart so that a check sees where one ends.
+class RecordingPort : public FakeSerialPort {
+  public:
+    int write(std::string_view bytes) override {
+        writes.emplace_back(bytes);
+        return FakeSerialPort::write(bytes);
+    }
+    std::vector<std::string> writes;
+};
 
 struct FuzzStation {
     FuzzStation();
 
     FakeClock clock;
     FakeKeyboard keyboard;
-    FakeSerialPort com1;
+    RecordingPort com1;
     FakeSerialPort com2;
     FakeSpeaker speaker;
     MemoryFileSystem files;

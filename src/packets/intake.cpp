@@ -231,6 +231,10 @@ void start_packet(MonitoredPacket& m, std::string_view line) {
 // The prompt prefix is dropped from `line` itself: what is left is the line
 // as heard, the one a connect notice is recognised by.
 void intake_line(Program& p, std::string& line, MonitoredPacket& m) {
+    // Every port kind's lines come in here. A byte below 32 or a DEL is shown
+    // and stored as a blank: a line feed would scroll the screen, a NUL or a
+    // Ctrl-Z would end a record in a backup.
+    text::blank_controls(line);
     if (is_set(p.settings.RawEcho)) {
         p.io.display.locate(24, 1);
         p.io.display.print(text::left(line, Display::kTextCols), false);
