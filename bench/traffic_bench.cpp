@@ -16,7 +16,7 @@
 #include "map/map_screen.h"
 #include "map/map_test_support.h"
 #include "packets/intake.h"
-#include "platform/sim/capture.h"
+#include "sim/capture.h"
 #include "sim/sim_random.h"
 #include "sim/traffic_generator.h"
 #include "support/harness.h"

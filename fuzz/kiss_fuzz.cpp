@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ax25.h"
-#include "platform/kiss.h"
+#include "links/ax25.h"
+#include "links/kiss.h"
 
 namespace {
 

@@ -40,8 +40,42 @@ mkdir -p "$work/elsewhere" "$work/home"
 for place in Baltimore Washington; do
   grep -q "$place" "$work/elsewhere/demo.txt" || fail "no map drawn: $(cat "$work/elsewhere/demo.txt")"
 done
-[ -f "$work/home/.local/state/teko/demo/CFIG313.TKO" ] || fail "the demo did not run on its own copy"
+ls "$work"/home/.local/state/teko/demo/*/CFIG313.TKO >/dev/null 2>&1 ||
+  fail "the demo did not run on its own copy"
 "$work/stage/usr/bin/teko" --version | grep -q '^teko ' || fail "--version"
+
+echo "== the README's commands on the installed copy"
+bin="$work/stage/usr/bin"
+share="$work/stage/usr/share/teko"
+"$bin/teko" --help >"$work/help" || fail "--help"
+grep -q "$share" "$work/help" || fail "--help does not say where the shipped data is: $(tail -3 "$work/help")"
+# Today's stations, from the capture shipped with the demonstration.
+(cd "$work/elsewhere" && HOME="$work/home" XDG_DATA_HOME= XDG_STATE_HOME= timeout 120 "$bin/teko" \
+  --headless --demo --com1 "sim:$share/demo/todays.cap" --screenshot "$work/todays.png" --after 5 \
+  >"$work/todays.out" 2>&1) || fail "the demo on today's capture: $(cat "$work/todays.out")"
+# The simulated TNC as a program of its own, text mode on a pseudo-terminal and
+# KISS over TCP, each with the demonstration station on it.
+for way in pty kiss; do
+  if [ "$way" = pty ]; then
+    "$bin/teko-tnc-sim" --generator --speed 10 --link "$work/tnc" >"$work/sim.out" 2>&1 &
+    com1="$work/tnc"
+    for _ in $(seq 100); do [ -e "$work/tnc" ] && break; sleep 0.1; done
+  else
+    "$bin/teko-tnc-sim" --generator --speed 10 --kiss --tcp 0 >"$work/sim.out" 2>&1 &
+    for _ in $(seq 100); do grep -q ':[0-9]' "$work/sim.out" && break; sleep 0.1; done
+    com1="kiss-tcp:$(grep -o '127.0.0.1:[0-9]*' "$work/sim.out" | head -1 | sed 's/127.0.0.1/localhost/')"
+  fi
+  sim=$!
+  (cd "$work/elsewhere" && HOME="$work/home" XDG_DATA_HOME= XDG_STATE_HOME= timeout 120 \
+    "$bin/teko" --headless --demo --com1 "$com1" --screenshot "$work/$way.png" --after 8 >"$work/$way.out" 2>&1) ||
+    { kill "$sim" 2>/dev/null; fail "the station on the simulated TNC ($way): $(cat "$work/$way.out")"; }
+  kill "$sim" 2>/dev/null || true
+  wait "$sim" 2>/dev/null || true
+  grep -q '[A-Z0-9]\{3,6\}-\?[0-9]*>' "$work/$way.txt" ||
+    fail "no station heard through the simulated TNC ($way): $(cat "$work/$way.txt")"
+done
+"$bin/teko-traffic" --help >/dev/null || fail "teko-traffic --help"
+"$bin/teko-mapmake" --check "$share" >"$work/mapcheck" 2>&1 || fail "teko-mapmake --check: $(tail -5 "$work/mapcheck")"
 
 echo "== the Debian package"
 (cd "$build" && cpack -G DEB >/dev/null) || fail "cpack"
@@ -56,23 +90,35 @@ for f in ./usr/bin/teko ./usr/share/teko/MAPLIST.tko ./usr/share/man/man1/teko.1
          ./usr/share/applications/teko.desktop; do
   grep -q " $f\$" "$work/contents" || fail "the package lacks $f"
 done
-if command -v lintian >/dev/null || apt-get install -y --no-install-recommends lintian >/dev/null 2>&1; then
-  echo "-- lintian (reported, not failing):"
-  lintian --tag-display-limit 0 "$deb" 2>&1 | head -40 || true
-else
-  echo "-- lintian is not available here"
-fi
+grep -q " ./usr/share/doc/teko/copyright\$" "$work/contents" || fail "the package lacks its copyright file"
+grep -q " ./usr/share/metainfo/org.example.teko.metainfo.xml\$" "$work/contents" || fail "the package lacks its metainfo"
+echo "-- lintian"
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 ||
+  fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
+echo "-- appstream metadata"
+appstreamcli validate --no-net --pedantic packaging/org.example.teko.metainfo.xml >"$work/appstream" 2>&1 ||
+  fail "appstreamcli: $(cat "$work/appstream")"
+grep -q "^E\|^W" "$work/appstream" && fail "appstreamcli: $(cat "$work/appstream")"
 
 if [ "$(id -u)" -eq 0 ] && [ ! -e /usr/bin/teko ]; then
   echo "== apt install and remove"
   DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >"$work/apt.log" 2>&1 ||
     fail "apt install: $(tail -20 "$work/apt.log")"
   /usr/bin/teko --version | grep -q '^teko ' || fail "the packaged teko does not run"
+  /usr/bin/teko --version | grep -q 'General Public License, version 2' || fail "--version names no licence"
+  echo "-- the service units"
+  systemd-analyze verify /usr/lib/systemd/system/teko.service >"$work/units" 2>&1 ||
+    fail "the system unit: $(cat "$work/units")"
+  mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+  XDG_RUNTIME_DIR="$work/runtime" systemd-analyze --user verify /usr/lib/systemd/user/teko.service \
+    >"$work/units" 2>&1 || fail "the user unit: $(cat "$work/units")"
   (cd "$work/elsewhere" && HOME="$work/home2" XDG_DATA_HOME= XDG_STATE_HOME= \
     timeout 120 /usr/bin/teko --headless --demo --screenshot "$work/pkg.png" --after 3 >/dev/null 2>&1) ||
     fail "the packaged demo did not run"
   DEBIAN_FRONTEND=noninteractive apt-get remove -y teko >"$work/apt.log" 2>&1 ||
     fail "apt remove: $(tail -20 "$work/apt.log")"
   [ ! -e /usr/bin/teko ] && [ ! -e /usr/share/teko ] || fail "files left after removal"
+  echo "== the system unit under systemd, in a container"
+  bash scripts/service-test.sh "$deb"
 fi
 echo "install-test: all checks passed"

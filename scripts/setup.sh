@@ -9,6 +9,7 @@ packages=(
   console-setup-linux
   socat xvfb xdotool libxml2-utils
   nlohmann-json3-dev libshp-dev
+  lintian appstream systemd groff-base man-db
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line.h"
+#include "station/command_line.h"
 #include "core/configuration.h"
 #include "core/error_trap.h"
 #include "core/program.h"
-#include "core/startup.h"
+#include "station/startup.h"
 #include "files/gpx.h"
 #include "platform/headless.h"
 #include "platform/posix/data_dirs.h"
@@ -26,8 +26,8 @@
 #include "platform/screenshot_name.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/sdl/sdl_devices.h"
-#include "platform/serial_backends.h"
-#include "platform/station_ports.h"
+#include "links/serial_backends.h"
+#include "links/station_ports.h"
 #include "screens/title.h"
 #include "tnc/quit.h"
 
@@ -186,6 +186,12 @@ int run(const CommandLine& cl) {
     }
     const std::string& data_dir = dirs.data_dir;
     const std::string& com1_backend = dirs.com1;
+    if (cl.Demo && cl.DataDir.empty()) {
+        // Each demonstration has a folder of its own: say which, so that what
+        // is saved in it can be found.
+        std::printf("teko: the demonstration runs in %s\n", data_dir.c_str());
+        std::fflush(stdout);
+    }
 
     Devices devices = open_devices(cl);
     if (cl.Cga) devices.presenter = std::make_unique<NoEgaPresenter>(std::move(devices.presenter));
@@ -292,7 +298,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl.Version) {
-        std::printf("teko %s\n", TEKO_VERSION);
+        std::printf("teko %s\nCopyright 2026-2027 TEKO developers.\nLicence: GNU General Public License, version 2 or (at your option) any later\nversion. There is NO WARRANTY, to the extent permitted by law.\n", TEKO_VERSION);
         return 0;
     }
     if (!cl.Error.empty()) {

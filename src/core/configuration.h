@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/first_run.h"
 #include "core/program.h"
 
 inline constexpr int kConfigChannel = 3;

@@ -7,7 +7,7 @@
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
-#include "platform/port_devices.h"
+#include "links/port_devices.h"
 #include "platform/serial_port.h"
 #include "platform/speaker.h"
 

@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "packets/position_text.h"
 #include "packets/todays_forms.h"
-#include "platform/relay.h"
+#include "links/relay.h"
 
 namespace sim {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sim/traffic_source.h"
+#include "links/traffic_source.h"
 #include "sim/sim_random.h"
 
 namespace sim {

@@ -8,8 +8,8 @@
 #include <deque>
 
 #include "base/text.h"
-#include "core/command_shell.h"
-#include "core/keyboard_dispatch.h"
+#include "station/command_shell.h"
+#include "station/keyboard_dispatch.h"
 #include "core/watching_keyboard.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/text.h"
-#include "core/keyboard_dispatch.h"
+#include "station/keyboard_dispatch.h"
 #include "map/map_screen.h"
 #include "platform/keyboard.h"
 #include "support/harness.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/keyboard_dispatch.h"
-#include "core/loop.h"
+#include "station/keyboard_dispatch.h"
+#include "station/loop.h"
 #include "editing/selection.h"
 #include "map/map_cursor.h"
 #include "map/map_screen.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/loop.h"
+#include "station/loop.h"
 #include "messaging/outgoing.h"
-#include "platform/serial_backends.h"
-#include "platform/sim_serial_port.h"
+#include "links/serial_backends.h"
+#include "sim/sim_serial_port.h"
 #include "sim/traffic_generator.h"
 #include "support/harness.h"
 #include "transmit/scheduler.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/text.h"
-#include "core/loop.h"
+#include "station/loop.h"
 #include "packets/intake.h"
 #include "support/harness.h"
 

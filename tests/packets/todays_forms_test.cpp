@@ -7,7 +7,7 @@
 
 #include "core/commands.h"
 #include "packets/intake_fixture.h"
-#include "platform/sim/capture.h"
+#include "sim/capture.h"
 
 namespace {
 

@@ -62,27 +62,35 @@ TEST_F(DataDirsTest, WithoutDataTheCurrentFolderCountsOnlyWhenItHoldsAConfigurat
     EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
 }
 
-TEST_F(DataDirsTest, TheDemoRunsOnAFreshCopyAndTheShippedDataIsNeverWritten) {
+TEST_F(DataDirsTest, EachDemoRunsOnAFreshCopyOfItsOwnAndNothingSavedIsDeleted) {
     const std::string shipped = bundled_data_dir();
     ASSERT_FALSE(shipped.empty()) << "a test run from the build tree finds the source data";
     DataDirs dirs;
     std::string error;
     ASSERT_TRUE(choose_data_dirs("", true, "", dirs, error)) << error;
-    const stdfs::path run = root_ / "state-home" / "teko" / "demo";
-    EXPECT_EQ(stdfs::path(dirs.data_dir), run);
-    EXPECT_EQ(slurp(run / "CFIG313.TKO"), slurp(stdfs::path(shipped) / "demo" / "CFIG313.TKO"));
+    const stdfs::path runs = root_ / "state-home" / "teko" / "demo";
+    const stdfs::path first = dirs.data_dir;
+    EXPECT_EQ(first.parent_path(), runs);
+    EXPECT_EQ(slurp(first / "CFIG313.TKO"), slurp(stdfs::path(shipped) / "demo" / "CFIG313.TKO"));
+    EXPECT_TRUE(stdfs::is_directory(first / "BAKS"));
     EXPECT_EQ(dirs.com1, "sim:" + (stdfs::path(shipped) / "demo" / "traffic.cap").string());
-    EXPECT_FALSE(stdfs::exists(run / "MAPS")) << "the maps are read from the shipped data";
+    EXPECT_FALSE(stdfs::exists(first / "MAPS")) << "the maps are read from the shipped data";
 
-    // A run changes its copy and leaves a screenshot; the next run starts afresh
-    // and keeps the screenshot.
-    put(run / "CFIG313.TKO", "changed\n");
-    put(run / "LOGS" / "BL250101.LOG", "old log\n");
-    put(run / "teko-shot.png", "png");
+    // The first run saves a backup and a track history and changes its
+    // configuration; a second demonstration started while it runs (or
+    // after it) gets a fresh copy of its own and the first one's files stay.
+    put(first / "CFIG313.TKO", "changed\n");
+    put(first / "BAKS" / "BK0101.BK", "saved backup\n");
+    put(first / "HSTS" / "TK0101.HST", "saved history\n");
     ASSERT_TRUE(choose_data_dirs("", true, "tcp:localhost:8001", dirs, error)) << error;
-    EXPECT_EQ(slurp(run / "CFIG313.TKO"), slurp(stdfs::path(shipped) / "demo" / "CFIG313.TKO"));
-    EXPECT_FALSE(stdfs::exists(run / "LOGS" / "BL250101.LOG"));
-    EXPECT_TRUE(stdfs::exists(run / "teko-shot.png"));
+    const stdfs::path second = dirs.data_dir;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second.parent_path(), runs);
+    EXPECT_EQ(slurp(second / "CFIG313.TKO"), slurp(stdfs::path(shipped) / "demo" / "CFIG313.TKO"));
+    EXPECT_TRUE(stdfs::is_empty(second / "BAKS"));
+    EXPECT_EQ(slurp(first / "CFIG313.TKO"), "changed\n");
+    EXPECT_EQ(slurp(first / "BAKS" / "BK0101.BK"), "saved backup\n");
+    EXPECT_EQ(slurp(first / "HSTS" / "TK0101.HST"), "saved history\n");
     EXPECT_EQ(dirs.com1, "tcp:localhost:8001");
 }
 
@@ -129,6 +137,19 @@ TEST_F(DataDirsTest, TheOperatorsOwnMapsWinAndTheShippedOnesAreAlwaysThere) {
     ASSERT_EQ(files->write_all("\\CFIG313.TKO", "N0CALL\n"), 0);
     EXPECT_EQ(slurp(own / "CFIG313.TKO"), "N0CALL\n");
     EXPECT_EQ(slurp(shipped / "CFIG313.TKO"), "not a map: never read from here\n");
+}
+
+TEST_F(DataDirsTest, TheShippedTncSettingsSamplesAreReadFromTheShippedData) {
+    const stdfs::path own = root_ / "own";
+    stdfs::create_directories(own);
+    auto files = make_disk_file_system(own.string(), bundled_data_dir());
+    for (const char* name : {"SAMPLES\\TNC2.TNC", "SAMPLES\\AEA.TNC"}) {
+        std::string text;
+        ASSERT_EQ(files->read_all(name, text), 0) << name;
+        // A title line that is never sent, then commands.
+        EXPECT_NE(text.find("title line is not sent)\r\nECHO ON\r\n"), std::string::npos)
+            << name << ": " << text;
+    }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/posix/idle.h"
-#include "platform/serial_backends.h"
+#include "links/serial_backends.h"
 
 namespace {
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/text.h"
 #include "platform/posix/free_memory.h"
 #include "screens/help_screens.h"
@@ -72,6 +75,43 @@ TEST(HelpPages, HCyclesThroughThreePagesAndTheInformationPage) {
     // The white frame around the page.
     EXPECT_EQ(h.pixel(638, 200), 15);
     EXPECT_EQ(h.pixel(100, 349), 15);
+}
+
+// The prose of the help pages tells what a key does: every sentence that
+// names one of these keys says what that key really does.
+TEST(HelpPages, TheProseSaysWhatEachKeyItNamesDoes) {
+    struct Claim {
+        const char* key;
+        const char* said_with;  // what every sentence naming the key speaks of
+    } claims[] = {
+        {"alt-I", "object"},        // adds an object at a typed position
+        {"ctrl-F", "own position"},  // the station's own position
+        {"alt-A", "object"},        {"ctrl-L", "saved"},  {"INS", "hook"},
+        {"DEL", "delete"},          {"ctrl-V", "path"},   {"alt-C", "configuration"},
+    };
+    void (*pages[])(Program&) = {show_help_page2, show_help_page3, show_info_screen};
+    for (auto* page : pages) {
+        Harness h;
+        page(h.program());
+        std::string prose;
+        for (int r = 2; r <= 25; ++r) prose += text::rtrim(h.row(r)) + " ";
+        // Sentences end at ". " or "; ".
+        std::vector<std::string> sentences;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i + 1 < prose.size(); ++i)
+            if ((prose[i] == '.' || prose[i] == ';') && prose[i + 1] == ' ') {
+                sentences.push_back(prose.substr(from, i - from));
+                from = i + 1;
+            }
+        sentences.push_back(prose.substr(from));
+        for (const auto& c : claims)
+            for (const auto& sentence : sentences) {
+                if (sentence.find(c.key) == std::string::npos) continue;
+                EXPECT_NE(sentence.find(c.said_with), std::string::npos)
+                    << h.program().core.ScreenName << ": \"" << sentence << "\" names " << c.key
+                    << " but not " << c.said_with;
+            }
+    }
 }
 
 TEST(HelpPages, FreeMemoryShowsWhatThePlatformReports) {

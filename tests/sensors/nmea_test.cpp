@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "core/loop.h"
+#include "station/loop.h"
 #include "sensor_fixture.h"
 #include "sensors/sensor_port.h"
 

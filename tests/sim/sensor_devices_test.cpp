@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "platform/serial_backends.h"
+#include "links/serial_backends.h"
 #include "sensors/df.h"
 #include "sensors/sensor_fixture.h"
 #include "sensors/weather.h"

@@ -4,8 +4,8 @@
 
 #include "base/text.h"
 #include "core/configuration.h"
-#include "core/loop.h"
-#include "core/startup.h"
+#include "station/loop.h"
+#include "station/startup.h"
 
 namespace {
 // A headless screen that can refuse modes, to exercise the fallbacks.

@@ -10,8 +10,8 @@
 
 #include "base/text.h"
 #include "platform/serial_port.h"
-#include "platform/sim/tnc_simulator.h"
-#include "platform/sim_serial_port.h"
+#include "links/tnc_interpreter.h"
+#include "sim/sim_serial_port.h"
 #include "support/harness.h"
 
 class RecordingPort : public ForwardingPort {

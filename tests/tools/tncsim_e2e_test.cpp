@@ -18,7 +18,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/sim/capture.h"
+#include "sim/capture.h"
 #include "sim/traffic_generator.h"
 #include "support/running_station.h"
 #include "support/test_files.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/capture.h"
+#include "sim/capture.h"
 #include "sim/relay_server.h"
 
 namespace {

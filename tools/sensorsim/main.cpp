@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/posix/gpsd_standin.h"
+#include "sim/gpsd_standin.h"
 #include "platform/posix/pseudo_terminal.h"
 #include "sim/sensors/sensor_devices.h"
 

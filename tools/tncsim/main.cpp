@@ -18,10 +18,10 @@
 #include "platform/posix/pseudo_terminal.h"
 #include "platform/posix/real_clock.h"
 #include "platform/posix/tcp_listener.h"
-#include "platform/sim/capture.h"
-#include "platform/sim/kiss_tnc.h"
-#include "platform/sim/tnc_simulator.h"
-#include "platform/sim_serial_port.h"
+#include "sim/capture.h"
+#include "sim/kiss_tnc.h"
+#include "links/tnc_interpreter.h"
+#include "sim/sim_serial_port.h"
 #include "sim/traffic_generator.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/sim/capture.h"
+#include "sim/capture.h"
 #include "sim/traffic_generator.h"
 
 namespace {

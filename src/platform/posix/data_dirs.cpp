@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -46,23 +47,49 @@ bool make_dirs(const fs::path& dir, std::string& error) {
     return true;
 }
 
-// Replaces the demonstration files in the run directory by fresh copies of
-// the shipped ones. The map list and maps are not copied: they are read from
-// the shipped data. Screenshots and other files of earlier runs are kept.
-bool refresh_demo_copy(const fs::path& shipped, const fs::path& run, std::string& error) {
-    if (!make_dirs(run, error)) return false;
+// A new folder of the demonstration's own for this run, under the run
+// directory, named by the start's date and time (and numbered when two
+// starts fall in the same second). Made with create_directory, which fails
+// when the folder is there already, so that two demonstrations started at
+// once never share one and nothing an earlier run left is ever touched.
+bool make_demo_run_folder(const fs::path& runs, fs::path& out, std::string& error) {
+    if (!make_dirs(runs, error)) return false;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int n = 1; n < 1000; ++n) {
+        const fs::path candidate =
+            runs / (n == 1 ? std::string(stamp) : std::string(stamp) + "-" + std::to_string(n));
+        std::error_code ec;
+        if (fs::create_directory(candidate, ec)) {
+            out = candidate;
+            return true;
+        }
+        if (ec) {
+            error = "cannot make the folder " + candidate.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    error = "cannot make a new folder in " + runs.string() + ": too many runs in one second";
+    return false;
+}
+
+// Copies the shipped demonstration into the run's new folder. The map list
+// and maps are not copied: they are read from the shipped data. The
+// folders (BAKS, HSTS, LOGS) start empty.
+bool copy_demo(const fs::path& shipped, const fs::path& run, std::string& error) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(shipped, ec)) {
         const std::string name = entry.path().filename().string();
         if (name == "MAPS" || name == "MAPLIST.tko" || entry.is_symlink(ec)) continue;
         const fs::path target = run / name;
         if (entry.is_directory(ec)) {
-            // The run's own folders start empty each time.
-            fs::remove_all(target, ec);
             if (!make_dirs(target, error)) return false;
             continue;
         }
-        fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(entry.path(), target, fs::copy_options::none, ec);
         if (ec) {
             error = "cannot copy " + entry.path().string() + " to " + run.string() + ": " +
                     ec.message();
@@ -141,8 +168,10 @@ bool choose_data_dirs(const std::string& data_option, bool demo, const std::stri
         return true;
     }
     if (demo) {
-        out.data_dir = demo_run_dir();
-        return refresh_demo_copy(shipped_demo, out.data_dir, error);
+        fs::path run;
+        if (!make_demo_run_folder(demo_run_dir(), run, error)) return false;
+        out.data_dir = run.string();
+        return copy_demo(shipped_demo, run, error);
     }
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);

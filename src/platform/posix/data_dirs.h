@@ -18,14 +18,16 @@ std::string bundled_data_dir();
 
 // $XDG_DATA_HOME/teko, by default ~/.local/share/teko.
 std::string user_data_dir();
-// $XDG_STATE_HOME/teko/demo, by default ~/.local/state/teko/demo.
+// $XDG_STATE_HOME/teko/demo, by default ~/.local/state/teko/demo: each
+// demonstration run gets a new folder of its own in it.
 std::string demo_run_dir();
 
 // True when the folder holds a configuration file (CFIG313.*, any case).
 bool holds_configuration(const std::string& dir);
 
 // Chooses the data directory: --data as given; for --demo a fresh copy of the
-// shipped demonstration in its run directory; the current directory when it
+// shipped demonstration in a new folder of the run directory (earlier runs'
+// folders, and what the operator saved in them, are left as they are); the current directory when it
 // holds a configuration; else the per-user directory, made on first use.
 // Returns false with a reason in `error` when the directory cannot be had.
 bool choose_data_dirs(const std::string& data_option, bool demo, const std::string& com1_option,

@@ -14,8 +14,8 @@
 
 class DiskFileSystem : public DosFileSystem {
   public:
-    // shared_dir: where the shipped map list and maps are read from when the
-    // data directory has none of its own ("" for none).
+    // shared_dir: where the shipped map list, maps and samples (SAMPLES) are
+    // read from when the data directory has none of its own ("" for none).
     explicit DiskFileSystem(std::string data_dir, std::string shared_dir = "");
     ~DiskFileSystem() override;
 

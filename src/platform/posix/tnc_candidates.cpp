@@ -46,13 +46,24 @@ void add_matching(const fs::path& dir, std::string_view prefix, std::vector<std:
     out.insert(out.end(), found.begin(), found.end());
 }
 
+void add_serial_devices(std::vector<std::string>& out) {
+    add_matching("/dev/serial/by-id", "", out);
+    add_matching("/dev", "ttyUSB", out);
+    add_matching("/dev", "ttyACM", out);
+}
+
 }  // namespace
 
 std::vector<std::string> find_tnc_candidates() {
     std::vector<std::string> out;
     if (answers_on_localhost(8001)) out.push_back("kiss-tcp:localhost:8001");
-    add_matching("/dev/serial/by-id", "", out);
-    add_matching("/dev", "ttyUSB", out);
-    add_matching("/dev", "ttyACM", out);
+    add_serial_devices(out);
+    return out;
+}
+
+std::vector<std::string> find_sensor_candidates() {
+    std::vector<std::string> out;
+    if (answers_on_localhost(2947)) out.push_back("gpsd:localhost");
+    add_serial_devices(out);
     return out;
 }

@@ -7,3 +7,7 @@
 #include <vector>
 
 std::vector<std::string> find_tnc_candidates();
+
+// Where a sensor may be: a gpsd answering on localhost port 2947
+// ("gpsd:localhost"), then the same serial devices.
+std::vector<std::string> find_sensor_candidates();

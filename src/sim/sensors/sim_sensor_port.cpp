@@ -1,6 +1,6 @@
 #include "sim/sensors/sim_sensor_port.h"
 
-#include "platform/sim_serial_port.h"
+#include "sim/sim_serial_port.h"
 
 SimSensorPort::SimSensorPort(std::unique_ptr<sim::SensorDevice> device, TimeSource now)
     : device_(std::move(device)), now_(std::move(now)) {}

@@ -1,0 +1,125 @@
+#include "links/serial_backends.h"
+
+#include <string>
+
+#include "base/text.h"
+#include "links/kiss_port.h"
+#include "links/gpsd_port.h"
+#include "platform/posix/serial_device.h"
+#include "links/reconnecting_port.h"
+#include "links/relay.h"
+#include "links/frame.h"
+#include "sim/sim_serial_port.h"
+#include "sim/sensors/sim_sensor_port.h"
+
+namespace {
+
+bool starts_with_word(std::string_view backend, std::string_view scheme) {
+    return backend.size() >= scheme.size() &&
+           text::upper(backend.substr(0, scheme.size())) == text::upper(scheme);
+}
+
+// "HOST:PORT", "[::1]:PORT".
+std::unique_ptr<SerialPort> make_tcp_port(std::string_view where) {
+    const auto colon = where.rfind(':');
+    std::string_view host = colon == std::string_view::npos ? where : where.substr(0, colon);
+    const std::string_view port =
+        colon == std::string_view::npos ? std::string_view() : where.substr(colon + 1);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    return std::make_unique<TcpSerialPort>(std::string(host), std::string(port));
+}
+
+// "DEVICE[,speed=N]": the serial line of a KISS TNC, at its own speed when given.
+std::unique_ptr<SerialPort> make_kiss_port(std::string_view where) {
+    const auto comma = where.find(',');
+    const std::string device = text::trim(where.substr(0, comma));
+    std::string params;
+    if (comma != std::string_view::npos) {
+        const std::string option = text::trim(where.substr(comma + 1));
+        if (text::upper(option.substr(0, 6)) != "SPEED=" || option.size() == 6) {
+            return std::make_unique<UnavailablePort>("kiss:" + std::string(where) +
+                                                     ": give kiss:DEVICE or kiss:DEVICE,speed=N");
+        }
+        params = option.substr(6) + ",N,8,1";
+    }
+    if (device.empty()) return std::make_unique<UnavailablePort>("kiss: give kiss:DEVICE");
+    return std::make_unique<KissSerialPort>(std::make_unique<TermiosSerialPort>(device), params);
+}
+
+// "HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]": a server of the relay network.
+std::unique_ptr<SerialPort> make_relay_port(std::string_view where) {
+    const auto comma = where.find(',');
+    std::string server = text::trim(where.substr(0, comma));
+    relay::Login login;
+    login.version = TEKO_VERSION;
+    std::string_view rest = comma == std::string_view::npos ? "" : where.substr(comma + 1);
+    while (!rest.empty()) {
+        const auto next = rest.find(',');
+        const std::string item = text::trim(rest.substr(0, next));
+        rest = next == std::string_view::npos ? "" : rest.substr(next + 1);
+        const auto eq = item.find('=');
+        const std::string key = text::upper(item.substr(0, eq));
+        const std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
+        if (key == "CALL" && !value.empty()) {
+            login.call = text::upper(value);
+        } else if (key == "PASS" && !value.empty()) {
+            login.passcode = value;
+        } else if (key == "FILTER" && !value.empty()) {
+            login.filter = value;
+        } else {
+            // The item is not repeated: it may hold the passcode.
+            return std::make_unique<UnavailablePort>(
+                "net: give net:HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]");
+        }
+    }
+    if (server.empty() || login.call.empty() || !sim::valid_call(login.call)) {
+        return std::make_unique<UnavailablePort>(
+            "net: give net:HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]");
+    }
+    if (server.find(':') == std::string::npos || server.back() == ']')
+        server += ":" + std::to_string(relay::kDefaultPort);
+    return std::make_unique<FramedTncPort>(make_tcp_port(server), std::string(),
+                                           std::make_unique<RelayChannel>(login), 8192);
+}
+
+// Ports whose device can go away come back by themselves, given a clock.
+std::unique_ptr<SerialPort> reconnecting(std::unique_ptr<SerialPort> port, Clock* clock) {
+    if (!clock) return port;
+    return std::make_unique<ReconnectingPort>(std::move(port), *clock);
+}
+
+std::unique_ptr<SerialPort> make_device_port(const std::string& name) {
+    if (starts_with_word(name, "tcp:")) return make_tcp_port(std::string_view(name).substr(4));
+    if (starts_with_word(name, "kiss-tcp:")) {
+        return std::make_unique<KissSerialPort>(make_tcp_port(std::string_view(name).substr(9)),
+                                                std::string());
+    }
+    if (starts_with_word(name, "kiss:")) return make_kiss_port(std::string_view(name).substr(5));
+    if (starts_with_word(name, "net:")) return make_relay_port(std::string_view(name).substr(4));
+    return std::make_unique<TermiosSerialPort>(name);
+}
+
+}  // namespace
+
+std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* clock) {
+    const std::string name = text::trim(backend);
+    if (name.empty() || text::upper(name) == "NONE") return std::make_unique<UnavailablePort>();
+    if (starts_with_word(name, "sim:")) {
+        return make_sim_backend(std::string_view(name).substr(4), clock);
+    }
+    // Sensor devices: gpsd, and the simulated receiver, weather station and DF unit.
+    if (starts_with_word(name, "gpsd:")) {
+        const std::string where = name.substr(5);
+        const auto colon = where.rfind(':');
+        return colon == std::string::npos
+                   ? std::make_unique<GpsdPort>(where, "")
+                   : std::make_unique<GpsdPort>(where.substr(0, colon), where.substr(colon + 1));
+    }
+    if (starts_with_word(name, "sim-gps") || starts_with_word(name, "sim-wx") ||
+        starts_with_word(name, "sim-df")) {
+        return make_sim_sensor_backend(name, clock);
+    }
+    return reconnecting(make_device_port(name), clock);
+}

@@ -1,0 +1,44 @@
+#include "station/port_watch.h"
+
+#include <string>
+
+#include "base/text.h"
+#include "core/tnc_reply.h"
+#include "tnc/tnc_init.h"
+
+namespace {
+
+void notice(Program& p, const std::string& text) {
+    Display& d = p.io.display;
+    d.locate(25, 1);
+    d.print(text::pad(text::left(text, Display::kTextCols - 1), Display::kTextCols - 1), false);
+    d.present();
+}
+
+}  // namespace
+
+void watch_tnc_port(Program& p) {
+    if (!is_set(p.settings.TncPresent)) return;
+    SerialPort* port = tnc_port(p);
+    if (!port) return;
+    const std::string& name = p.settings.TncPort;
+    switch (port->take_event()) {
+        case PortEvent::None:
+            return;
+        case PortEvent::Lost: {
+            // The start of a line whose end will never come is no line.
+            p.core.TncPending.clear();
+            const std::string why = port->error_detail();
+            notice(p,
+                   name + " TNC lost" + (why.empty() ? "" : " (" + why + ")") + " - trying again");
+            return;
+        }
+        case PortEvent::Back:
+            p.core.TncPending.clear();
+            notice(p, name + " TNC is back - setting it up");
+            // A text-mode TNC that was switched off has forgotten the settings.
+            initialise_tnc(p);
+            notice(p, name + " TNC is back");
+            return;
+    }
+}
