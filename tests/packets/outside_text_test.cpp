@@ -11,12 +11,12 @@
 #include "base/text.h"
 #include "files/backup.h"
 #include "packets/intake.h"
-#include "platform/ax25.h"
-#include "platform/kiss.h"
-#include "platform/kiss_port.h"
+#include "links/ax25.h"
+#include "links/kiss.h"
+#include "links/kiss_port.h"
 #include "platform/memory_file_system.h"
-#include "platform/relay.h"
-#include "platform/sim/frame.h"
+#include "links/relay.h"
+#include "links/frame.h"
 #include "stations/list_screens.h"
 
 namespace {
