@@ -34,6 +34,9 @@ struct FuzzStation {
     Platform platform;
     Program program;
 
+    // Bytes arriving on the TNC port in pieces, with packet intake running
+    // after each piece as the polling loop would run it, and once more.
+    void hear(std::string_view bytes);
     // Settings from the bits of one byte, so that an input chooses them.
     void choose_settings(std::uint8_t bits);
     // Tables one short of full in every direction, so that overflows happen.

@@ -4,7 +4,6 @@
 // other control character or DEL in a line; Ctrl-C only as the write that
 // enters command mode); no shell command was run; and the
 // tables saved as a backup and loaded again are the tables that were saved.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,7 +12,6 @@
 #include "files/backup.h"
 #include "files/backup_format.h"
 #include "fuzz_station.h"
-#include "packets/intake.h"
 
 namespace {
 
@@ -56,15 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Answers are what could reach the TNC: they are always sent here.
     p.settings.TransmitEnabled = kTrue;
     p.packets.TranslateTodaysForms = (in.settings & 0x10) != 0;
-    std::string_view rest = in.bytes;
-    constexpr std::size_t kPiece = 700;
-    while (!rest.empty()) {
-        const std::size_t n = std::min(rest.size(), kPiece);
-        station.com1.receive(rest.substr(0, n));
-        rest.remove_prefix(n);
-        packet_intake(p);
-    }
-    packet_intake(p);
+    station.hear(in.bytes);
 
     check_tnc_writes(station.com1.writes);
     check(station.files.shell_commands.empty(), "a shell command run");
