@@ -28,6 +28,7 @@
 #include "platform/sdl/sdl_devices.h"
 #include "links/serial_backends.h"
 #include "links/station_ports.h"
+#include "sim/sim_backends.h"
 #include "screens/title.h"
 #include "tnc/quit.h"
 
@@ -215,6 +216,7 @@ int run(const CommandLine& cl) {
     PortBackends backends = parse_ports_file(ports_text);
     if (!com1_backend.empty()) backends.com1 = com1_backend;
     if (!cl.Com2.empty()) backends.com2 = cl.Com2;
+    register_sim_backends();
     StationPorts ports(backends, *clock);
     SerialPort* com1 = &ports.com1();
     SerialPort* com2 = &ports.com2();

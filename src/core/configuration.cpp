@@ -8,6 +8,7 @@
 #include "core/commands.h"
 #include "core/error_trap.h"
 #include "core/prompts.h"
+#include "links/port_devices.h"
 
 namespace {
 

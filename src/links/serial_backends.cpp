@@ -1,6 +1,8 @@
 #include "links/serial_backends.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "links/kiss_port.h"
@@ -9,8 +11,6 @@
 #include "links/reconnecting_port.h"
 #include "links/relay.h"
 #include "links/frame.h"
-#include "sim/sim_serial_port.h"
-#include "sim/sensors/sim_sensor_port.h"
 
 namespace {
 
@@ -90,6 +90,16 @@ std::unique_ptr<SerialPort> reconnecting(std::unique_ptr<SerialPort> port, Clock
     return std::make_unique<ReconnectingPort>(std::move(port), *clock);
 }
 
+struct RegisteredBackend {
+    std::string scheme;
+    SerialBackendMaker make;
+};
+
+std::vector<RegisteredBackend>& registered_backends() {
+    static std::vector<RegisteredBackend> backends;
+    return backends;
+}
+
 std::unique_ptr<SerialPort> make_device_port(const std::string& name) {
     if (starts_with_word(name, "tcp:")) return make_tcp_port(std::string_view(name).substr(4));
     if (starts_with_word(name, "kiss-tcp:")) {
@@ -106,8 +116,8 @@ std::unique_ptr<SerialPort> make_device_port(const std::string& name) {
 std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* clock) {
     const std::string name = text::trim(backend);
     if (name.empty() || text::upper(name) == "NONE") return std::make_unique<UnavailablePort>();
-    if (starts_with_word(name, "sim:")) {
-        return make_sim_backend(std::string_view(name).substr(4), clock);
+    for (const RegisteredBackend& r : registered_backends()) {
+        if (starts_with_word(name, r.scheme)) return r.make(name, clock);
     }
     // Sensor devices: gpsd, and the simulated receiver, weather station and DF unit.
     if (starts_with_word(name, "gpsd:")) {
@@ -117,9 +127,15 @@ std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* cl
                    ? std::make_unique<GpsdPort>(where, "")
                    : std::make_unique<GpsdPort>(where.substr(0, colon), where.substr(colon + 1));
     }
-    if (starts_with_word(name, "sim-gps") || starts_with_word(name, "sim-wx") ||
-        starts_with_word(name, "sim-df")) {
-        return make_sim_sensor_backend(name, clock);
-    }
     return reconnecting(make_device_port(name), clock);
+}
+
+void register_serial_backend(std::string scheme, SerialBackendMaker make) {
+    for (RegisteredBackend& r : registered_backends()) {
+        if (text::upper(r.scheme) == text::upper(scheme)) {
+            r.make = std::move(make);
+            return;
+        }
+    }
+    registered_backends().push_back({std::move(scheme), std::move(make)});
 }

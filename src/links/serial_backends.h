@@ -9,15 +9,26 @@
 //   none, or empty                 no device: open fails with 53
 // Given a clock, the device backends (a serial line, tcp:, kiss:, kiss-tcp:)
 // reconnect by themselves when their device goes away (reconnecting_port.h).
-//   sim:FILE, sim:gen[,OPTIONS]    the simulated TNC (sim/sim_serial_port.h),
-//                                  timed by the clock given
 //   gpsd:HOST[:PORT]               NMEA from gpsd (links/gpsd_port.h)
-//   sim-gps:..., sim-wx, sim-df    simulated sensor devices (sim/sensors/sim_sensor_port.h)
+// Other backends are made by whoever registers them: the simulators
+// (sim/sim_backends.h) register sim:FILE, sim:gen[,OPTIONS] (the simulated
+// TNC, timed by the clock given) and sim-gps:..., sim-wx, sim-df (simulated
+// sensor devices).
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/serial_port.h"
 
 class Clock;
 std::unique_ptr<SerialPort> make_serial_port(std::string_view backend, Clock* clock = nullptr);
+
+// Makes the port for a backend text (trimmed, as given) that starts with the
+// scheme it was registered for.
+using SerialBackendMaker =
+    std::function<std::unique_ptr<SerialPort>(std::string_view backend, Clock* clock)>;
+// Backends that start with `scheme` (any case) are made by `make`, before
+// gpsd: and the devices are tried. Registering a scheme again replaces it.
+void register_serial_backend(std::string scheme, SerialBackendMaker make);

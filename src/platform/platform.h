@@ -7,9 +7,11 @@
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
-#include "links/port_devices.h"
 #include "platform/serial_port.h"
 #include "platform/speaker.h"
+
+// What the ports stand for (links/port_devices.h); the station may change it.
+class PortDevices;
 
 struct Platform {
     Display& display;

@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "core/commands.h"
 #include "core/prompts.h"
+#include "links/port_devices.h"
 
 namespace {
 

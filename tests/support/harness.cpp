@@ -4,10 +4,15 @@
 
 #include "base/text.h"
 #include "core/configuration.h"
+#include "sim/sim_backends.h"
 #include "station/loop.h"
 #include "station/startup.h"
 
 namespace {
+// Tests and benchmarks make sim: and sim-... ports as the program does: the
+// simulators' backends are there before any test runs.
+const bool sim_backends_registered = (register_sim_backends(), true);
+
 // A headless screen that can refuse modes, to exercise the fallbacks.
 class TestPresenter : public Presenter {
   public:

@@ -1,5 +1,5 @@
 // Slot tables against plain arrays that move every value, over random steps.
-#include "stations/slot_table.h"
+#include "core/slot_table.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "stations/slot_table.h"
+#include "core/slot_table.h"
 
 inline constexpr int kLatestWidth = 120;
 inline constexpr int kHeaderWidth = 50;
