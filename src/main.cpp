@@ -299,6 +299,10 @@ int main(int argc, char** argv) {
             bundled_data_dir().empty() ? "(not found)" : bundled_data_dir().c_str());
         return 0;
     }
+    if (cl.ManOptions) {
+        std::fputs(man_options_text().c_str(), stdout);
+        return 0;
+    }
     if (cl.Version) {
         std::printf("teko %s\nCopyright 2026-2027 TEKO developers.\nLicence: GNU General Public License, version 2 or (at your option) any later\nversion. There is NO WARRANTY, to the extent permitted by law.\n", TEKO_VERSION);
         return 0;

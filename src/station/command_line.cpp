@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "platform/scripted_keyboard.h"
 
@@ -15,132 +16,296 @@ bool parse_seconds(const std::string& s, float& out) {
     return true;
 }
 
+// Seconds for --keys-at and --key-delay; an empty value keeps the default.
+std::string seconds_into(float& into, const std::string& value, const char* name) {
+    if (value.empty() || parse_seconds(value, into)) return "";
+    return std::string(name) + " needs a number of seconds";
+}
+
+const std::vector<OptionRow> kOptions = {
+    {"/XXX", "",
+     "Use the configuration file \\CFIG313.XXX of the data directory instead of "
+     "\\CFIG313.TKO.",
+     [](CommandLine& c, const std::string& v) {
+         if (!c.Switches.empty()) c.Switches += ' ';
+         c.Switches += v;
+         return std::string();
+     }},
+    {"--data", "DIR",
+     "The data directory: the configuration, the folders BAKS, HSTS and LOGS, the PORTS file, "
+     "screenshots, and maps of your own (MAPLIST.tko, MAPS). Without this option it is the "
+     "current directory when that holds a configuration file (CFIG313.*), else "
+     "$XDG_DATA_HOME/teko (by default ~/.local/share/teko), made on first use.",
+     [](CommandLine& c, const std::string& v) {
+         c.DataDir = v;
+         return std::string();
+     }},
+    {"--com1", "BACKEND",
+     "What the port COM1: is: a text-mode TNC on a serial device (/dev/ttyUSB0) or at "
+     "tcp:HOST:PORT; a KISS TNC on kiss:DEVICE[,speed=N] or at kiss-tcp:HOST:PORT (a soundcard "
+     "modem: kiss-tcp:localhost:8001); a server of the internet relay network, "
+     "net:SERVER[:PORT],call=CALL[,pass=PASSCODE][,filter=TEXT]; the simulated TNC, sim:CAPTURE "
+     "or sim:gen (options after commas: see data/demo/README); or none. Default: the PORTS file "
+     "of the data directory (\"COM1: BACKEND\" lines), else none. A device or connection that "
+     "goes away is tried again by itself.",
+     [](CommandLine& c, const std::string& v) {
+         c.Com1 = v;
+         return std::string();
+     }},
+    {"--com2", "BACKEND",
+     "The same for COM2:, and for a sensor port also gpsd:HOST[:PORT] (NMEA from gpsd, port 2947 "
+     "by default), sim-gps:NMEALOG (a simulated GPS replaying a log at its pace), "
+     "sim-gps:route=FILE[,knots=N] (a simulated GPS driving the \"LAT LON\" lines of FILE), "
+     "sim-wx (a simulated weather station) and sim-df[:bearing=D] (a simulated DF unit).",
+     [](CommandLine& c, const std::string& v) {
+         c.Com2 = v;
+         return std::string();
+     }},
+    {"--headless", "", "Run without a window and without sound.",
+     [](CommandLine& c, const std::string&) {
+         c.Headless = true;
+         return std::string();
+     }},
+    {"--screenshot", "FILE",
+     "Write the screen to FILE (PNG) and its 25 text rows to the same name with .txt in place of "
+     ".png, then end the run.",
+     [](CommandLine& c, const std::string& v) {
+         c.Screenshot = v;
+         return std::string();
+     }},
+    {"--after", "SECONDS",
+     "Take that screenshot after SECONDS of running (default 0); --after title takes it of the "
+     "title screen.",
+     [](CommandLine& c, const std::string& v) {
+         if (v == "title")
+             c.AfterTitle = true;
+         else if (!v.empty() && !parse_seconds(v, c.After))
+             return std::string("--after needs a number of seconds, or title");
+         return std::string();
+     }},
+    {"--cga", "", "Start in the 640x200 mode instead of 640x350.",
+     [](CommandLine& c, const std::string&) {
+         c.Cga = true;
+         return std::string();
+     }},
+    {"--demo", "",
+     "Run the demonstration: a fresh copy of the one shipped with the program, in a new folder "
+     "of its own in $XDG_STATE_HOME/teko/demo (by default ~/.local/state/teko/demo) named by the "
+     "date and time it started, with COM1: on the simulated TNC replaying recorded traffic "
+     "unless --com1 says otherwise. What a run saves stays in its folder.",
+     [](CommandLine& c, const std::string&) {
+         c.Demo = true;
+         return std::string();
+     }},
+    {"--classic", "",
+     "Read only the station's own position forms: today's forms (\"=\", \"/\" and \"@\" with "
+     "any time form, compressed, positions in the destination, \";\" objects, \")\" items) "
+     "stay beacon texts, and destinations such as APZ001 or GPS wait for Ctrl-O like any other.",
+     [](CommandLine& c, const std::string&) {
+         c.Classic = true;
+         return std::string();
+     }},
+    {"--todays-messages", "",
+     "Send message lines in today's form, \":CALL:text{N\" with CALL padded to nine characters "
+     "(messages heard in that form are always answered in it).",
+     [](CommandLine& c, const std::string&) {
+         c.TodaysMessages = true;
+         return std::string();
+     }},
+    {"--keys", "TEXT",
+     "Type TEXT into the program, one key at a time, as if at the keyboard (--keys P shows the "
+     "POSITS list); other keys by name in braces: {Enter} {Esc} {Tab} {Backspace} {Space} "
+     "{F1}..{F10} {Up} {Down} {Left} {Right} {PgUp} {PgDn} {Home} {End} {Ins} {Del}, "
+     "{Ctrl-A}..{Ctrl-Z}, {Alt-A}..{Alt-Z}; {{ types a {.",
+     [](CommandLine& c, const std::string& v) {
+         c.Keys = v;
+         std::vector<std::string> keys;
+         std::string why;
+         return parse_scripted_keys(v, keys, why) ? std::string() : "--keys: " + why;
+     }},
+    {"--keys-at", "SECONDS", "Type the first of those keys after SECONDS of running (default 1).",
+     [](CommandLine& c, const std::string& v) { return seconds_into(c.KeysAt, v, "--keys-at"); }},
+    {"--key-delay", "SECONDS", "The time between one key and the next (default 0.5).",
+     [](CommandLine& c, const std::string& v) {
+         return seconds_into(c.KeyDelay, v, "--key-delay");
+     }},
+    {"--export-gpx", "FILE",
+     "Write the track history FILE (HSTS/TK....HST) as GPX 1.1 to the file given with -o, one "
+     "track per station, then exit. A file that is not a track history is an error.",
+     [](CommandLine& c, const std::string& v) {
+         c.ExportGpx = v;
+         return std::string();
+     }},
+    {"-o", "OUT", "Where --export-gpx writes.",
+     [](CommandLine& c, const std::string& v) {
+         c.Output = v;
+         return std::string();
+     }},
+    {"--help", "", "Show this text and where the files are on this computer.",
+     [](CommandLine& c, const std::string&) {
+         c.Help = true;
+         return std::string();
+     }},
+    {"-h", "", "The same as --help.",
+     [](CommandLine& c, const std::string&) {
+         c.Help = true;
+         return std::string();
+     }},
+    {"--version", "", "Show the program's version.",
+     [](CommandLine& c, const std::string&) {
+         c.Version = true;
+         return std::string();
+     }},
+    {"--man-options", "",
+     "Print the OPTIONS section of the manual page, made from the same table as --help, and "
+     "exit.",
+     [](CommandLine& c, const std::string&) {
+         c.ManOptions = true;
+         return std::string();
+     }},
+};
+
+const OptionRow* find_option(const std::string& arg) {
+    for (const OptionRow& row : kOptions)
+        if (arg == row.name || (row.name[0] == '/' && !arg.empty() && arg[0] == '/')) return &row;
+    return nullptr;
+}
+
+// The words of `text` filled into lines of at most `width` characters, each
+// started with `indent` (the first with `first` in its place); "\n" starts a
+// new line.
+std::string fill(std::string_view text, const std::string& first, const std::string& indent,
+                 std::size_t width) {
+    std::string out;
+    std::string line = first;
+    bool line_has_words = false;
+    auto end_line = [&] {
+        out += line + "\n";
+        line = indent;
+        line_has_words = false;
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\n') {
+            end_line();
+            ++i;
+            continue;
+        }
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() && text[j] != ' ' && text[j] != '\n') ++j;
+        const std::string_view word = text.substr(i, j - i);
+        if (line_has_words && line.size() + 1 + word.size() > width) end_line();
+        if (line_has_words) line += ' ';
+        line += word;
+        line_has_words = true;
+        i = j;
+    }
+    if (line_has_words || line != indent) out += line + "\n";
+    return out;
+}
+
+// Text as the manual page's markup takes it: backslashes and minus signs
+// escaped, and no line that starts with a control character.
+std::string roff(std::string_view text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '\\')
+            out += "\\e";
+        else if (ch == '-')
+            out += "\\-";
+        else
+            out += ch;
+    }
+    return out;
+}
+
+std::string roff_lines(const std::string& filled) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < filled.size()) {
+        const std::size_t end = filled.find('\n', at);
+        const std::string line = filled.substr(at, end - at);
+        if (!line.empty() && (line[0] == '.' || line[0] == '\'')) out += "\\&";
+        out += roff(line) + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
+
+const std::vector<OptionRow>& option_table() { return kOptions; }
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine c;
     auto fail = [&c](std::string why) {
-        if (c.Error.empty()) c.Error = std::move(why);
+        if (c.Error.empty() && !why.empty()) c.Error = std::move(why);
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) return fail(a + " needs a value");
-            into = args[++i];
-        };
-        if (a == "--data") {
-            value(c.DataDir);
-        } else if (a == "--com1") {
-            value(c.Com1);
-        } else if (a == "--com2") {
-            value(c.Com2);
-        } else if (a == "--screenshot") {
-            value(c.Screenshot);
-        } else if (a == "--after") {
-            std::string s;
-            value(s);
-            if (s == "title")
-                c.AfterTitle = true;
-            else if (!s.empty() && !parse_seconds(s, c.After))
-                fail("--after needs a number of seconds, or title");
-        } else if (a == "--keys") {
-            value(c.Keys);
-            std::vector<std::string> keys;
-            std::string why;
-            if (!parse_scripted_keys(c.Keys, keys, why)) fail("--keys: " + why);
-        } else if (a == "--keys-at" || a == "--key-delay") {
-            std::string s;
-            value(s);
-            if (!s.empty() && !parse_seconds(s, a == "--keys-at" ? c.KeysAt : c.KeyDelay))
-                fail(a + " needs a number of seconds");
-        } else if (a == "--export-gpx") {
-            value(c.ExportGpx);
-        } else if (a == "-o") {
-            value(c.Output);
-        } else if (a == "--headless") {
-            c.Headless = true;
-        } else if (a == "--cga") {
-            c.Cga = true;
-        } else if (a == "--demo") {
-            c.Demo = true;
-        } else if (a == "--classic") {
-            c.Classic = true;
-        } else if (a == "--todays-messages") {
-            c.TodaysMessages = true;
-        } else if (a == "--help" || a == "-h") {
-            c.Help = true;
-        } else if (a == "--version") {
-            c.Version = true;
-        } else if (!a.empty() && a[0] == '/') {
-            if (!c.Switches.empty()) c.Switches += ' ';
-            c.Switches += a;
-        } else {
+        const OptionRow* row = find_option(a);
+        if (!row) {
             fail("unknown argument: " + a);
+            continue;
+        }
+        if (row->name[0] == '/') {
+            fail(row->apply(c, a));
+        } else if (row->value[0] == '\0') {
+            fail(row->apply(c, ""));
+        } else if (i + 1 >= args.size()) {
+            fail(a + " needs a value");
+        } else {
+            fail(row->apply(c, args[++i]));
         }
     }
     return c;
 }
 
 std::string usage_text() {
-    return "Usage: teko [/XXX] [options]\n"
-           "A station program for packet radio position reports: listens to a TNC,\n"
-           "keeps the stations heard, shows them on maps and lists, exchanges messages\n"
-           "and beacons this station's position.\n"
-           "\n"
-           "  /XXX               use the configuration file \\CFIG313.XXX (default .TKO)\n"
-           "  --data DIR         the data directory: configuration, BAKS, HSTS, LOGS, and\n"
-           "                     maps of your own (MAPLIST.tko, MAPS); default: the\n"
-           "                     current directory when it holds a configuration file\n"
-           "                     (CFIG313.*), else $XDG_DATA_HOME/teko (by default\n"
-           "                     ~/.local/share/teko), made on first use\n"
-           "  --com1 BACKEND     what COM1: is: a text-mode TNC on a device (/dev/ttyUSB0)\n"
-           "                     or at tcp:HOST:PORT, a KISS TNC on kiss:DEVICE[,speed=N]\n"
-           "                     or kiss-tcp:HOST:PORT (a soundcard modem: kiss-tcp:\n"
-           "                     localhost:8001), the simulated TNC (sim:CAPTURE or\n"
-           "                     sim:gen, options after commas: see data/demo/README), or\n"
-           "                     none; default: the PORTS file of the data directory\n"
-           "                     (\"COM1: BACKEND\" lines), else none. A device or\n"
-           "                     connection that goes away is tried again by itself\n"
-           "  --com2 BACKEND     the same for COM2:, and for a sensor port also\n"
-           "                     gpsd:HOST[:PORT] (NMEA from gpsd, port 2947 by default),\n"
-           "                     sim-gps:NMEALOG (a GPS replaying a log), sim-gps:route=\n"
-           "                     FILE[,knots=N] (a GPS driving the \"LAT LON\" lines of\n"
-           "                     FILE), sim-wx (a weather station), sim-df[:bearing=D]\n"
-           "                     (a DF unit)\n"
-           "  --headless         run without a window (and without sound)\n"
-           "  --screenshot FILE  write the screen to FILE (PNG) and FILE's .txt, then exit\n"
-           "  --after SECONDS    take that screenshot after SECONDS of running (default 0);\n"
-           "                     --after title takes it of the title screen\n"
-           "  --cga              start in the 640x200 mode instead of 640x350\n"
-           "  --export-gpx FILE -o OUT\n"
-           "                     write the track history FILE (HSTS/TK....HST) as GPX 1.1\n"
-           "                     to OUT, one track per station, then exit\n"
-           "  --demo             run on a fresh copy of the demonstration shipped with the\n"
-           "                     program (in $XDG_STATE_HOME/teko/demo, by default\n"
-           "                     ~/.local/state/teko/demo), COM1: on the simulated TNC\n"
-           "                     replaying recorded traffic\n"
-           "  --classic          read only the station's own position forms: today's\n"
-           "                     forms (\"=\", \"/\", \"@\" with any time form, compressed,\n"
-           "                     positions in the destination, \";\" objects, \")\" items)\n"
-           "                     stay beacon texts, and destinations such as APZ001 or\n"
-           "                     GPS wait for Ctrl-O like any other\n"
-           "  --todays-messages  send message lines in today's form, \":CALL     :text{N\"\n"
-           "                     (messages heard in that form are always answered in it)\n"
-           "  --keys TEXT        type TEXT into the program, one key at a time, as if\n"
-           "                     at the keyboard (--keys P shows the POSITS list); other\n"
-           "                     keys by name in braces: {Enter} {Esc} {Tab}\n"
-           "                     {Backspace} {Space} {F1}..{F10} {Up} {Down} {Left}\n"
-           "                     {Right} {PgUp} {PgDn} {Home} {End} {Ins} {Del},\n"
-           "                     {Ctrl-A}..{Ctrl-Z}, {Alt-A}..{Alt-Z}; {{ types a {\n"
-           "  --keys-at SECONDS  type the first of those keys after SECONDS of running\n"
-           "                     (default 1)\n"
-           "  --key-delay SECONDS\n"
-           "                     the time between one key and the next (default 0.5)\n"
-           "  --help             show this text\n"
-           "  --version          show the program's version\n"
-           "\n"
-           "While running, SIGUSR1 or the Print Screen key saves a screenshot into the\n"
-           "data directory. The map list and maps are read from the data directory\n"
-           "first and from the shipped data after. H shows the help pages. Leave the\n"
-           "program with Q, then Q again to confirm.\n";
+    constexpr std::size_t kWidth = 79;
+    const std::string indent(21, ' ');
+    std::string out =
+        "Usage: teko [/XXX] [options]\n"
+        "A station program for packet radio position reports: listens to a TNC,\n"
+        "keeps the stations heard, shows them on maps and lists, exchanges messages\n"
+        "and beacons this station's position.\n"
+        "\n";
+    for (const OptionRow& row : kOptions) {
+        std::string tag = std::string("  ") + row.name;
+        if (row.value[0] != '\0') tag += std::string(" ") + row.value;
+        if (tag.size() + 2 > indent.size()) {
+            out += tag + "\n";
+            out += fill(row.help, indent, indent, kWidth);
+        } else {
+            out += fill(row.help, tag + std::string(indent.size() - tag.size(), ' '), indent,
+                        kWidth);
+        }
+    }
+    out +=
+        "\n"
+        "While running, SIGUSR1 or the Print Screen key saves a screenshot into the\n"
+        "data directory. The map list and maps are read from the data directory\n"
+        "first and from the shipped data after. H shows the help pages. Leave the\n"
+        "program with Q, then Q again to confirm.\n";
+    return out;
+}
+
+std::string man_options_text() {
+    std::string out = ".SH OPTIONS\n";
+    for (const OptionRow& row : kOptions) {
+        out += ".TP\n";
+        const std::string name = roff(row.name);
+        if (row.name[0] == '/')
+            out += ".BI / " + roff(row.name + 1) + "\n";
+        else if (row.value[0] != '\0')
+            out += ".BI " + name + " \" " + roff(row.value) + "\"\n";
+        else
+            out += ".B " + name + "\n";
+        out += roff_lines(fill(row.help, "", "", 72));
+    }
+    return out;
 }

@@ -24,11 +24,30 @@ struct CommandLine {
     std::string ExportGpx;        // --export-gpx FILE: a track history written as GPX, then exit
     std::string Output;           // -o FILE: where it goes
     bool Help = false;            // --help
+    bool ManOptions = false;      // --man-options: the manual page's OPTIONS section
     bool Version = false;         // --version
     std::string Error;            // what was wrong with the command line, when anything was
 };
+
+// One option: its name, the name of its value ("" for a switch), what it
+// does, and how it is stored. --help and the OPTIONS section of the manual
+// page are both made from the table of these, so a new option is one row.
+struct OptionRow {
+    const char* name;   // "--data"; "/XXX" stands for every argument starting with "/"
+    const char* value;  // "DIR", or "" when the option takes no value
+    const char* help;   // plain text; "\n" starts a new paragraph
+    // Stores the option (and its value) into the command line; returns what
+    // is wrong with the value, "" when nothing is.
+    std::string (*apply)(CommandLine& c, const std::string& value);
+};
+
+const std::vector<OptionRow>& option_table();
 
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The text --help prints.
 std::string usage_text();
+
+// The OPTIONS section of the manual page (from ".SH OPTIONS" up to the next
+// section), in the page's own markup; docs/man/teko.1 holds it as printed.
+std::string man_options_text();
