@@ -157,8 +157,13 @@ bool run_edit_questions(Program& p, const std::string& record, std::string& work
 // The record written as a moved position: into the slot, into the track
 // memory, and onto the map.
 void store_moved(Program& p, int slot, const std::string& work) {
-    p.core.PendingFixTime = 0;
     std::string& stored = slot_of(p.tables.PositList, slot);
+    // A GPS fix of this station heard before the edit would put it back where
+    // it was: it is dropped. A fix of any other station waits on as it did.
+    const auto call = [](std::string_view record) { return text::pad(text::left(record, 9), 9); };
+    if (p.core.PendingFixTime != 0 && call(p.sensors.PendingKey) == call(work))
+        p.core.PendingFixTime = 0;
+    if (slot == p.tables.AlarmSlot) p.tables.AlarmActive = kTrue;
     stored = text::pad(work, kPositWidth);
     track_append(p, stored);
     if (p.core.ScreenName == "MAP") {
@@ -188,7 +193,10 @@ void finish_edit(Program& p, int slot, bool added) {
         draw_status_line(p);
     }
     p.io.display.locate(25, 1);
+    // The hook is let go, but the alarm the move raised stays on.
+    const float alarm = p.tables.AlarmActive;
     unhook(p);
+    p.tables.AlarmActive = alarm;
     if (p.settings.TncDriver != "TNC")
         show_prompt_row(
             p, "****|  After all units are re-positioned,  upload Yard-wide with CTRL-U  |****", 14,

@@ -168,15 +168,22 @@ void import_nws_data(Program& p) {
     row25_notice(p,
                  "Parsing NWS data for all stations in P-List...                                 ");
     StationTables& t = p.tables;
-    int start = 0;
-    for (int s = 1; s <= t.PositCount && start == 0; ++s)
-        if (text::at(slot_of(t.PositList, s), 44) == '_') start = s;
+    // The search starts at the first weather station, or at the first station
+    // when there is none (slot 0 is this station, whose record goes on the air:
+    // an observation never rewrites it).
+    int start = 1;
+    for (int s = 1; s <= t.PositCount; ++s) {
+        if (text::at(slot_of(t.PositList, s), 44) == '_') {
+            start = s;
+            break;
+        }
+    }
     int last_matched = 0;
     std::string line;
     while (!files.eof(kNwsChannel) && files.read_line(kNwsChannel, line) == 0) {
         const std::string id = text::left(line, 4);
         if (text::trim(id).empty()) continue;
-        for (int s = start; start > 0 && s <= t.PositCount; ++s) {
+        for (int s = start; s <= t.PositCount; ++s) {
             std::string& record = slot_of(t.PositList, s);
             if (text::left(record, 4) != id) continue;
             text::put(record, 21, text::pad(text::cols(line, 8, 11), 4));

@@ -71,13 +71,17 @@ void enter_beam_heading(Program& p) {
         !answer.empty() && answer.size() <= 3 &&
         std::all_of(answer.begin(), answer.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
     long heading = number ? std::stol(answer) : 0;
-    if (heading > 360) heading = 0;
     if (relative && number) {
+        // Degrees to the right of the course, however many: the sum comes
+        // back round to a bearing of 1 to 360.
         heading += static_cast<long>(text::val(text::cols_view(own, 45, 47)));
-        if (heading > 360) heading -= 360;
+        while (heading > 360) heading -= 360;
+    } else if (heading > 360) {
+        heading = 0;  // no bearing
     }
     const std::string bbb = text::three_digits(heading);
     if (bbb != "000") {
+        p.selection.SelectedSlot = 0;
         open_prompt(p);
         d.print("Enter 1 to 8 Quality (8)? _", false);
         std::string key = get_key_timed(p);

@@ -96,6 +96,7 @@ void enter_weather_by_hand(Program& p) {
     const std::string pressure =
         text::trim(ask_line(p, "Barometric Pressure in tenths of Millibars (last 3 digits)"));
 
+    p.selection.SelectedSlot = 0;
     std::string& own = p.tables.PositList[0];
     own = text::pad(own, kPositWidth);
     text::put(own, 11, p.core.HeardTime);

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kRestoreChannel = 3;
+constexpr float kCommandPause = 0.04f;
 // More commands than any TNC has settings: a file longer than this is not a
 // list of TNC settings, and playing it all would hold the quit for minutes.
 constexpr int kMaxRestoreCommands = 500;
@@ -34,7 +35,9 @@ std::string wait_for_any_key(Program& p) {
     }
 }
 
-void show_quit_notice(Program& p) {
+// restore_open false: RESTORE.TNC could not be opened, which the operator
+// reads below the notice, where it stays while the beacon is asked for.
+void show_quit_notice(Program& p, bool restore_open) {
     auto& d = p.io.display;
     d.cls();
     p.messaging.MessageWindowShown = 0;
@@ -48,6 +51,7 @@ void show_quit_notice(Program& p) {
     d.print("       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST");
     print_at(p, 10, 1, " Hit RETURN to go back to program.  Hit Q to quit..");
     d.box(0, 0, 639, static_cast<int>(117.0f * p.map.Geometry.W), 10);
+    if (!restore_open) print_at(p, 21, 2, "File RESTORE.TNC not found!...");
 }
 
 void play_back_restore_file(Program& p);
@@ -57,7 +61,9 @@ void hand_back_tnc(Program& p, bool restore_open, bool ask = true) {
     const float k = p.map.Geometry.W;
     print_at(p, 10, 1, text::blanks(80));
     d.locate(12, 3);
+    // Every command, Ctrl-C too, gets the pause that lets a slow TNC take it.
     write_tnc_bytes(p, std::string(1, kCtrlC));
+    wait_seconds(p, kCommandPause);
     p.io.speaker.beep();
     d.fill_box(0, static_cast<int>(140.0f * k), 639, static_cast<int>(198.0f * k), 14);
     print_at(p, 12, 3,
@@ -68,8 +74,10 @@ void hand_back_tnc(Program& p, bool restore_open, bool ask = true) {
     if (every.empty()) every = "120";
     write_tnc_line(p, "B E " + every);
     wait_seconds(p, 0.05f);
-    if (text::instr(text::upper(p.settings.ViaPath), "GATE") > 0)
+    if (text::instr(text::upper(p.settings.ViaPath), "GATE") > 0) {
         write_tnc_line(p, "UN TEKO VIA RELAY");
+        wait_seconds(p, kCommandPause);
+    }
     d.locate(17, 1);
     d.print(" TEKO  has modified the following TNC parameters:  ECHO, MCOM, BK, MSTAMP, FLOW ");
     d.print(" HEADERLINE, LFADD, SCRN, and  AUTOLF.   It will restore these to your settings ");
@@ -106,7 +114,7 @@ void play_back_restore_file(Program& p) {
             break;
         }
         write_tnc_line(p, line);
-        wait_seconds(p, 0.04f);
+        wait_seconds(p, kCommandPause);
         ++sent;
     }
 }
@@ -119,7 +127,7 @@ void quit_without_questions(Program& p) {
     p.core.CurrentFileName = "RESTORE.TNC";
     const int code = p.io.files.open("RESTORE.TNC", OpenMode::Input, kRestoreChannel);
     if (code != 0) error_trap(p, code);
-    show_quit_notice(p);
+    show_quit_notice(p, code == 0);
     hand_back_tnc(p, code == 0, false);
     if (code == 0) p.io.files.close(kRestoreChannel);
     outline_rows(p, 1, 25, 12);
@@ -131,11 +139,8 @@ void quit_program(Program& p) {
     p.core.CurrentFileName = "RESTORE.TNC";
     const int code = p.io.files.open("RESTORE.TNC", OpenMode::Input, kRestoreChannel);
     const bool restore_open = code == 0;
-    if (!restore_open) {
-        error_trap(p, code);
-        print_at(p, 21, 2, "File RESTORE.TNC not found!...");
-    }
-    show_quit_notice(p);
+    if (!restore_open) error_trap(p, code);
+    show_quit_notice(p, restore_open);
     const std::string key = wait_for_any_key(p);
     if (key != "q" && key != "Q") {
         if (restore_open) p.io.files.close(kRestoreChannel);

@@ -5,6 +5,8 @@
 #include "core/watching_keyboard.h"
 #include "editing_fixture.h"
 #include "map/map_cursor.h"
+#include "packets/intake.h"
+#include "sensors/nmea.h"
 #include "stations/list_screens.h"
 #include "stations/tables.h"
 
@@ -256,6 +258,51 @@ TEST_F(Dialogues, InsertMovesTheHookedStationAndRestartsItsScheduleAt5) {
     EXPECT_EQ(p.tables.PositPeriod[1], 5);
     EXPECT_EQ(p.tables.PositNextSend[1], h.now());
     EXPECT_FALSE(is_set(p.selection.Hooked));
+}
+
+// A tracker's GPS fix waiting for its VTG when the operator adds an object is
+// stored as it would have been; one of the station being placed is dropped,
+// so that it does not put the station back where it was.
+TEST_F(Dialogues, AConfirmedEditLeavesOtherStationsPendingFixes) {
+    const std::string body = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
+    const std::string gga = "$" + body + "*" + nmea::checksum_of(body);
+    for (const char* placed : {"ABC", "N3ABC-7"}) {
+        Harness& t = h;
+        t.hear("N3ABC-7>TEKO:" + gga);
+        packet_intake(p);
+        ASSERT_NE(p.core.PendingFixTime, 0);
+        const int tracker = find_posit(p, "N3ABC-7");
+        if (std::string(placed) == "ABC") {
+            add("ABC", {"", "", "", "", "", "y"});
+        } else {
+            p.selection.SelectedSlot = tracker;
+            hook_selected(p);
+            cursor_at(38.98534f, 76.48901f);
+            for (const char* a : {"", "", "", "", "", "Y"}) h.answer(a);
+            scan_key(scan::Ins);
+        }
+        t.run_for(1.5f);
+        EXPECT_EQ(text::cols(record(tracker), 25, 43),
+                  std::string(placed) == "ABC" ? "/4807.03N/01131.00E" : "/3859.12N/07629.34W")
+            << placed;
+    }
+}
+
+// A station under alarm that the operator moves by hand raises the alarm, as
+// any move of it does.
+TEST_F(Dialogues, MovingTheAlarmedStationRaisesTheAlarm) {
+    stations({posit("K1", "3910.00N/07640.00W>"), posit("K2", "3920.00N/07650.00W>")});
+    p.tables.AlarmSlot = 2;
+    for (const int slot : {1, 2}) {
+        p.selection.SelectedSlot = slot;
+        hook_selected(p);
+        for (const char* a : {"", "", "", "", "", "Y"}) h.answer(a);
+        scan_key(scan::Ins);
+        EXPECT_EQ(is_set(p.tables.AlarmActive), slot == 2) << slot;
+    }
+    h.clear_tones();
+    h.run_for(6);
+    EXPECT_TRUE(h.heard_tone(2000));
 }
 
 TEST_F(Dialogues, InsertRightAfterStartUpPlacesThisStation) {

@@ -84,6 +84,19 @@ TEST_F(Nws, GarbledAndUnmatchedObservations) {
     EXPECT_EQ(text::cols(t.PositList[1], 45, 51), "270/012");
 }
 
+// With no weather station in the table the search starts at the first station.
+TEST_F(Nws, WithoutAWeatherStationEveryStationIsSearched) {
+    t.PositCount = 2;
+    t.PositList[1] = text::pad("W3ABC     221200 @221200/3900.00N/07630.00W>", 80);
+    t.PositList[2] = text::pad("BWI       221200 *221200/3910.  N/07640.  W/airport", 80);
+    const std::string own = t.PositList[0];
+    import("BWI SA 1250 CLR 123/72/60/2712/005\r\n");
+    EXPECT_EQ(text::rtrim(t.PositList[2]),
+              "BWI       221200 *221250/3910.  N/07640.  W/270/012/T072/D060/P123/NWS data");
+    EXPECT_EQ(text::rtrim(t.PositList[1]), "W3ABC     221200 @221200/3900.00N/07630.00W>");
+    EXPECT_EQ(t.PositList[0], own);
+}
+
 TEST_F(Nws, AMissingFileLoadsNothing) {
     s.h.answer("NOSUCH.TXT");
     import_nws_data(p);

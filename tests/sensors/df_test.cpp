@@ -1,6 +1,9 @@
 // DF bearings: the Doppler unit's samples, the typed beam heading, its expiry.
 #include "sensors/df.h"
 
+#include <cstring>
+#include <vector>
+
 #include "sensor_fixture.h"
 #include "sensors/sensor_port.h"
 
@@ -19,7 +22,10 @@ TEST(DfBearings, SamplesAverageIntoBearingHitsAndQuality) {
         {"four at 90 degrees, poll 1", "DDDD", 1, false, "000", "090/408"},
         {"many hits count at most 8", "DDDDDDDDDDDDDDDDDDDD", 2, false, "000", "090/808"},
         {"opposite samples cancel", "@H", 30, false, "000", "090/000"},
-        {"relative to a course of 300", "@H", 30, true, "300", "030/000"},
+        {"relative to a course of 300", "DDDD", 30, true, "300", "030/008"},
+        {"north relative to a course of 300", "@@@", 30, true, "300", "300/008"},
+        {"relative to a course of 0", "HHHH", 30, true, "000", "180/008"},
+        {"a course is no matter without a GPS", "DDDD", 30, false, "300", "090/008"},
         {"45 degrees", "BBB", 30, false, "000", "045/008"},
         {"north is 360", "@@@", 30, false, "000", "360/008"},
         {"the grave accent is north too", "```", 30, false, "000", "360/008"},
@@ -78,6 +84,9 @@ TEST(BeamHeading, TypedHeadingsAndQualities) {
         {"absolute with quality 5", "200", "5P", "/200/905/DF Bearing & Quality"},
         {"relative to the course", "45R", "\rT", "/015/908/DF Bearing & Quality"},
         {"relative in lower case", "45r", "8P", "/015/908/DF Bearing & Quality"},
+        {"relative, more than 360 typed", "400R", "8P", "/010/908/DF Bearing & Quality"},
+        {"relative, summing to 360", "30R", "8P", "/360/908/DF Bearing & Quality"},
+        {"relative, summing to over 720", "999R", "8P", "/249/908/DF Bearing & Quality"},
         {"not relative", "45", "8P", "/045/908/DF Bearing & Quality"},
         {"a quality out of range", "45", "9P", "/045/000/DF Bearing & Quality"},
         {"zero", "0", "", ""},
@@ -101,6 +110,43 @@ TEST(BeamHeading, TypedHeadingsAndQualities) {
             EXPECT_EQ(text::cols(s.own(), 45, 51), "330/020") << c.name;
             EXPECT_EQ(s.p.transmit.ReportPeriod, 5) << c.name;
         }
+    }
+}
+
+// The beam heading (Ctrl-B) and the weather typed by hand (Alt-E) select this
+// station: a Del afterwards leaves the station that was hooked before alone.
+TEST(OwnEntries, SelectThisStation) {
+    struct Case {
+        const char* name;
+        bool ctrl_b;
+        std::vector<const char*> answers;
+        const char* from44;
+    } cases[] = {
+        {"beam heading", true, {"200"}, "\\330/020/200/908"},
+        {"weather", false, {"180", "10", "50", "", "", "", ""}, "_180/010/T050"},
+    };
+    for (const auto& c : cases) {
+        SensorStation s;
+        text::put(s.p.tables.PositList[0], 45, "330/020");
+        s.hear("W1ABC>TEKO:!4100.00N/07600.00W-");
+        ASSERT_EQ(s.p.tables.PositCount, 1);
+        s.p.selection.Hooked = kTrue;
+        s.p.selection.HookedSlot = s.p.selection.SelectedSlot = 1;
+        if (c.ctrl_b) {
+            s.h.type("\x02");
+        } else {
+            s.h.press(18);  // Alt-E
+        }
+        for (const char* a : c.answers) s.h.answer(a);
+        if (c.ctrl_b) s.h.type("8P");
+        s.h.press(83);  // Del
+        s.h.pass();
+        s.h.pass();
+        EXPECT_EQ(s.p.selection.SelectedSlot, 0) << c.name;
+        EXPECT_EQ(text::mid(s.own(), 44, static_cast<int>(std::strlen(c.from44))), c.from44)
+            << c.name;
+        EXPECT_EQ(s.p.tables.PositCount, 1) << c.name;
+        EXPECT_EQ(text::left(s.posit(1), 5), "W1ABC") << c.name;
     }
 }
 

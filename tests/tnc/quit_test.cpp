@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "core/error_trap.h"
+#include "sim_station.h"
 #include "support/harness.h"
 
 namespace {
@@ -62,6 +63,52 @@ TEST(Quit, MissingRestoreFileStillQuits) {
     EXPECT_EQ(f.h.com1.written(),
               "\x03"
               "B E 120\r");
+    // The notice is on the screen the operator answers the beacon question on.
+    EXPECT_EQ(f.h.row_text(21, 2, 31), "File RESTORE.TNC not found!...");
+    EXPECT_TRUE(f.h.screen_contains("To SILENCE your BEACON, enter 0."));
+}
+
+TEST(Quit, MissingRestoreFileIsShownBelowTheQuitNotice) {
+    // After a quit asked from outside too; and only when the file is missing.
+    {
+        QuitFixture f;
+        EXPECT_THROW(quit_without_questions(f.h.program()), ProgramEnded);
+        EXPECT_EQ(f.h.row_text(21, 2, 31), "File RESTORE.TNC not found!...");
+    }
+    {
+        QuitFixture f;
+        f.h.write_file("RESTORE.TNC", "my settings\r\nECHO ON\r\n");
+        f.h.type("q\r");
+        EXPECT_THROW(quit_program(f.h.program()), ProgramEnded);
+        EXPECT_FALSE(f.h.screen_contains("RESTORE.TNC not found"));
+    }
+}
+
+// Each command handed to the TNC at quit, Ctrl-C included, is followed by its
+// pause before the next one goes, so that a slow TNC misses none.
+TEST(Quit, EveryCommandIsFollowedByItsPause) {
+    for (const bool ask : {true, false}) {
+        SimStation s;
+        s.p().settings.ViaPath = "RELAY,GATE";
+        s.h.write_file("RESTORE.TNC", "my settings\r\nECHO ON\r\nMON ON\r\n");
+        if (ask) s.h.type("q\r");
+        if (ask) {
+            EXPECT_THROW(quit_program(s.p()), ProgramEnded);
+        } else {
+            EXPECT_THROW(quit_without_questions(s.p()), ProgramEnded);
+        }
+        const auto& w = s.port->writes;
+        const std::vector<std::pair<std::string, double>> expected = {
+            {"\x03", 0.04}, {"B E 120\r", 0.05}, {"UN TEKO VIA RELAY\r", 0.04},
+            {"ECHO ON\r", 0.04}, {"MON ON\r", 0.04}};
+        ASSERT_EQ(w.size(), expected.size()) << s.take_written();
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            EXPECT_EQ(w[i].second, expected[i].first) << i;
+            const double next = i + 1 < w.size() ? w[i + 1].first : s.h.now();
+            EXPECT_GE(next - w[i].first, expected[i].second - 1e-4)
+                << (ask ? "Q: " : "from outside: ") << "after " << expected[i].first;
+        }
+    }
 }
 
 // A request to end from outside: the TNC is handed back as after "Q" with the
