@@ -279,6 +279,35 @@ int run(const CommandLine& cl) {
     }
 }
 
+// --export-gpx: the station's UTC offset comes from the configuration of its
+// data directory: --data, else the folder the history's HSTS folder is in,
+// else the data directory the station would choose.
+int export_gpx(const CommandLine& cl) {
+    if (cl.Output.empty()) {
+        std::fprintf(stderr, "teko: --export-gpx needs -o OUT\n");
+        return 2;
+    }
+    std::vector<std::string> dirs;
+    if (!cl.DataDir.empty()) {
+        dirs.push_back(cl.DataDir);
+    } else {
+        const fs::path folder = fs::absolute(fs::path(cl.ExportGpx)).parent_path();
+        std::string name = folder.filename().string();
+        for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (name == "HSTS") dirs.push_back(folder.parent_path().string());
+        if (holds_configuration(".")) dirs.push_back(".");
+        dirs.push_back(user_data_dir());
+    }
+    const std::string config_name =
+        configuration_file_for(cl.Switches.substr(0, cl.Switches.find(' ')));
+    std::string why, notice;
+    const bool done = export_gpx_file(cl.ExportGpx, cl.Output, dirs, config_name, why, notice);
+    if (!notice.empty()) std::fprintf(stderr, "teko: %s\n", notice.c_str());
+    if (done) return 0;
+    std::fprintf(stderr, "teko: %s\n", why.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -311,13 +340,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "teko: %s (try --help)\n", cl.Error.c_str());
         return 2;
     }
-    if (!cl.ExportGpx.empty()) {
-        std::string why;
-        if (cl.Output.empty()) why = "--export-gpx needs -o OUT";
-        if (why.empty() && export_gpx_file(cl.ExportGpx, cl.Output, why)) return 0;
-        std::fprintf(stderr, "teko: %s\n", why.c_str());
-        return 1;
-    }
+    if (!cl.ExportGpx.empty()) return export_gpx(cl);
     try {
         return run(cl);
     } catch (const std::exception& e) {

@@ -50,8 +50,10 @@ int days_in(int year, int month) {
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-// The time of a DDHHMM stamp, or "" when it is not one.
-std::string time_of(std::string_view ddhhmm, const GpxDate& today) {
+// The time of a DDHHMM stamp, or "" when it is not one: UTC with a Z when
+// the station's offset is known, else the station's clock time as it is.
+std::string time_of(std::string_view ddhhmm, const GpxDate& today,
+                    std::optional<float> utc_offset) {
     if (ddhhmm.size() != 6) return "";
     for (const char c : ddhhmm)
         if (c < '0' || c > '9') return "";
@@ -67,7 +69,23 @@ std::string time_of(std::string_view ddhhmm, const GpxDate& today) {
     }
     if (day < 1 || day > days_in(year, month) || hour > 23 || minute > 59) return "";
     char buf[80];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:00", year, month, day, hour, minute);
+    if (!utc_offset) {
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:00", year, month, day, hour,
+                      minute);
+        return buf;
+    }
+    std::tm clock{};
+    clock.tm_year = year - 1900;
+    clock.tm_mon = month - 1;
+    clock.tm_mday = day;
+    clock.tm_hour = hour;
+    clock.tm_min = minute;
+    const std::time_t utc = ::timegm(&clock) - static_cast<std::time_t>(
+                                                   std::lround(*utc_offset * 3600.0f));
+    std::tm u{};
+    ::gmtime_r(&utc, &u);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", u.tm_year + 1900,
+                  u.tm_mon + 1, u.tm_mday, u.tm_hour, u.tm_min, u.tm_sec);
     return buf;
 }
 
@@ -97,11 +115,30 @@ GpxDate gpx_date_from_text(std::string_view mm_dd_yyyy) {
     return d;
 }
 
-std::string gpx_from_records(const std::vector<std::string>& records, const GpxDate& today) {
+std::optional<float> utc_offset_of_configuration(std::string_view contents) {
+    std::size_t at = 0;
+    for (int line = 1; at <= contents.size(); ++line) {
+        std::size_t end = contents.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) end = contents.size();
+        if (line == 25) {
+            const float v = text::val(contents.substr(at, end - at));
+            if (!std::isfinite(v) || v < -14 || v > 14) return std::nullopt;
+            return v;
+        }
+        if (end == contents.size()) break;
+        at = end + (contents.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return std::nullopt;
+}
+
+GpxTracks gpx_from_records(const std::vector<std::string>& records, const GpxDate& today,
+                           std::optional<float> utc_offset) {
+    GpxTracks result;
     std::vector<std::string> order;
     std::map<std::string, std::vector<Point>> tracks;
     for (const std::string& record : records) {
         if (text::at(record, 25) != '/') continue;
+        ++result.station_lines;
         const GeoPosition at = text_to_position(record);
         if (!std::isfinite(at.latitude) || !std::isfinite(at.longitude)) continue;
         if ((at.latitude == 0 && at.longitude == 0) || std::fabs(at.latitude) > 90 ||
@@ -114,7 +151,9 @@ std::string gpx_from_records(const std::vector<std::string>& records, const GpxD
         if (call.empty()) continue;
         auto [it, added] = tracks.try_emplace(call);
         if (added) order.push_back(call);
-        it->second.push_back({at.latitude, lon, time_of(text::cols(record, 11, 16), today)});
+        it->second.push_back(
+            {at.latitude, lon, time_of(text::cols(record, 11, 16), today, utc_offset)});
+        ++result.points;
     }
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -129,10 +168,13 @@ std::string gpx_from_records(const std::vector<std::string>& records, const GpxD
         out += "    </trkseg>\n  </trk>\n";
     }
     out += "</gpx>\n";
-    return out;
+    result.document = std::move(out);
+    return result;
 }
 
-bool export_gpx_file(const std::string& history, const std::string& out, std::string& why) {
+bool export_gpx_file(const std::string& history, const std::string& out,
+                     const std::vector<std::string>& data_dirs, std::string_view config_name,
+                     std::string& why, std::string& notice) {
     // Both files through the program's own file layer, each in its folder,
     // so that the output is written the way every other file is: through a
     // temporary copy that replaces it only when whole and flushed.
@@ -152,8 +194,33 @@ bool export_gpx_file(const std::string& history, const std::string& out, std::st
     std::tm local{};
     localtime_r(&now, &local);
     const GpxDate today{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    std::optional<float> utc_offset;
+    for (const std::string& dir : data_dirs) {
+        std::string configuration;
+        if (make_disk_file_system(dir)->read_all(config_name, configuration) != 0) continue;
+        utc_offset = utc_offset_of_configuration(configuration);
+        if (!utc_offset)
+            notice = dir + "/" + std::string(config_name.substr(1)) +
+                     " gives no possible UTC offset: the times are the station's clock, "
+                     "without a zone";
+        break;
+    }
+    if (!utc_offset && notice.empty())
+        notice = "no configuration file tells the station's UTC offset: the times are the "
+                 "station's clock, without a zone (--data DIR names the station's folder)";
     constexpr std::size_t kMostRecords = 1u << 22;
-    const std::string document = gpx_from_records(log_records(bytes, 80, kMostRecords), today);
+    const GpxTracks tracks =
+        gpx_from_records(log_records(bytes, 80, kMostRecords), today, utc_offset);
+    if (tracks.station_lines == 0) {
+        why = history + " is not a track history: no line is a station's record (call, time, "
+                        "position)";
+        return false;
+    }
+    if (tracks.points == 0) {
+        why = history + " holds no position to export";
+        return false;
+    }
+    const std::string& document = tracks.document;
     const auto files = make_disk_file_system(out_folder);
     const auto write_all = [&](int channel) { return files->write(channel, document, false); };
     if (write_through_temporary(*files, out_name, 1, write_all) != 0) {

@@ -223,7 +223,8 @@ std::string gpx_name_for(const Program& p, const std::string& history_path) {
 
 bool write_gpx(Program& p, const std::string& path, const std::vector<std::string>& records) {
     const std::string document =
-        gpx_from_records(records, gpx_date_from_text(p.io.clock.date_text()));
+        gpx_from_records(records, gpx_date_from_text(p.io.clock.date_text()), p.settings.UtcOffset)
+            .document;
     p.core.CurrentFileName = path;
     const auto write_all = [&](int channel) { return p.io.files.write(channel, document, false); };
     return with_error_trap(p, [&] {

@@ -131,7 +131,10 @@ const std::vector<OptionRow> kOptions = {
      }},
     {"--export-gpx", "FILE",
      "Write the track history FILE (HSTS/TK....HST) as GPX 1.1 to the file given with -o, one "
-     "track per station, then exit. A file that is not a track history is an error.",
+     "track per station, then exit. The times are UTC (with a Z) when the station's "
+     "configuration tells its UTC offset: that of --data DIR, else of the folder that holds "
+     "FILE's HSTS folder, else of the data directory the station would use; else they are the "
+     "station's clock, without a zone. A file that is not a track history is an error.",
      [](CommandLine& c, const std::string& v) {
          c.ExportGpx = v;
          return std::string();

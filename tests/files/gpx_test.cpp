@@ -47,7 +47,7 @@ const std::vector<std::string> kRecords = {
 };
 
 TEST(Gpx, OneTrackPerStationWithTimedPoints) {
-    const std::string doc = gpx_from_records(kRecords, GpxDate{2026, 12, 25});
+    const std::string doc = gpx_from_records(kRecords, GpxDate{2026, 12, 25}, std::nullopt).document;
     EXPECT_NE(doc.find("<gpx version=\"1.1\" creator=\"TEKO\" "
                        "xmlns=\"http://www.topografix.com/GPX/1/1\">"),
               std::string::npos);
@@ -62,6 +62,33 @@ TEST(Gpx, OneTrackPerStationWithTimedPoints) {
     EXPECT_EQ(gpx_date_from_text("12-25-2026").Day, 25);
 }
 
+TEST(Gpx, WithTheStationsOffsetTimesAreUtc) {
+    struct Case {
+        float offset;
+        const char* stamp;  // the record's DDHHMM, the station's clock
+        const char* utc;
+    } cases[] = {
+        {-5, "221130", "2026-12-22T16:30:00Z"},
+        {-5, "302359", "2026-12-01T04:59:00Z"},  // the month before, into the next day
+        {5.5f, "010300", "2026-11-30T21:30:00Z"},     // back over the month's end
+        {0, "221130", "2026-12-22T11:30:00Z"},
+    };
+    for (const auto& c : cases) {
+        const std::string record =
+            text::pad(std::string("N3ABC     ") + c.stamp + " @221130/3900.00N/07630.00W>", 80);
+        const GpxTracks t = gpx_from_records({record}, GpxDate{2026, 12, 25}, c.offset);
+        EXPECT_NE(t.document.find(std::string("<time>") + c.utc + "</time>"), std::string::npos)
+            << c.offset << " " << c.stamp << ": " << t.document;
+        EXPECT_EQ(t.points, 1);
+    }
+    std::string config;
+    for (int line = 1; line <= 26; ++line) config += line == 25 ? "-8 \r\n" : "0 \r\n";
+    EXPECT_EQ(utc_offset_of_configuration(config), -8.0f);
+    EXPECT_EQ(utc_offset_of_configuration("N0CALL\r\n"), std::nullopt) << "a short file";
+    config.replace(config.find("-8 "), 3, "99 ");
+    EXPECT_EQ(utc_offset_of_configuration(config), std::nullopt) << "no possible offset";
+}
+
 // No Debian package ships the GPX 1.1 schema, so the document is checked for
 // being well-formed XML with the structure the schema asks for.
 TEST(Gpx, TheCommandLineExportIsReadableXml) {
@@ -72,10 +99,17 @@ TEST(Gpx, TheCommandLineExportIsReadableXml) {
         std::ofstream h(dir / "HSTS" / "TK221200.HST", std::ios::binary);
         for (const std::string& r : kRecords) h << text::rtrim(r) << "\r\n";
     }
+    {
+        // The station's configuration beside HSTS: its clock is 5 hours behind UTC.
+        std::ofstream c(dir / "CFIG313.TKO", std::ios::binary);
+        for (int line = 1; line <= 26; ++line) c << (line == 25 ? "-5 \r\n" : "0 \r\n");
+    }
     const std::string cmd = "'" + std::string(TEKO_BINARY_DIR) + "/teko' --export-gpx '" +
                             (dir / "HSTS" / "TK221200.HST").string() + "' -o '" +
                             (dir / "tracks.gpx").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_NE(slurp(dir / "tracks.gpx").find("T16:30:00Z</time>"), std::string::npos)
+        << slurp(dir / "tracks.gpx");
     const char* ns = "*[local-name()='gpx']/*[local-name()='trk']";
     EXPECT_EQ(lint(dir / "tracks.gpx", std::string("count(/") + ns + ")").xpath, "3");
     EXPECT_EQ(lint(dir / "tracks.gpx",
@@ -92,6 +126,20 @@ TEST(Gpx, TheCommandLineExportIsReadableXml) {
                                 "' 2>/dev/null";
     EXPECT_NE(std::system(missing.c_str()), 0);
     EXPECT_FALSE(fs::exists(dir / "no.gpx"));
+    // Files that are not track histories: a message naming the file, a
+    // failure, and no output.
+    for (const char* bytes : {"", "just some text\nof no station\n", "\x7f" "ELF\x02\x01\x01"}) {
+        std::ofstream(dir / "other.txt", std::ios::binary) << bytes;
+        const std::string other = "'" + std::string(TEKO_BINARY_DIR) + "/teko' --export-gpx '" +
+                                  (dir / "other.txt").string() + "' -o '" +
+                                  (dir / "no.gpx").string() + "' 2>'" +
+                                  (dir / "said.txt").string() + "'";
+        EXPECT_NE(std::system(other.c_str()), 0) << bytes;
+        EXPECT_FALSE(fs::exists(dir / "no.gpx")) << bytes;
+        EXPECT_NE(slurp(dir / "said.txt").find("other.txt is not a track history"),
+                  std::string::npos)
+            << slurp(dir / "said.txt");
+    }
     fs::remove_all(dir);
 }
 
