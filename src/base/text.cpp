@@ -106,9 +106,7 @@ bool is_control(char c) {
 }
 }  // namespace
 
-void blank_controls(std::string& s) {
-    std::replace_if(s.begin(), s.end(), is_control, ' ');
-}
+void blank_controls(std::string& s) { std::replace_if(s.begin(), s.end(), is_control, ' '); }
 
 bool has_controls(std::string_view s) { return std::any_of(s.begin(), s.end(), is_control); }
 

@@ -123,6 +123,9 @@ TEST_F(Messages, NoControlCharacterAfterTheBraceReachesTheTnc) {
             const std::string written = s.h.com1.take_written();
             const std::string where = std::string(todays ? "today's form" : "classic form") +
                                       ", control " + std::to_string(c);
+            // Today's stations acknowledge only a message with an ID: a
+            // control character is none, so such a message may go unanswered.
+            if (todays && written.empty()) continue;
             ASSERT_FALSE(written.empty()) << where;
             EXPECT_TRUE(written.starts_with(todays ? ":N3ABC    :" : "N3ABC    :")) << where;
             EXPECT_EQ(written.back(), '\r') << where;

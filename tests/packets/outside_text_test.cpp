@@ -10,13 +10,13 @@
 
 #include "base/text.h"
 #include "files/backup.h"
-#include "packets/intake.h"
 #include "links/ax25.h"
+#include "links/frame.h"
 #include "links/kiss.h"
 #include "links/kiss_port.h"
-#include "platform/memory_file_system.h"
 #include "links/relay.h"
-#include "links/frame.h"
+#include "packets/intake.h"
+#include "platform/memory_file_system.h"
 #include "stations/list_screens.h"
 
 namespace {
@@ -122,23 +122,27 @@ std::vector<char> controls_carried(Kind k) {
 
 TEST(OutsideText, ControlCharactersAreStoredAsBlanksAndTheBackupReadsBack) {
     for (const Kind kind : kKinds) {
-        for (const char c : controls_carried(kind)) {
-            const std::string where =
-                std::string(name_of(kind)) + ", byte " + std::to_string(static_cast<int>(c));
-            StationOn s(kind);
-            s.hear("W1ABC", "TEKO", std::string(">on") + c + "air");
-            s.hear("W2ABC", "TEKO", std::string("!3903.50N/07630.25W-home") + c + "QTH");
-            EXPECT_EQ(s.latest_of("W1ABC"), "W1ABC     221200 >on air") << where;
-            const std::string posit = s.latest_of("W2ABC");
-            EXPECT_NE(posit.find("home QTH"), std::string::npos) << where << ": " << posit;
+        for (const bool todays : {false, true}) {
+            for (const char c : controls_carried(kind)) {
+                const std::string where = std::string(name_of(kind)) +
+                                          (todays ? ", today's forms read" : "") + ", byte " +
+                                          std::to_string(static_cast<int>(c));
+                StationOn s(kind);
+                s.p().packets.TranslateTodaysForms = todays;
+                s.hear("W1ABC", "TEKO", std::string(">on") + c + "air");
+                s.hear("W2ABC", "TEKO", std::string("!3903.50N/07630.25W-home") + c + "QTH");
+                EXPECT_EQ(s.latest_of("W1ABC"), "W1ABC     221200 >on air") << where;
+                const std::string posit = s.latest_of("W2ABC");
+                EXPECT_NE(posit.find("home QTH"), std::string::npos) << where << ": " << posit;
 
-            s.files.make_folder("BAKS");
-            ASSERT_TRUE(write_backup(s.p(), "HEARD.BK")) << where;
-            s.p().tables.LatestCount = 0;
-            ASSERT_TRUE(load_backup(s.p(), "HEARD.BK", LoadMode::Replace))
-                << where << ": " << s.display.text_row(24);
-            EXPECT_EQ(s.latest_of("W1ABC"), "W1ABC     221200 >on air") << where;
-            EXPECT_EQ(s.latest_of("W2ABC"), posit) << where;
+                s.files.make_folder("BAKS");
+                ASSERT_TRUE(write_backup(s.p(), "HEARD.BK")) << where;
+                s.p().tables.LatestCount = 0;
+                ASSERT_TRUE(load_backup(s.p(), "HEARD.BK", LoadMode::Replace))
+                    << where << ": " << s.display.text_row(24);
+                EXPECT_EQ(s.latest_of("W1ABC"), "W1ABC     221200 >on air") << where;
+                EXPECT_EQ(s.latest_of("W2ABC"), posit) << where;
+            }
         }
     }
 }
@@ -154,7 +158,8 @@ TEST(OutsideText, LineFeedsInATextDoNotScrollTheScreen) {
         ASSERT_NE(title.find("LATEST BCNS"), std::string::npos);
         s.hear("W1ABC", "TEKO", ">one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine");
         EXPECT_EQ(s.display.text_row(2), title) << name_of(kind);
-        EXPECT_EQ(s.latest_of("W1ABC"), "W1ABC     221200 >one two three four five six seven eight nine")
+        EXPECT_EQ(s.latest_of("W1ABC"),
+                  "W1ABC     221200 >one two three four five six seven eight nine")
             << name_of(kind);
     }
 }
