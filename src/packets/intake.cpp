@@ -10,11 +10,13 @@
 #include "core/tnc_reply.h"
 #include "packets/in_place.h"
 #include "packets/intake_steps.h"
-#include "packets/later_hooks.h"
 #include "packets/positions.h"
 #include "packets/todays_forms.h"
 #include "packets/todays_weather.h"
+#include "sensors/nmea.h"
+#include "stations/list_screens.h"
 #include "stations/tables.h"
+#include "tnc/terminal.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ void beacon_steps(Program& p, MonitoredPacket& m) {
             if (!is_set(p.settings.Quiet)) p.io.speaker.tone(1200, 3);
         }
     }
-    if (!m.same_text || !to_id) hooks::refresh_latest_line(p, m.latest_slot, m.same_text);
+    if (!m.same_text || !to_id) refresh_latest_line(p, m.latest_slot, m.same_text);
 }
 
 // What the information field holds: a position, then a query, then a beacon text.
@@ -235,11 +237,11 @@ void header_steps(Program& p, MonitoredPacket& m, int depth = 0) {
 
     char data_type = m.info(1);
     if (m.info(7) == ',' || m.info(7) == '.') {
-        hooks::complete_gga_body(p, m.line, m.c, data_type);
+        complete_gga_body(p, m.line, m.c, data_type);
         m.L = static_cast<int>(m.line.size());
     }
     if (data_type == '$') {
-        hooks::decode_nmea_packet(p, m.line, m.c, m.key);
+        nmea::decode_sentence(p, m.line, m.c, m.key);
         // The sentence's kind ("GGA") and a colon.
         std::array<char, 4> tag;
         const std::size_t kind = text::cols_view(m.line, m.c + 4, m.c + 6).copy(tag.data(), 3);
@@ -287,11 +289,11 @@ void intake_line(Program& p, std::string& line, MonitoredPacket& m) {
         if (length > 12) show_status_text(p, 5, m.line);
         if (is_set(p.settings.NmeaOnTncPort) && text::at(m.line, 1) == '$' &&
             text::at(m.line, 7) == ',') {
-            hooks::nmea_from_tnc_port(p, m.line);
+            nmea_from_tnc_port(p, m.line);
             in_place::set(p.packets.StatusTag, "SPM:");
         } else if (m.line.starts_with("$GPVTG")) {
             in_place::set(p.packets.StatusTag, "LN2:");
-            hooks::amend_with_vtg(p, m.line, 0);
+            amend_with_vtg(p, m.line, 0, p.packets.CurrentKey);
         } else {
             header_steps(p, m);
         }
@@ -327,7 +329,8 @@ void announce_connection(Program& p, const std::string& notice) {
     for (int round = 0; round < 3; ++round) {
         for (const float frequency : {200.0f, 700.0f, 1500.0f}) p.io.speaker.tone(frequency, 3);
     }
-    hooks::open_tnc_terminal(p, notice);
+    p.tnc.ConnectNotice = notice;
+    tnc_terminal(p);
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 #include "core/tnc_reply.h"
 #include "packets/intake.h"
 #include "packets/intake_steps.h"
-#include "packets/later_hooks.h"
+#include "messaging/incoming.h"
+#include "messaging/outgoing.h"
+#include "messaging/window.h"
 #include "stations/tables.h"
+#include "transmit/morse.h"
 
 namespace {
 
@@ -68,7 +71,9 @@ bool keep_message(Program& p, const std::string& key, const std::string& id, boo
     slot_of(msg.InMessages, msg.InCount) = key;
     slot_of(msg.InDupes, msg.InCount) = 0;
     slot_of(msg.InIds, msg.InCount) = id;
-    hooks::show_message_window(p);
+    // The received part is redrawn with the new line, not only the outgoing part.
+    msg.MessageWindowShown = kFalse;
+    draw_message_window(p);
     log_append(p);
     const int text_length = std::max(0, static_cast<int>(key.size()) - (todays_form ? 9 : 12));
     slot_of(p.tables.AllBeaconList, p.tables.LogPosition) =
@@ -109,9 +114,9 @@ void message_steps(Program& p, MonitoredPacket& m) {
     const std::size_t id_start = m.todays_message ? todays_id_start(m) : std::string::npos;
     if (!text::upper_is(addressee_of(m), p.core.OwnKey)) {
         if (id_start == std::string::npos) {
-            hooks::store_mail(p, m.line, m.c);
+            store_mail(p, m.line, m.c);
         } else {
-            hooks::store_mail(p, m.line.substr(0, id_start), m.c);
+            store_mail(p, m.line.substr(0, id_start), m.c);
         }
         return;
     }
@@ -123,7 +128,7 @@ void message_steps(Program& p, MonitoredPacket& m) {
         // name the line, not just its first character.
         const std::string number = m.todays_message ? todays_message_id(text::mid(m.line, m.c + 14))
                                                     : text::cols(m.line, m.c + 14, m.c + 14);
-        hooks::acknowledge_line(p, m.source9, number, verb);
+        acknowledge_line(p, m.source9, number, verb);
         return;
     }
     if (text::upper_is(verb_text, "?TE")) answer_query(p, 0);
@@ -178,7 +183,7 @@ void announce_log_entry(Program& p) {
     if (!is_set(p.settings.CwAnnounce)) return;
     const std::string entry = text::rtrim(slot_of(p.tables.AllBeaconList, p.tables.LogPosition));
     show_status_text(p, 5, entry);
-    hooks::announce_in_morse(p, "de " + entry);
+    send_morse(p, "de " + entry, p.core.MorseSpeed);
 }
 
 void write_to_tnc(Program& p, const std::string& line) {

@@ -490,3 +490,9 @@ void complete_gga_body(Program&, std::string& line, int c, char& data_type) {
     data_type = '$';
     line = text::left(line, c) + "$GPGGA," + text::mid(line, c + 1);
 }
+
+void nmea_from_tnc_port(Program& p, const std::string& line) {
+    const std::string own_key = text::left(p.tables.PositList[0], 10);
+    if (nmea::decode_sentence(p, line, 0, own_key).fix) p.settings.OwnPositionUnset = kFalse;
+    p.packets.StatusTag = "SPM:";
+}

@@ -5,7 +5,7 @@
 #include "base/text.h"
 #include "core/error_trap.h"
 #include "core/prompts.h"
-#include "station/tick.h"
+#include "core/tick.h"
 #include "core/wait.h"
 #include "packets/positions.h"
 #include "sensors/df.h"

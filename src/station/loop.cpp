@@ -5,7 +5,7 @@
 
 #include "station/keyboard_dispatch.h"
 #include "station/port_watch.h"
-#include "station/tick.h"
+#include "core/tick.h"
 #include "core/tnc_reply.h"
 #include "map/map_screen.h"
 #include "packets/intake.h"
