@@ -61,6 +61,9 @@ class RelayChannel : public FrameTransport {
     }
 
     bool on_the_air() const override { return false; }
+    // The next data line heard, without the receive-only notice (for a link
+    // that says it elsewhere).
+    std::optional<std::string> next_heard();
 
     bool logged_in() const { return logged_in_; }
     bool can_send() const { return can_send_; }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/text.h"
+#include "gateway/gateway.h"
 #include "core/configuration.h"
 #include "core/error_trap.h"
 #include "core/time_stamps.h"
@@ -235,6 +236,8 @@ void start_up(Program& p, std::string_view command_line) {
     // 14.-16. the serial ports
     open_tnc(p);
     open_sensor(p);
+    start_gateway(p);
+    p.packets.KeepHeardLines = p.gateway.Link != nullptr;
     if (p.map.Geometry.DisplayKind == "EGA") d.color(15, 0);
 
     // 17. the new user's notice, or the status line
