@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds with warnings as errors, runs the whole
-# suite, then builds and runs it again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, builds the optimised benchmarks and runs them
-# briefly, and ends with a short fuzzing run.
+# Installs what the tests need, checks the layers of src/, builds with
+# warnings as errors, runs the whole suite, then builds and runs it again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, builds the optimised
+# benchmarks and runs them briefly, and ends with a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
+# No file includes from a folder above its own; SDL and the system's headers
+# stay in the platform layer.
+bash scripts/check-layers.sh
 
 cmake -S . -B build -DTEKO_WERROR=ON
 cmake --build build -j"$jobs"

@@ -1,19 +1,8 @@
 #pragma once
-// The commands the keys reach, by the subsystem that owns them. The key
-// tables of the dispatcher point at these. A command whose subsystem has not
-// been built yet has a do-nothing definition in command_stubs.cpp; the
-// subsystem that builds it deletes that line and defines it in its own file.
+// The commands the keys reach, by the subsystem that owns them and defines
+// them. The key tables of the dispatcher point at these.
 
 #include "core/program.h"
-#include "editing/selection.h"
-#include "map/grid.h"
-#include "map/map_borders.h"
-#include "map/map_cursor.h"
-#include "map/map_screen.h"
-#include "screens/status_line.h"
-#include "sensors/sensor_port.h"
-#include "tnc/tnc_init.h"
-#include "transmit/scheduler.h"
 
 // A command as the key tables hold it.
 using Command = void (*)(Program&);

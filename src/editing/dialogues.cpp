@@ -10,7 +10,6 @@
 #include "map/map_cursor.h"
 #include "map/map_keys.h"
 #include "map/plotting.h"
-#include "packets/later_hooks.h"
 #include "packets/position_text.h"
 #include "screens/status_line.h"
 #include "stations/tables.h"
@@ -168,8 +167,7 @@ void store_moved(Program& p, int slot, const std::string& work) {
     track_append(p, stored);
     if (p.core.ScreenName == "MAP") {
         plot_station(p, slot);
-        hooks::auto_track(p, slot);
-        hooks::redraw_map_overlays(p);
+        auto_track(p, slot);
     }
 }
 

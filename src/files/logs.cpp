@@ -5,7 +5,6 @@
 #include "core/configuration.h"
 #include "core/error_trap.h"
 #include "files/file_names.h"
-#include "packets/later_hooks.h"
 
 namespace {
 
@@ -109,8 +108,6 @@ std::vector<std::string> log_records(std::string_view contents, int width, std::
     return records;
 }
 
-namespace hooks {
-
 // The full logs during a run: the table code shortens them itself.
 bool save_beacon_log(Program& p) {
     const LogWrite done = write_beacon_file(p);
@@ -125,8 +122,6 @@ bool save_track_history(Program& p) {
     p.io.speaker.beep();
     return true;
 }
-
-}  // namespace hooks
 
 void write_beacon_log_if_full(Program& p) {
     if (p.tables.LogPosition >= kLastLogSlot) write_beacon_log(p);

@@ -29,6 +29,12 @@ LogWrite write_beacon_file(Program& p);
 void write_track_history(Program& p, bool forced = false);
 void write_beacon_log(Program& p, bool forced = false);
 
+// The full logs written while the station runs: the file and a beep (the
+// table code shortens the table itself). False when the file could not be
+// written; the tables are then kept as they are, if there is room.
+bool save_beacon_log(Program& p);
+bool save_track_history(Program& p);
+
 // Lines of a track history or beacon log file as records of the given width:
 // line ends CR LF, LF or CR, a Ctrl-Z ends the text, NUL bytes become blanks,
 // and each record is padded or cut to the width. At most `limit` records.

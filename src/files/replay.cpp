@@ -7,7 +7,7 @@
 #include "core/configuration.h"
 #include "core/error_trap.h"
 #include "core/prompts.h"
-#include "station/tick.h"
+#include "core/tick.h"
 #include "core/wait.h"
 #include "files/file_names.h"
 #include "files/gpx.h"

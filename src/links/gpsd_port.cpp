@@ -1,18 +1,6 @@
 #include "links/gpsd_port.h"
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-
-#include "platform/posix/retry.h"
 
 namespace {
 
@@ -39,15 +27,14 @@ int GpsdPort::open(std::string_view, int receive_buffer) {
     // A gpsd on this machine answers at once; one that is not running yet is
     // tried again later, and the station runs meanwhile.
     for (int i = 0; i < 20 && state_ == State::Connecting; ++i) {
-        ::poll(nullptr, 0, 5);
+        link_.wait_connected(5);
         step();
     }
     return 0;
 }
 
 void GpsdPort::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    link_.close();
     open_ = false;
     state_ = State::Waiting;
     partial_.clear();
@@ -61,8 +48,7 @@ int GpsdPort::take_error() {
 }
 
 void GpsdPort::lose(const std::string& why) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    link_.close();
     partial_.clear();
     state_ = State::Waiting;
     detail_ = "gpsd: " + why + ", again in " + std::to_string(pause_s_) + " s";
@@ -71,47 +57,21 @@ void GpsdPort::lose(const std::string& why) {
 }
 
 void GpsdPort::start_connect() {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (const int rc = ::getaddrinfo(host_.c_str(), port_.c_str(), &hints, &found); rc != 0) {
-        lose(::gai_strerror(rc));
+    if (const std::string failed = link_.start(host_, port_); !failed.empty()) {
+        lose(failed);
         return;
     }
-    int err = 0;
-    for (const addrinfo* ai = found; ai != nullptr; ai = ai->ai_next) {
-        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                                ai->ai_protocol);
-        if (fd < 0) {
-            err = errno;
-            continue;
-        }
-        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0 || errno == EINPROGRESS) {
-            fd_ = fd;
-            state_ = State::Connecting;
-            break;
-        }
-        err = errno;
-        ::close(fd);
-    }
-    ::freeaddrinfo(found);
-    if (fd_ < 0) lose(std::strerror(err));
+    state_ = State::Connecting;
 }
 
 void GpsdPort::finish_connect() {
-    pollfd pfd{fd_, POLLOUT, 0};
-    if (::poll(&pfd, 1, 0) <= 0) return;
-    int err = 0;
-    socklen_t len = sizeof err;
-    ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
-    if (err != 0) {
-        lose(std::strerror(err));
+    std::string failed;
+    if (!link_.finished(failed)) return;
+    if (!failed.empty()) {
+        lose(failed);
         return;
     }
-    const long sent =
-        posix::retry_eintr([&] { return ::send(fd_, kWatch.data(), kWatch.size(), MSG_NOSIGNAL); });
-    if (sent != static_cast<long>(kWatch.size())) {
+    if (link_.send(kWatch) != static_cast<long>(kWatch.size())) {
         lose("cannot ask for NMEA");
         return;
     }
@@ -132,19 +92,18 @@ void GpsdPort::take_line(std::string_view line) {
 void GpsdPort::pull() {
     char buf[2048];
     for (;;) {
-        const long n = posix::retry_eintr([&] { return ::recv(fd_, buf, sizeof buf, 0); });
+        const long n = link_.receive(buf, sizeof buf);
         if (n == 0) {
             pending_error_ = 57;
             lose("connection closed");
             return;
         }
-        if (n < 0) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK) {
-                pending_error_ = 57;
-                lose(std::strerror(errno));
-            }
+        if (n == -2) {
+            pending_error_ = 57;
+            lose(link_.error());
             return;
         }
+        if (n < 0) return;
         partial_.append(buf, static_cast<std::size_t>(n));
         std::size_t nl;
         while ((nl = partial_.find('\n')) != std::string::npos) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/tcp_connection.h"
 #include "platform/serial_port.h"
 
 class GpsdPort : public SerialPort {
@@ -23,7 +24,7 @@ class GpsdPort : public SerialPort {
     std::string read(int n) override;
     int write(std::string_view) override { return 0; }
     int take_error() override;
-    int poll_fd() const override { return fd_; }
+    int poll_fd() const override { return link_.fd(); }
     std::string error_detail() const override { return detail_; }
 
     bool connected() const { return state_ == State::Connected; }
@@ -44,7 +45,7 @@ class GpsdPort : public SerialPort {
     std::string host_, port_;
     bool open_ = false;
     State state_ = State::Waiting;
-    int fd_ = -1;
+    TcpConnection link_;
     Clock::time_point next_try_{};
     int pause_s_ = 1;
     bool ever_connected_ = false;

@@ -112,9 +112,11 @@ void kill_received(Program& p) {
         for (int i = 1; i <= m.InCount; ++i) {
             slot_of(m.InMessages, i) = slot_of(m.InMessages, i + 1);
             slot_of(m.InDupes, i) = slot_of(m.InDupes, i + 1);
+            slot_of(m.InIds, i) = slot_of(m.InIds, i + 1);
         }
         slot_of(m.InMessages, m.InCount + 1).clear();
         slot_of(m.InDupes, m.InCount + 1) = 0;
+        slot_of(m.InIds, m.InCount + 1).clear();
         clear_text_row(p, message_window_top(p) - 1);
         // The received lines moved: their part is drawn again, not only the outgoing one.
         m.MessageWindowShown = kFalse;

@@ -11,14 +11,21 @@
 #include "core/tnc_reply.h"
 #include "packets/in_place.h"
 #include "packets/intake_steps.h"
-#include "packets/later_hooks.h"
 #include "packets/positions.h"
 #include "packets/todays_forms.h"
+#include "packets/todays_weather.h"
+#include "sensors/nmea.h"
+#include "stations/list_screens.h"
 #include "stations/tables.h"
+#include "tnc/terminal.h"
 
 namespace {
 
+// The longest line read. Today's packets carry up to 256 characters of
+// information behind a longer header: with the translations on, lines of up
+// to 512 are read (and cut at their record's width as always).
 constexpr int kLongestLine = 128;
+constexpr int kLongestTodaysLine = 512;
 constexpr int kMostLinesPerBurst = 32;
 constexpr std::array<std::string_view, 8> kBeaconDestinations = {"BE", "TE", "MA", "ID",
                                                                  "CQ", "DF", "SK", "QS"};
@@ -63,7 +70,7 @@ void beacon_steps(Program& p, MonitoredPacket& m) {
             if (!is_set(p.settings.Quiet)) p.io.speaker.tone(1200, 3);
         }
     }
-    if (!m.same_text || !to_id) hooks::refresh_latest_line(p, m.latest_slot, m.same_text);
+    if (!m.same_text || !to_id) refresh_latest_line(p, m.latest_slot, m.same_text);
 }
 
 // What the information field holds: a position, then a query, then a beacon text.
@@ -117,6 +124,27 @@ bool todays_destination_accepted(Program& p, const MonitoredPacket& m) {
     return c > 0 && todays::todays_destination(destination_of(m), text::mid(m.line, c + 1));
 }
 
+// Today's weather without a position stands at the position the station
+// last reported, as a report stamped with its time; before the station's
+// position is known it is a beacon text in the station's own weather form.
+bool weather_at_last_position(const Program& p, const MonitoredPacket& m, std::string& classic) {
+    std::string ddhhmm, weather;
+    if (!todays::positionless_weather(text::mid_view(m.line, m.c + 1), ddhhmm, weather))
+        return false;
+    const int slot = find_posit(p, m.key);
+    const std::string_view record = slot > 0 ? std::string_view(slot_of(p.tables.PositList, slot))
+                                             : std::string_view();
+    // A slot made for a station before its position came reads "@******".
+    if (record.size() < 43 || text::cols_view(record, 18, 24) == "@******") {
+        classic = "_" + weather;
+        return true;
+    }
+    std::string position(text::cols_view(record, 26, 43));
+    position[8] = '/';  // heard again: no longer killed
+    classic = "z" + ddhhmm + "/" + position + "_" + weather;
+    return true;
+}
+
 // An information field of today's forms is replaced by the station's own
 // form of the same report.
 void translate_todays_form(Program& p, MonitoredPacket& m) {
@@ -129,14 +157,20 @@ void translate_todays_form(Program& p, MonitoredPacket& m) {
         return;
     }
     std::string classic;
-    if (!todays::translate(destination_of(m), text::mid(m.line, m.c + 1), p.core.HeardTime,
-                           classic))
+    if (m.info(1) == '_') {
+        if (!weather_at_last_position(p, m, classic)) return;
+    } else if (!todays::translate(destination_of(m), text::mid(m.line, m.c + 1),
+                                  p.core.HeardTime, classic)) {
         return;
+    }
     m.line = text::left(m.line, m.c) + classic;
     m.L = static_cast<int>(m.line.size());
 }
 
-void header_steps(Program& p, MonitoredPacket& m) {
+// How deep third-party lines inside third-party lines are opened.
+constexpr int kDeepestThirdParty = 3;
+
+void header_steps(Program& p, MonitoredPacket& m, int depth = 0) {
     // The ">" after the source, in columns 4 to 10: one further on makes the
     // source too long as surely as none at all.
     m.p = -1;
@@ -175,6 +209,16 @@ void header_steps(Program& p, MonitoredPacket& m) {
         return;
     }
 
+    // A third-party line ("}SOURCE>DESTINATION,PATH:information"), which a
+    // gateway passes on from another network, is read as the packet inside
+    // it, through every step a line heard goes through: what it holds came
+    // from strangers as much as the line itself.
+    if (p.packets.TranslateTodaysForms && m.info(1) == '}' && depth < kDeepestThirdParty) {
+        m.line.erase(0, static_cast<std::size_t>(m.c) + 1);
+        m.L = static_cast<int>(m.line.size());
+        header_steps(p, m, depth + 1);
+        return;
+    }
     if (p.packets.TranslateTodaysForms) translate_todays_form(p, m);
 
     m.latest_slot = find_latest(p, m.key);
@@ -194,11 +238,11 @@ void header_steps(Program& p, MonitoredPacket& m) {
 
     char data_type = m.info(1);
     if (m.info(7) == ',' || m.info(7) == '.') {
-        hooks::complete_gga_body(p, m.line, m.c, data_type);
+        complete_gga_body(p, m.line, m.c, data_type);
         m.L = static_cast<int>(m.line.size());
     }
     if (data_type == '$') {
-        hooks::decode_nmea_packet(p, m.line, m.c, m.key);
+        nmea::decode_sentence(p, m.line, m.c, m.key);
         // The sentence's kind ("GGA") and a colon.
         std::array<char, 4> tag;
         const std::size_t kind = text::cols_view(m.line, m.c + 4, m.c + 6).copy(tag.data(), 3);
@@ -240,17 +284,17 @@ void intake_line(Program& p, std::string& line, MonitoredPacket& m) {
     start_packet(m, line);
     const int length = m.L;
 
-    if (length > kLongestLine) {
+    if (length > (p.packets.TranslateTodaysForms ? kLongestTodaysLine : kLongestLine)) {
         in_place::set(p.packets.StatusTag, "Long");
     } else {
         if (length > 12) show_status_text(p, 5, m.line);
         if (is_set(p.settings.NmeaOnTncPort) && text::at(m.line, 1) == '$' &&
             text::at(m.line, 7) == ',') {
-            hooks::nmea_from_tnc_port(p, m.line);
+            nmea_from_tnc_port(p, m.line);
             in_place::set(p.packets.StatusTag, "SPM:");
         } else if (m.line.starts_with("$GPVTG")) {
             in_place::set(p.packets.StatusTag, "LN2:");
-            hooks::amend_with_vtg(p, m.line, 0);
+            amend_with_vtg(p, m.line, 0, p.packets.CurrentKey);
         } else {
             header_steps(p, m);
         }
@@ -286,7 +330,8 @@ void announce_connection(Program& p, const std::string& notice) {
     for (int round = 0; round < 3; ++round) {
         for (const float frequency : {200.0f, 700.0f, 1500.0f}) p.io.speaker.tone(frequency, 3);
     }
-    hooks::open_tnc_terminal(p, notice);
+    p.tnc.ConnectNotice = notice;
+    tnc_terminal(p);
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 #include "core/tnc_reply.h"
 #include "packets/intake.h"
 #include "packets/intake_steps.h"
-#include "packets/later_hooks.h"
+#include "messaging/incoming.h"
+#include "messaging/outgoing.h"
+#include "messaging/window.h"
 #include "stations/tables.h"
+#include "transmit/morse.h"
 
 namespace {
 
@@ -37,11 +40,12 @@ void warn_acks_not_routed(Program& p, const std::string& source9) {
     p.io.speaker.tone(500, 2);
 }
 
-// The last slot that holds the message, 0 when none does.
-int find_duplicate(const Program& p, const std::string& key) {
+// The last slot that holds the message with the same ID, 0 when none does.
+int find_duplicate(const Program& p, const std::string& key, const std::string& id) {
     const int last = std::min(p.messaging.InCount, kLastInSlot);
     for (int i = last; i >= 1; --i) {
-        if (slot_of(p.messaging.InMessages, i) == key) return i;
+        if (slot_of(p.messaging.InMessages, i) == key && slot_of(p.messaging.InIds, i) == id)
+            return i;
     }
     return 0;
 }
@@ -56,7 +60,9 @@ std::string count_text(float count) {
 }
 
 // Keeps a new message; false when the message window has no room for it.
-bool keep_message(Program& p, const std::string& key) {
+// The key of a message of today's form holds no ID: its log entry is the
+// whole text.
+bool keep_message(Program& p, const std::string& key, const std::string& id, bool todays_form) {
     MessagingState& msg = p.messaging;
     if (msg.InCount + 1 > kMessageWindowRows - msg.OutCount || msg.InCount + 1 > kLastInSlot) {
         return false;
@@ -64,9 +70,12 @@ bool keep_message(Program& p, const std::string& key) {
     ++msg.InCount;
     slot_of(msg.InMessages, msg.InCount) = key;
     slot_of(msg.InDupes, msg.InCount) = 0;
-    hooks::show_message_window(p);
+    slot_of(msg.InIds, msg.InCount) = id;
+    // The received part is redrawn with the new line, not only the outgoing part.
+    msg.MessageWindowShown = kFalse;
+    draw_message_window(p);
     log_append(p);
-    const int text_length = std::max(0, static_cast<int>(key.size()) - 12);
+    const int text_length = std::max(0, static_cast<int>(key.size()) - (todays_form ? 9 : 12));
     slot_of(p.tables.AllBeaconList, p.tables.LogPosition) =
         text::pad(text::left(key, 9) + " " + text::mid(key, 10, text_length), kLatestWidth);
     announce_log_entry(p);
@@ -85,12 +94,30 @@ std::string todays_message_id(std::string_view s) {
     return id;
 }
 
+// Where the ID of a message of today's form begins (its "{", after the
+// addressee's ":"), npos when the message carries none.
+std::size_t todays_id_start(const MonitoredPacket& m) {
+    const std::size_t brace = m.line.rfind('{');
+    if (brace == std::string::npos || static_cast<int>(brace) + 1 <= m.c + 10)
+        return std::string::npos;
+    return todays_message_id(std::string_view(m.line).substr(brace + 1)).empty()
+               ? std::string::npos
+               : brace;
+}
+
 }  // namespace
 
 void message_steps(Program& p, MonitoredPacket& m) {
     p.packets.StatusTag = "Msg:";
+    // The ID of today's form, with its "{" and a reply's "}" and ack, is no
+    // part of the text shown and kept.
+    const std::size_t id_start = m.todays_message ? todays_id_start(m) : std::string::npos;
     if (!text::upper_is(addressee_of(m), p.core.OwnKey)) {
-        hooks::store_mail(p, m.line, m.c);
+        if (id_start == std::string::npos) {
+            store_mail(p, m.line, m.c);
+        } else {
+            store_mail(p, m.line.substr(0, id_start), m.c);
+        }
         return;
     }
     const std::string_view verb_text = text::cols_view(m.line, m.c + 11, m.c + 13);
@@ -101,24 +128,29 @@ void message_steps(Program& p, MonitoredPacket& m) {
         // name the line, not just its first character.
         const std::string number = m.todays_message ? todays_message_id(text::mid(m.line, m.c + 14))
                                                     : text::cols(m.line, m.c + 14, m.c + 14);
-        hooks::acknowledge_line(p, m.source9, number, verb);
+        acknowledge_line(p, m.source9, number, verb);
         return;
     }
     if (text::upper_is(verb_text, "?TE")) answer_query(p, 0);
 
+    std::string number;
+    if (text::at(m.line, m.L - 1) == '{') number = text::right(m.line, 1);
+    // The text: from the ":" before it to the ID of today's form or the end.
+    std::string_view message = text::mid_view(m.line, m.c + 10);
+    if (m.todays_message) {
+        number.clear();
+        if (id_start != std::string::npos) {
+            number = todays_message_id(std::string_view(m.line).substr(id_start + 1));
+            message = std::string_view(m.line).substr(static_cast<std::size_t>(m.c) + 9,
+                                                      id_start - static_cast<std::size_t>(m.c) - 9);
+        }
+    }
     // The message's key, in the packet's spare storage (kept from line to line).
     std::string& key = m.spare;
     key.assign(m.source9);
-    key += text::mid_view(m.line, m.c + 10, 67);
-    const int duplicate = find_duplicate(p, key);
-    std::string number;
-    if (text::at(m.line, m.L - 1) == '{') number = text::right(m.line, 1);
-    if (m.todays_message) {
-        const std::size_t brace = m.line.rfind('{');
-        number = brace != std::string::npos && static_cast<int>(brace) + 1 > m.c + 10
-                     ? todays_message_id(std::string_view(m.line).substr(brace + 1))
-                     : "";
-    }
+    key += message.substr(0, 67);
+    const std::string id = m.todays_message ? number : std::string();
+    const int duplicate = find_duplicate(p, key, id);
     std::string reply = ":ack";
     reply += number;
 
@@ -132,11 +164,14 @@ void message_steps(Program& p, MonitoredPacket& m) {
         tag += text::mid_view(m.line, 1, 70);
         if (count > 4) warn_acks_not_routed(p, m.source9);
     } else {
-        if (!keep_message(p, key)) reply.replace(0, 4, ":rej");
+        if (!keep_message(p, key, id, m.todays_message)) reply.replace(0, 4, ":rej");
         p.io.speaker.tone(1000, 3);
     }
+    // Today's stations answer only a message that carries an ID: an ack
+    // without one would reach its sender as a message reading "ack".
+    const bool answered = !number.empty() || !p.packets.TranslateTodaysForms;
     // A duplicate is acknowledged again: the first ack may have been lost.
-    if (is_set(p.settings.TransmitEnabled)) {
+    if (answered && is_set(p.settings.TransmitEnabled)) {
         std::string answer = m.todays_message ? ":" : "";
         answer += m.source9;
         answer += reply;
@@ -148,7 +183,7 @@ void announce_log_entry(Program& p) {
     if (!is_set(p.settings.CwAnnounce)) return;
     const std::string entry = text::rtrim(slot_of(p.tables.AllBeaconList, p.tables.LogPosition));
     show_status_text(p, 5, entry);
-    hooks::announce_in_morse(p, "de " + entry);
+    send_morse(p, "de " + entry, p.core.MorseSpeed);
 }
 
 void write_to_tnc(Program& p, const std::string& line) {

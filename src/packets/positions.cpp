@@ -5,10 +5,11 @@
 #include <initializer_list>
 
 #include "base/text.h"
+#include "editing/selection.h"
 #include "map/plotting.h"
 #include "packets/in_place.h"
-#include "packets/later_hooks.h"
 #include "packets/position_text.h"
+#include "sensors/weather.h"
 #include "stations/tables.h"
 
 namespace {
@@ -27,7 +28,7 @@ void common_tail(Program& p, MonitoredPacket& m, std::string_view prefix, int co
     int slot = find_posit(p, m.key);
     if (slot < 0) slot = add_posit(p, m.key);
     store_position(p, slot);
-    hooks::refresh_weather_display(p, slot);
+    refresh_weather_display(p, slot);
 
     if (m.latest_slot < 0) return;
     std::string& latest = slot_of(p.tables.LatestList, m.latest_slot);
@@ -174,7 +175,6 @@ void store_position(Program& p, int slot) {
     if (moved) track_append(p, stored);
     if (p.core.ScreenName == "MAP") {
         plot_station(p, slot);
-        hooks::auto_track(p, slot);
-        hooks::redraw_map_overlays(p);
+        auto_track(p, slot);
     }
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "packets/todays_weather.h"
+
 namespace todays {
 
 namespace {
@@ -56,6 +58,9 @@ struct Position {
     std::string extra;  // "ccc/sss" or ""
     std::string note;   // put in front of the comment
     std::size_t used = 0;
+    // The wind of a compressed weather report: its course and speed, in
+    // degrees and miles an hour ("" when it carries none).
+    std::string wind_direction, wind_speed;
 };
 
 // "4903.50N/07201.75W>": latitude, table, longitude, symbol.
@@ -113,8 +118,11 @@ bool compressed(std::string_view s, Position& out) {
         out.note = buf;
     } else if (c - 33 <= 89) {
         const long course = (c - 33) * 4;
-        const long knots = std::lround(std::pow(1.08, static_cast<double>(sp - 33)) - 1.0);
+        const double speed = std::pow(1.08, static_cast<double>(sp - 33)) - 1.0;
+        const long knots = std::lround(speed);
         out.extra = three_digits(course) + "/" + three_digits(knots);
+        out.wind_direction = three_digits(course);
+        out.wind_speed = three_digits(std::lround(speed * 1.150779));
     }
     return true;
 }
@@ -151,13 +159,40 @@ std::string rest_of(std::string_view info, std::size_t at) {
     return at < info.size() ? std::string(info.substr(at)) : std::string();
 }
 
+// What follows the position in the station's own form: course and speed or
+// an altitude, then the comment. A weather station's weather becomes the
+// station's own weather fields. After the course and speed of a
+// time-stamped report comes the "/" the station's form puts before its
+// comment, which today's forms leave out.
+std::string after_position(const Position& pos, std::string_view rest, bool stamped) {
+    std::string weather;
+    if (pos.text[18] == '_') {
+        if (!pos.wind_direction.empty()) {
+            if (station_weather(pos.wind_direction, pos.wind_speed, rest, weather)) return weather;
+        } else if (course_and_speed(rest) &&
+                   station_weather(rest.substr(0, 3), rest.substr(4, 3), rest.substr(7), weather)) {
+            return weather;
+        }
+    }
+    std::string out = pos.extra + pos.note;
+    if (stamped && !pos.extra.empty() && !rest.empty() && rest[0] != '/') out += '/';
+    if (stamped && pos.extra.empty() && pos.note.empty() && course_and_speed(rest) &&
+        rest.size() > 7 && rest[7] != '/') {
+        return out + std::string(rest.substr(0, 7)) + "/" + std::string(rest.substr(7));
+    }
+    return out + std::string(rest);
+}
+
 // "!" or "=", then the position and the comment.
 bool plain(std::string_view info, std::string& out) {
     Position pos;
     if (!position(info.substr(1), pos)) return false;
-    // A plain report with the primary table is read as it always was.
-    if (info[0] == '!' && is_digit(info[1]) && info[9] == '/') return false;
-    out = "!" + pos.text + pos.extra + pos.note + rest_of(info, 1 + pos.used);
+    std::string translated =
+        "!" + pos.text + after_position(pos, rest_of(info, 1 + pos.used), false);
+    // A plain report with the primary table is read as it always was, when
+    // it needs no translation of its weather.
+    if (info[0] == '!' && is_digit(info[1]) && info[9] == '/' && translated == info) return false;
+    out = std::move(translated);
     return true;
 }
 
@@ -168,9 +203,12 @@ bool timestamped(std::string_view info, std::string_view heard_time, std::string
     Position pos;
     if (!time_stamp(info.substr(1), heard_time, kind, ddhhmm) || !position(info.substr(8), pos))
         return false;
-    // "@DDHHMM/" with the primary table is the station's own time-stamped form.
-    if (info[0] == '@' && info[7] == '/' && is_digit(info[8]) && info[16] == '/') return false;
-    out = kind + ddhhmm + "/" + pos.text + pos.extra + pos.note + rest_of(info, 8 + pos.used);
+    std::string translated = kind + ddhhmm + "/" + pos.text +
+                             after_position(pos, rest_of(info, 8 + pos.used), true);
+    // "@DDHHMM/" with the primary table is the station's own time-stamped
+    // form, read as it always was when nothing in it needs a translation.
+    if (translated == info) return false;
+    out = std::move(translated);
     return true;
 }
 
@@ -179,8 +217,7 @@ bool timestamped(std::string_view info, std::string_view heard_time, std::string
 std::string object_form(std::string_view name9, bool killed, const std::string& ddhhmm,
                         Position pos, std::string_view comment) {
     if (killed) pos.text[8] = '_';
-    return std::string(name9) + "*" + ddhhmm + "/" + pos.text + pos.extra + pos.note +
-           std::string(comment);
+    return std::string(name9) + "*" + ddhhmm + "/" + pos.text + after_position(pos, comment, true);
 }
 
 // ";" + name (9) + "*" live or "_" killed + time + position.
@@ -252,6 +289,48 @@ std::string status_of(const int bits[3]) {
     return kStandard[index];
 }
 
+// The comment of a position in the destination: a character naming the
+// sender's radio may lead it (">", "]", "`" or "'") and, with it, one or two
+// end it ("=" or "^" after ">", "=" after "]", "_" or "|" and one more after
+// "`" or "'"); they are no part of what the sender says. An altitude
+// ("xxx}", metres above -10 km in base 91) comes first, shown in feet.
+std::string destination_comment(std::string_view comment) {
+    char lead = 0;
+    if (!comment.empty() && std::string_view(">]`'").find(comment[0]) != std::string_view::npos) {
+        lead = comment[0];
+        comment.remove_prefix(1);
+    }
+    // An altitude after another one-character mark is read too, the mark dropped.
+    std::size_t alt = std::string_view::npos;
+    if (comment.size() >= 4 && comment[3] == '}') {
+        alt = 0;
+    } else if (lead == 0 && comment.size() >= 5 && comment[4] == '}') {
+        alt = 1;
+    }
+    std::string note;
+    if (alt != std::string_view::npos && is_base91(comment[alt]) && is_base91(comment[alt + 1]) &&
+        is_base91(comment[alt + 2])) {
+        const long metres = base91(comment.substr(alt, 3)) - 10000;
+        const long feet = std::lround(static_cast<double>(metres) * 3.28084);
+        char buf[24];
+        // The field has room for a sign: an altitude below the sea keeps it.
+        std::snprintf(buf, sizeof buf, "A=%06ld", std::min(feet, 999999L));
+        note = buf;
+        comment.remove_prefix(alt + 4);
+    }
+    const bool two_end = lead == '`' || lead == '\'';
+    if (two_end && comment.size() >= 2 &&
+        (comment[comment.size() - 2] == '_' || comment[comment.size() - 2] == '|')) {
+        comment.remove_suffix(2);
+    } else if (!comment.empty() &&
+               ((lead == '>' && (comment.back() == '=' || comment.back() == '^')) ||
+                (lead == ']' && comment.back() == '='))) {
+        comment.remove_suffix(1);
+    }
+    if (note.empty()) return std::string(comment);
+    return comment.empty() ? note : note + " " + std::string(comment);
+}
+
 // "`" or "'": latitude, the message and the hemispheres in the destination;
 // longitude, speed, course and symbol in the information field.
 bool destination_position(std::string_view destination, std::string_view info, std::string& out) {
@@ -294,31 +373,22 @@ bool destination_position(std::string_view destination, std::string_view info, s
     const double lon = (lon_deg + (lon_min + lon_hundredths / 100.0) / 60.0) * (west ? -1 : 1);
     std::string text = position_text(lat, lon, info[7]);
     if (text.empty()) return false;
-    // An imprecise latitude stays imprecise: its blanked digits are blanked here too.
+    // An imprecise position: the latitude's blanked digits are blanked, and
+    // as many of the longitude's minute digits, from the right.
     const std::size_t lat_columns[6] = {0, 1, 2, 3, 5, 6};
-    for (int i = 0; i < 6; ++i)
-        if (digits[i] < 0) text[lat_columns[i]] = ' ';
-
-    std::string comment = rest_of(info, 9);
-    // An altitude ("xxx}" in base 91, metres above -10 km) at the comment's start,
-    // after a device-type character when there is one.
-    std::size_t alt = comment.size() > 4 && comment[3] == '}'   ? 0
-                      : comment.size() > 5 && comment[4] == '}' ? 1
-                                                                : std::string::npos;
-    std::string note;
-    if (alt != std::string::npos && is_base91(comment[alt]) && is_base91(comment[alt + 1]) &&
-        is_base91(comment[alt + 2])) {
-        const long metres = base91(std::string_view(comment).substr(alt, 3)) - 10000;
-        const long feet = std::lround(static_cast<double>(metres) * 3.28084);
-        char buf[24];
-        std::snprintf(buf, sizeof buf, "A=%06ld ", std::max(0L, std::min(feet, 999999L)));
-        note = buf;
-        comment.erase(0, alt + 4);
+    const std::size_t lon_minute_columns[4] = {16, 15, 13, 12};
+    std::size_t blanked = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (digits[i] >= 0) continue;
+        text[lat_columns[i]] = ' ';
+        if (i >= 2) ++blanked;
     }
+    for (std::size_t i = 0; i < blanked; ++i) text[lon_minute_columns[i]] = ' ';
+
     const std::string extra = course == 0 && knots == 0
                                   ? std::string()
                                   : three_digits(course) + "/" + three_digits(knots);
-    const std::string said = note + comment;
+    const std::string said = destination_comment(rest_of(info, 9));
     out = "!" + text + extra + status_of(bits) + (said.empty() ? "" : " " + said);
     return true;
 }

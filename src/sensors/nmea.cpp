@@ -324,7 +324,8 @@ bool decode_gga(Program& p, const Sentence& s, const std::string& key) {
     std::string_view note = "/Last gps fix";
     if (s.has_field(6)) {
         const std::string_view quality = s.field(6);
-        if (quality.empty() || quality == "0") return false;
+        // 0: no fix; 8: the receiver's simulation mode, which is no fix either.
+        if (quality.empty() || quality == "0" || quality == "8") return false;
         if (quality[0] == '1') note = "/GGA FIX";
     }
     bool altitude = false;
@@ -351,7 +352,11 @@ bool decode_gll(Program& p, const Sentence& s, const std::string& key) {
     if (p.core.PendingFixTime != 0) commit_pending_fix(p);
     PositionText position;
     if (!position_into(position, s.field(1), s.field(2), s.field(3), s.field(4))) return false;
-    if (s.field(6) == "V" || s.field(7) == "N") return false;
+    // Field 6 is the status (only A is a fix; older receivers leave it out)
+    // and field 7 the mode, where N (and V from some receivers) mean no fix.
+    const std::string_view status = s.field(6), mode = s.field(7);
+    if (!status.empty() && status != "A") return false;
+    if (mode == "N" || mode == "V") return false;
     std::string_view note = "/Last NMEA fix";
     if (s.talker == "LC") {
         note = "/Last LORAN fix";
@@ -403,6 +408,8 @@ void amend(Program& p, const Sentence& s, const std::string& key) {
     if (slot < 0) return;
     if (seconds_since(p, p.core.PendingFixTime) > kVtgWindow) return;
     if (p.sensors.PendingKey.compare(0, 9, key, 0, 9) != 0) return;
+    // Mode N: the receiver has no course or speed to give.
+    if (s.field(9) == "N") return;
     text::put(p.sensors.PendingRecord, 45,
               course_speed_of(s.field(1), s.field(5), !s.has_field(5), "VTG/ERR"));
     store_pending_fix(p, slot);
@@ -482,4 +489,10 @@ void complete_gga_body(Program&, std::string& line, int c, char& data_type) {
     if (ew != ",W," && ew != ",E,") return;
     data_type = '$';
     line = text::left(line, c) + "$GPGGA," + text::mid(line, c + 1);
+}
+
+void nmea_from_tnc_port(Program& p, const std::string& line) {
+    const std::string own_key = text::left(p.tables.PositList[0], 10);
+    if (nmea::decode_sentence(p, line, 0, own_key).fix) p.settings.OwnPositionUnset = kFalse;
+    p.packets.StatusTag = "SPM:";
 }

@@ -93,3 +93,7 @@ void amend_with_vtg(Program& p, std::string_view line, int c, const std::string&
 // A packet whose information field is the body of a GGA sentence without its
 // "$GPGGA," gets it in front, and its data type becomes "$".
 void complete_gga_body(Program& p, std::string& line, int c, char& data_type);
+
+// A line on the TNC port while NmeaOnTncPort is set: a sentence from the
+// own receiver wired to the TNC's port.
+void nmea_from_tnc_port(Program& p, const std::string& line);

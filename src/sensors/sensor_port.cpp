@@ -5,7 +5,7 @@
 #include "base/text.h"
 #include "core/error_trap.h"
 #include "core/prompts.h"
-#include "station/tick.h"
+#include "core/tick.h"
 #include "core/wait.h"
 #include "packets/positions.h"
 #include "sensors/df.h"
@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int kLongestLine = 300;
+// The receiver's sentences kept between reads: fewer bytes than this, the
+// newest whole lines.
+constexpr std::size_t kKeptSentences = 500;
 
 SerialPort* sensor_port(Program& p) {
     SerialPort* port = p.io.port(p.settings.SensorPort);
@@ -29,6 +32,33 @@ std::string without_leading_controls(const std::string& line) {
     std::size_t i = 0;
     while (i < line.size() && static_cast<unsigned char>(line[i]) < ' ') ++i;
     return line.substr(i);
+}
+
+// A GGA, GLL or RMC sentence anywhere in the line (of any talker).
+bool holds_position_sentence(std::string_view line) {
+    for (std::size_t at = line.find('$'); at != std::string_view::npos;
+         at = line.find('$', at + 1)) {
+        const std::string_view type = line.substr(std::min(line.size(), at + 3), 3);
+        if (type == "GGA" || type == "GLL" || type == "RMC") return true;
+    }
+    return false;
+}
+
+// The read starts at the newest whole line that carries a position, so
+// that the fix taken is the latest one the receiver sent; what comes after
+// it (a VTG) still belongs to it.
+void start_at_newest_position(std::string& buffer) {
+    std::size_t end = buffer.rfind('\r');
+    while (end != std::string::npos) {
+        const std::size_t before = end == 0 ? std::string::npos : buffer.rfind('\r', end - 1);
+        const std::size_t start = before == std::string::npos ? 0 : before + 1;
+        if (holds_position_sentence(std::string_view(buffer).substr(start, end - start))) {
+            buffer.erase(0, start);
+            return;
+        }
+        if (start == 0) return;
+        end = before;
+    }
 }
 
 }  // namespace
@@ -49,6 +79,23 @@ bool take_sensor_line(Program& p, SerialPort& port, std::string& line) {
 
 int sensor_bytes_waiting(Program& p, SerialPort& port) {
     return port.bytes_waiting() + static_cast<int>(p.sensors.LineBuffer.size());
+}
+
+bool keep_newest_sentences(Program& p, SerialPort& port) {
+    std::string& buffer = p.sensors.LineBuffer;
+    const int waiting = port.bytes_waiting();
+    if (waiting > 0) buffer += port.read(waiting);
+    if (buffer.size() >= kKeptSentences) {
+        // From the first line end among the last bytes kept: what is left
+        // starts with a whole line. Without one, the tail is a run longer
+        // than any sentence.
+        const std::size_t end = buffer.find('\r', buffer.size() - kKeptSentences);
+        if (end == std::string::npos)
+            buffer.clear();
+        else
+            buffer.erase(0, end + 1);
+    }
+    return waiting > 0;
 }
 
 namespace {
@@ -127,21 +174,19 @@ void read_gps_port(Program& p) {
     d.print(" Getting NMEA fix... ", false);
     outline_row1(p, 404, d.width() - 1, 10);
 
-    // 2. old sentences are skipped
-    while (sensor_bytes_waiting(p, *port) >= 500) {
-        if (!p.sensors.LineBuffer.empty()) {
-            p.sensors.LineBuffer.clear();
-        } else {
-            port->read(250);
-        }
-    }
+    // 2. old sentences are skipped: the newest are the fix
+    keep_newest_sentences(p, *port);
+    start_at_newest_position(p.sensors.LineBuffer);
 
     bool got_fix = false, got_final = false, saw_no_fix = false;
     const float start = p.io.clock.seconds();
     const std::string key = text::left(p.tables.PositList[0], 10);
     std::string line;
-    while (seconds_since(p, start) <= 3.0f && !got_final && sensor_bytes_waiting(p, *port) >= 40 &&
-           take_sensor_line(p, *port, line)) {
+    // The first line is the newest position, whole, however short it is.
+    for (bool first = true; seconds_since(p, start) <= 3.0f && !got_final &&
+                            (first || sensor_bytes_waiting(p, *port) >= 40) &&
+                            take_sensor_line(p, *port, line);
+         first = false) {
         // Every "$" may start a sentence: a receiver's line can carry noise, a
         // doubled "$" or two sentences run together.
         for (int at = text::instr(line, "$"); at > 0; at = text::instr(line, "$", at + 1)) {

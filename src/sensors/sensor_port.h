@@ -12,7 +12,7 @@
 void read_satnav_fix(Program& p);
 // One LAT, LON or SPEED line of that receiver; a SPEED line makes the OwnRecord.
 void decode_satnav(Program& p, const std::string& line);
-// The NMEA receiver's sentences: a flooded port is drained first, then lines
+// The NMEA receiver's sentences: only the newest are kept first, then lines
 // are read for at most 3 seconds, until an RMC (or a VTG after a fix).
 void read_gps_port(Program& p);
 void read_wx_station(Program& p);
@@ -34,3 +34,8 @@ void watch_sensor_port(Program& p, SerialPort& port);
 bool take_sensor_line(Program& p, SerialPort& port, std::string& line);
 // Bytes waiting on the port plus those read but not yet taken as a line.
 int sensor_bytes_waiting(Program& p, SerialPort& port);
+// Moves what waits on the port into the line buffer, which keeps only the
+// newest whole lines (under 500 bytes): between two reads of a receiver that
+// talks all the time, what it said last is what counts. True when bytes
+// were taken from the port.
+bool keep_newest_sentences(Program& p, SerialPort& port);

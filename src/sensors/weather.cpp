@@ -122,3 +122,9 @@ void enter_weather_by_hand(Program& p) {
     show_weather(p, 0);
     if (p.core.ScreenName == "MAP") plot_station(p, 0);
 }
+
+void refresh_weather_display(Program& p, int slot) {
+    if (slot == p.sensors.WeatherSlot &&
+        text::at(p.tables.PositList[static_cast<std::size_t>(slot)], 44) == '_')
+        show_weather(p, slot);
+}

@@ -27,3 +27,7 @@ void enter_weather_by_hand(Program& p);
 // Text as it can be shown on one row: control and other bytes as ".", at
 // most n characters.
 std::string printable(std::string_view s, int n);
+
+// A position was stored in this PositList slot: the weather of the station
+// being followed is shown when it reports.
+void refresh_weather_display(Program& p, int slot);

@@ -1,16 +1,5 @@
 #include "sim/gpsd_standin.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include "platform/posix/retry.h"
-
 namespace {
 
 constexpr std::string_view kVersion =
@@ -27,33 +16,14 @@ constexpr std::size_t kMostQueued = 65536;
 
 }  // namespace
 
-GpsdStandIn::~GpsdStandIn() {
-    drop_client();
-    if (listen_fd_ >= 0) ::close(listen_fd_);
-}
-
 std::string GpsdStandIn::listen(int port) {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listen_fd_ < 0) return std::strerror(errno);
-    const int one = 1;
-    ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listen_fd_, 4) != 0) {
-        return std::strerror(errno);
-    }
-    socklen_t len = sizeof addr;
-    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    return "";
+    const std::string failed = link_.open("127.0.0.1", port);
+    listening_ = failed.empty();
+    return failed;
 }
 
 void GpsdStandIn::drop_client() {
-    if (client_fd_ >= 0) ::close(client_fd_);
-    client_fd_ = -1;
+    link_.drop_client();
     watching_ = false;
     in_.clear();
     out_.clear();
@@ -79,44 +49,27 @@ void GpsdStandIn::answer(std::string_view command) {
 }
 
 void GpsdStandIn::flush() {
-    while (client_fd_ >= 0 && !out_.empty()) {
-        const long n = posix::retry_eintr(
-            [&] { return ::send(client_fd_, out_.data(), out_.size(), MSG_NOSIGNAL); });
-        if (n <= 0) {
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-            drop_client();
-            return;
-        }
-        out_.erase(0, static_cast<std::size_t>(n));
-    }
+    if (!link_.connected() || out_.empty()) return;
+    out_.erase(0, link_.write_some(out_));
 }
 
 void GpsdStandIn::pump(int wait_ms) {
-    if (listen_fd_ < 0) return;
-    if (wait_ms > 0) {
-        pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {client_fd_, POLLIN, 0}};
-        ::poll(fds, client_fd_ >= 0 ? 2 : 1, wait_ms);
+    if (!listening_) return;
+    if (wait_ms > 0) link_.wait(wait_ms, false);
+    const bool had_client = link_.connected();
+    bool closed = false;
+    const std::string got = link_.read_available(closed);
+    if (!had_client && (closed || link_.connected())) {
+        ++connections_;
+        out_ = std::string(kVersion);
     }
-    if (client_fd_ < 0) {
-        const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd >= 0) {
-            client_fd_ = fd;
-            ++connections_;
-            out_ = std::string(kVersion);
-        }
+    if (closed) {
+        drop_client();
+        return;
     }
-    if (client_fd_ < 0) return;
-    char buf[1024];
-    for (;;) {
-        const long n = posix::retry_eintr([&] { return ::recv(client_fd_, buf, sizeof buf, 0); });
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
-            drop_client();
-            return;
-        }
-        if (n < 0) break;
-        in_.append(buf, static_cast<std::size_t>(n));
-        if (in_.size() > 4096) in_.clear();
-    }
+    if (!link_.connected()) return;
+    in_ += got;
+    if (in_.size() > 4096) in_.clear();
     std::size_t nl;
     while ((nl = in_.find('\n')) != std::string::npos) {
         std::string command = in_.substr(0, nl);

@@ -8,16 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/tcp_listener.h"
+
 class GpsdStandIn {
   public:
     GpsdStandIn() = default;
-    GpsdStandIn(const GpsdStandIn&) = delete;
-    GpsdStandIn& operator=(const GpsdStandIn&) = delete;
-    ~GpsdStandIn();
 
     // Listens on 127.0.0.1:port (0: any free port). Returns "" or what failed.
     std::string listen(int port = 0);
-    int port() const { return port_; }
+    int port() const { return link_.port(); }
 
     // Accepts a waiting client, reads its commands, sends what is queued.
     // With wait_ms, first waits that long at most for something to happen.
@@ -35,9 +34,8 @@ class GpsdStandIn {
     void answer(std::string_view command);
     void flush();
 
-    int listen_fd_ = -1;
-    int client_fd_ = -1;
-    int port_ = 0;
+    TcpListener link_;
+    bool listening_ = false;
     bool watching_ = false;
     int connections_ = 0;
     std::string in_, out_;

@@ -1,8 +1,5 @@
 #include "sim/sim_serial_port.h"
 
-#include <sys/timerfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -19,29 +16,16 @@ SimSerialPort::SimSerialPort(std::unique_ptr<sim::TncSimulator> tnc, TimeSource 
     if (!log_path.empty()) log_.open(log_path, std::ios::out | std::ios::trunc | std::ios::binary);
 }
 
-SimSerialPort::~SimSerialPort() {
-    if (timer_fd_ >= 0) ::close(timer_fd_);
-}
+SimSerialPort::~SimSerialPort() = default;
 
 int SimSerialPort::poll_fd() const {
     if (!open_) return -1;
-    if (timer_fd_ < 0) timer_fd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (timer_fd_ < 0) return -1;
+    if (timer_.descriptor() < 0) return -1;
     // What is due now goes to the receive buffer, as a device's bytes do,
     // so the timer is set for what comes after it. Armed again on every
     // call, which also clears an expiry already passed.
     pump();
-    const double wait = tnc_->seconds_until_output(now_());
-    itimerspec when{};
-    if (std::isfinite(wait)) {
-        const double s = std::clamp(wait, 0.0, 86400.0);
-        when.it_value.tv_sec = static_cast<time_t>(s);
-        when.it_value.tv_nsec = static_cast<long>((s - std::floor(s)) * 1e9);
-        if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec < 1000000)
-            when.it_value.tv_nsec = 1000000;  // due now: readable after a millisecond
-    }
-    ::timerfd_settime(timer_fd_, 0, &when, nullptr);
-    return timer_fd_;
+    return timer_.arm(tnc_->seconds_until_output(now_()));
 }
 
 int SimSerialPort::open(std::string_view /*params*/, int receive_buffer) {

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "core/commands.h"
+#include "transmit/scheduler.h"
 #include "core/prompts.h"
 #include "map/map_screen.h"
 

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "core/commands.h"
+#include "map/map_cursor.h"
 #include "core/prompts.h"
 #include "links/port_devices.h"
 

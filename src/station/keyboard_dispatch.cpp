@@ -9,6 +9,15 @@
 #include "station/first_run.h"
 #include "core/prompts.h"
 #include "platform/keyboard.h"
+#include "editing/selection.h"
+#include "map/grid.h"
+#include "map/map_borders.h"
+#include "map/map_cursor.h"
+#include "map/map_screen.h"
+#include "screens/status_line.h"
+#include "sensors/sensor_port.h"
+#include "tnc/tnc_init.h"
+#include "transmit/scheduler.h"
 
 namespace {
 

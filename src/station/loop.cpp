@@ -5,7 +5,7 @@
 
 #include "station/keyboard_dispatch.h"
 #include "station/port_watch.h"
-#include "station/tick.h"
+#include "core/tick.h"
 #include "core/tnc_reply.h"
 #include "map/map_screen.h"
 #include "packets/intake.h"
@@ -39,11 +39,17 @@ bool sensor_read(Program& p) {
     SerialPort* port = p.io.port(p.settings.SensorPort);
     if (port && port != tnc_port(p)) watch_sensor_port(p, *port);
     if (!port || !port->is_open()) return false;
+    // A receiver talks all the time, and is read once a poll period: what it
+    // says in between is gathered every pass, keeping only its newest
+    // sentences, so that the fix read is the one it sent last.
+    const bool gps = is_set(p.settings.GpsOnSensorPort) && !is_set(p.settings.SatNavReceiver);
+    const bool gathered = gps && keep_newest_sentences(p, *port);
     const int before = port->bytes_waiting();
+    const int waiting = gps ? sensor_bytes_waiting(p, *port) : before;
     const float now = p.io.clock.seconds();
-    switch (choose_sensor_read(p.settings, p.sensors, before, now)) {
+    switch (choose_sensor_read(p.settings, p.sensors, waiting, now)) {
         case SensorRead::None:
-            return false;
+            return gathered;
         case SensorRead::SatNav:
             read_satnav_fix(p);
             p.selection.SelectedSlot = 0;
@@ -62,7 +68,7 @@ bool sensor_read(Program& p) {
             store_own_reading(p);
             break;
     }
-    return port->bytes_waiting() < before;
+    return gathered || port->bytes_waiting() < before;
 }
 
 }  // namespace

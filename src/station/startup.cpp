@@ -32,7 +32,11 @@ void create_tables(Program& p) {
     p.settings.MaxLatest = 60;
     p.settings.MaxMaps = 120;
     p.tables = StationTables{};
+    // The message form is the operator's choice from the command line, made
+    // before the tables exist; it is no part of them.
+    const bool todays_form = p.messaging.TodaysMessageForm;
     p.messaging = MessagingState{};
+    p.messaging.TodaysMessageForm = todays_form;
     p.screens = ScreenState{};
 }
 

@@ -1,4 +1,4 @@
-#include "station/tick.h"
+#include "core/tick.h"
 
 #include "core/commands.h"
 #include "core/time_stamps.h"

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "base/text.h"
-#include "packets/later_hooks.h"
+#include "files/logs.h"
 
 namespace {
 
@@ -208,7 +208,7 @@ void log_append(Program& p) {
     ++t.LogPosition;
     if (t.LogPosition < kLastLogSlot) return;
     if (t.LogPosition <= kLastLogSlot) t.AllBeaconList[kLastLogSlot] = "";
-    const bool saved = hooks::save_beacon_log(p);
+    const bool saved = save_beacon_log(p);
     // A log that could not be written is kept while there is room for the entry.
     if (!saved && t.LogPosition <= kLastLogSlot) return;
     const int keep = 10;
@@ -222,7 +222,7 @@ void log_append(Program& p) {
 void track_append(Program& p, std::string_view record) {
     StationTables& t = p.tables;
     if (t.TrackCount >= kLastTrackSlot - 1) {
-        const bool saved = hooks::save_track_history(p);
+        const bool saved = save_track_history(p);
         if (saved || t.TrackCount >= kLastTrackSlot) {
             // Every history starts again with where all known stations are now.
             for (int s = 1; s <= t.PositCount; ++s) {

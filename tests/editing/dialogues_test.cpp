@@ -9,6 +9,7 @@
 #include "sensors/nmea.h"
 #include "stations/list_screens.h"
 #include "stations/tables.h"
+#include "editing/selection.h"
 
 namespace {
 

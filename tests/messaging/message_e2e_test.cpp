@@ -15,6 +15,7 @@
 #include <string>
 
 #include "sim/traffic_generator.h"
+#include "support/running_station.h"
 #include "support/test_files.h"
 
 namespace {
@@ -98,3 +99,23 @@ TEST(MessageEndToEnd, ALineTypedIsSentAndItsAckShowsItFinished) {
 }
 
 }  // namespace
+
+// --todays-messages as the program is started with it: the operator's line
+// goes out with the colon today's decoders read a message by.
+TEST(MessageEndToEnd, TodaysMessagesFromTheCommandLineSendTheLeadingColon) {
+    if (!fs::exists(kTeko)) GTEST_SKIP() << "binary not built";
+    const fs::path dir = fresh_station_folder("teko_msg_todays_", "e2e");
+    fs::copy_file(kData / "demo" / "CFIG313.TKO", dir / "CFIG313.TKO");
+    std::ofstream(dir / "quiet.cap") << "9999\tW1ABC>TEKO:much later\n";
+    const fs::path log = dir / "tnc.log";
+    RunningStation station(dir, {"--data", dir.string(), "--com1",
+                                 "sim:" + (dir / "quiet.cap").string() + ",once,log=" + log.string(),
+                                 "--todays-messages", "--headless", "--keys",
+                                 "SW3ABC{Enter}Hello{Enter}", "--keys-at", "3", "--key-delay",
+                                 "0.1"});
+    EXPECT_TRUE(wait_until([&] { return slurp(log).find("Hello{1") != std::string::npos; }))
+        << slurp(log);
+    EXPECT_NE(slurp(log).find("\n:W3ABC    :Hello{1\n"), std::string::npos) << slurp(log);
+    station.stop();
+    fs::remove_all(dir);
+}

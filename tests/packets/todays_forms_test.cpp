@@ -66,7 +66,7 @@ TEST(TodaysForms, EachFormTranslatesIntoTheStationsOwnForm) {
         {"compressed just east of 180", "APZ001", "!" + compressed(-12.25, 179.99, 'k'),
          "!1215.00S/17959.40Ek"},
         {"destination position, north and west, moving", "SS2UVT-2", "`(#fnPO>/]Mobile",
-         "!3325.64N/11207.74W>251/025En Route ]Mobile"},
+         "!3325.64N/11207.74W>251/025En Route Mobile"},
         {"destination position, south and east, standing", "QRS456", "`!Y(l !k/",
          "!1234.56S/00501.12Ek005/000Off Duty"},
         {"destination position near the pole and 180", "XYUYYY", "'kW~l !>/",
@@ -165,11 +165,11 @@ TEST(TodaysFormsHeard, TodaysStationsArePlacedLikeTheStationsOwnReports) {
          "W1AW>APZ001,WIDE2-1:=4903.50N/07201.75W-Home",
          "W1AW      251200 !******/4903.50N/07201.75W-Home"},
         {"time-stamped", "W1AW>APZ002,WIDE1-1,WIDE2-1:/092345z4903.50N/07201.75W>088/036Going home",
-         "W1AW      251200 z092345/4903.50N/07201.75W>088/036Going home"},
+         "W1AW      251200 z092345/4903.50N/07201.75W>088/036/Going home"},
         {"compressed", "W1AW>APZ001:!/5L!!<*e7>7P[",
          "W1AW      251200 !******/4930.00N/07245.00W>088/036"},
         {"destination position", "W1AW-9>SS2UVT,WIDE1-1:`(#fnPO>/]Mobile",
-         "W1AW-9    251200 !******/3325.64N/11207.74W>251/025En Route ]Mobile"},
+         "W1AW-9    251200 !******/3325.64N/11207.74W>251/025En Route Mobile"},
     };
     for (const auto& c : cases) {
         TodaysStation s;
@@ -245,8 +245,8 @@ TEST(TodaysMessages, MessagesToThisStationAreAnsweredInTheirOwnForm) {
         {":N0TKO    :Hello{1234", ":W1AW     :ack1234\r"},
         {":N0TKO    :Hello{ABCDE", ":W1AW     :ackABCDE\r"},
         {":N0TKO    :A reply with its own ack{MM}AA", ":W1AW     :ackMM\r"},
-        {":N0TKO    :An ID of six is none{ABCDEF", ":W1AW     :ack\r"},
-        {":N0TKO    :No ID at all", ":W1AW     :ack\r"},
+        {":N0TKO    :An ID of six is none{ABCDEF", ""},
+        {":N0TKO    :No ID at all", ""},
         {":n0tko    :lower-case addressee{7", ":W1AW     :ack7\r"},
     };
     for (const auto& c : cases) {

@@ -44,6 +44,11 @@ TEST(NmeaPackets, EachSentenceBecomesItsRecordOrNothing) {
          "GGA:", "N3ABC-7   221200 z221235/4807.03N/01131.00E'GGA/NUL'545.4 Altitude/GGA FIX"},
         {"GLL", "N3ABC-9>TEKO:" + sentence("GPGLL,4807.038,N,01131.000,E,123519,A"),
          "GLL:", "N3ABC-9   221200 z221200/4807.03N/01131.00E>GLL/NUL/Last NMEA fix"},
+        {"GLL with status A and mode A",
+         "N3ABC-9>TEKO:" + sentence("GPGLL,3728.0549,N,12213.8639,W,014413.076,A,A"), "GLL:",
+         "N3ABC-9   221200 z221200/3728.05N/12213.86W>GLL/NUL/Last NMEA fix"},
+        {"GGA estimated", "N3ABC-7>TEKO:" + sentence(with(kGga, ",1,08,", ",6,08,")),
+         "GGA:", "N3ABC-7   221200 z221235/4807.03N/01131.00E'GGA/NUL'545.4 Altitude/Last gps fix"},
         {"Loran GLL", "N3ABC>TEKO:$LCGLL,4807.038,N,01131.000,W",
          "GLL:", "N3ABC     221200 z221200/4807.03N/01131.00WoGLL/NUL/Last LORAN fix"},
         {"RMC",
@@ -65,6 +70,12 @@ TEST(NmeaPackets, EachSentenceBecomesItsRecordOrNothing) {
          "RMC:", ""},
         {"GLL status V", "N3ABC>TEKO:" + sentence("GPGLL,4807.038,N,01131.000,E,123519,V"),
          "GLL:", ""},
+        {"GLL status N and mode V",
+         "N3ABC>TEKO:$GPGLL,3728.0549,N,12213.8639,W,014413.076,N,V*50", "GLL:", ""},
+        {"GLL mode N", "N3ABC>TEKO:" + sentence("GPGLL,4807.038,N,01131.000,E,123519,A,N"),
+         "GLL:", ""},
+        {"GGA in simulation mode", "N3ABC-7>TEKO:" + sentence(with(kGga, ",1,08,", ",8,08,")),
+         "GGA:", ""},
         {"checksum wrong", "N3ABC>TEKO:" + with(sentence(kGga), "*", "0*"), "GGA:", ""},
         {"zeros for a position",
          "N3ABC>TEKO:" + sentence("GPGGA,123519,0000.000,N,00000.000,E,1,08,0.9,1.0,M,,M,,"),
@@ -104,17 +115,23 @@ TEST(NmeaPackets, AHeadingSentenceIsNoObject) {
 }
 
 TEST(NmeaPackets, AVtgWithinThreeSecondsGivesCourseAndSpeed) {
-    const std::string vtg = sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K");
+    const std::string vtg = "GPVTG,054.7,T,034.4,M,005.5,N,010.2,K";
     struct Case {
         const char* name;
+        std::string vtg;
         float wait;
         const char* course_speed;
-    } cases[] = {{"soon", 0.5f, "054/005"}, {"too late", 3.5f, "GGA/NUL"}};
+    } cases[] = {
+        {"soon", vtg, 0.5f, "054/005"},
+        {"too late", vtg, 3.5f, "GGA/NUL"},
+        {"with mode A", vtg + ",A", 0.5f, "054/005"},
+        {"a receiver with no course says mode N", "GPVTG,,T,,M,,N,,K,N", 0.5f, "GGA/NUL"},
+    };
     for (const auto& c : cases) {
         SensorStation s;
         s.hear("N3ABC-7>TEKO:" + sentence(kGga));
         s.h.advance(c.wait);
-        s.hear("N3ABC-7>TEKO:" + vtg);
+        s.hear("N3ABC-7>TEKO:" + sentence(c.vtg));
         commit_pending_fix(s.p);
         EXPECT_EQ(text::cols(s.posit_of("N3ABC-7"), 45, 51), c.course_speed) << c.name;
     }
@@ -200,6 +217,31 @@ TEST_F(SensorPortNmea, AFloodedPortLosesItsOldestBytesFirst) {
     EXPECT_EQ(text::cols(own(), 25, 43), "/4100.00N/07100.00W");
     // The tick that follows a fix draws the ToGo box over the notice.
     EXPECT_EQ(h.row_text(1, 60, 65), " ToGo:");
+}
+
+// A receiver sends a fix every second, and more sentences beside it; the
+// station reads it once a poll period. The fix it reports then is the one
+// the receiver sent last, not one the port kept from a period before.
+TEST_F(SensorPortNmea, EachReadTakesTheNewestFix) {
+    p.settings.SensorPollPeriod = 30;
+    int reads = 0;
+    float last_read = p.sensors.LastNmeaRead;
+    for (int second = 0; second < 100; ++second) {
+        const std::string minutes = text::zero_pad(second / 60, 2) + "." +
+                                    text::zero_pad(second % 60, 2) + "0";
+        device_sends_lines(sentence("GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00") +
+                           "\n" + sentence("GPGSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00") +
+                           "\n" + sentence("GPRMC,1200" + text::zero_pad(second % 60, 2) + ",A,40" + minutes +
+                                            ",N,070" + minutes + ",W,000.0,000.0,230394,,"));
+        h.run_for(1.0f, 0.25f);
+        if (p.sensors.LastNmeaRead == last_read) continue;
+        last_read = p.sensors.LastNmeaRead;
+        ++reads;
+        EXPECT_EQ(text::cols(own(), 25, 43), "/40" + minutes.substr(0, 5) + "N/070" +
+                                                 minutes.substr(0, 5) + "W")
+            << "read at second " << second;
+    }
+    EXPECT_GE(reads, 3);
 }
 
 TEST_F(SensorPortNmea, ALoranReceiverIsTaggedLoran) {

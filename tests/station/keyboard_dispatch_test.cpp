@@ -11,6 +11,12 @@
 #include "core/configuration.h"
 #include "station/first_run.h"
 #include "support/harness.h"
+#include "map/grid.h"
+#include "map/map_borders.h"
+#include "map/map_cursor.h"
+#include "screens/status_line.h"
+#include "tnc/tnc_init.h"
+#include "transmit/scheduler.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "station/tick.h"
+#include "core/tick.h"
 
 #include <gtest/gtest.h>
 

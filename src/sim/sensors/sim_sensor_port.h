@@ -2,6 +2,13 @@
 // A simulated sensor device behind a serial port, in-process ("--com2
 // sim-gps:FILE", "sim-gps:route=FILE", "sim-wx", "sim-df"). Time comes from
 // the clock given; bytes the program writes are ignored, as a receiver would.
+//
+// The device's bytes reach the port at the line speed the port is opened
+// with (8N1: ten bits a byte), as over a real serial line: a receiver that
+// sends 1.5 KB a second at 9600 baud keeps the line busy, and the program
+// sees each sentence arrive after the one before it. What the line has
+// brought waits in the driver's buffer (4 KB, further bytes lost) until the
+// receive buffer has room for it.
 
 #include <functional>
 #include <memory>
@@ -26,11 +33,22 @@ class SimSensorPort : public SerialPort {
     int write(std::string_view) override { return 0; }
     int take_error() override { return rx_.take_overflow() ? 69 : 0; }
 
+    static constexpr std::size_t kDriverBuffer = 4096;
+
   private:
+    // Brings the device's bytes along the line up to now.
+    void run_line();
+
     std::unique_ptr<sim::SensorDevice> device_;
     TimeSource now_;
     bool open_ = false;
     ReceiveBuffer rx_;
+    double bytes_per_second_ = 480;
+    std::string on_line_;  // sent by the device, not yet over the line
+    std::size_t on_line_head_ = 0;
+    double line_time_ = 0;  // when the line last moved bytes
+    double carried_ = 0;    // a part of a byte already on its way
+    std::string driver_;    // over the line, not yet in the receive buffer
 };
 
 // The port for a backend text "sim-gps:...", "sim-wx..." or "sim-df...": a
