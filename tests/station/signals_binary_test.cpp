@@ -32,8 +32,10 @@ using Clock = std::chrono::steady_clock;
 // TNC logging what the station writes to it.
 class Station {
   public:
-    // stdout_fd: where its standard output goes (-1: out.txt).
-    Station(const fs::path& dir, int stdout_fd = -1) : dir_(dir) {
+    // stdout_fd: where its standard output goes (-1: out.txt); keys: typed
+    // from a second after the start ("" for none).
+    explicit Station(const fs::path& dir, int stdout_fd = -1, const std::string& keys = "")
+        : dir_(dir) {
         const std::string binary = std::string(TEKO_BINARY_DIR) + "/teko";
         const std::string com1 = "sim:" + (dir / "data/demo/traffic.cap").string() +
                                  ",log=" + (dir / "tnc.log").string();
@@ -44,8 +46,14 @@ class Station {
             const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(stdout_fd >= 0 ? stdout_fd : fd, 1);
             ::dup2(fd, 2);
-            ::execl(binary.c_str(), "teko", "--headless", "--demo", "--data", data.c_str(),
-                    "--com1", com1.c_str(), static_cast<char*>(nullptr));
+            if (keys.empty()) {
+                ::execl(binary.c_str(), "teko", "--headless", "--demo", "--data", data.c_str(),
+                        "--com1", com1.c_str(), static_cast<char*>(nullptr));
+            } else {
+                ::execl(binary.c_str(), "teko", "--headless", "--demo", "--data", data.c_str(),
+                        "--com1", com1.c_str(), "--keys", keys.c_str(), "--key-delay", "0.02",
+                        static_cast<char*>(nullptr));
+            }
             ::_exit(127);
         }
     }
@@ -140,6 +148,19 @@ TEST_F(TekoSignals, AQuitWhoseBackupFailsSaysWhyAndFails) {
         << teko.output();
 }
 
+// A command run with Alt-D does not hold the quit up: it is stopped, and the
+// station hands the TNC back and ends long before the command's own minute.
+TEST_F(TekoSignals, AnEndingSignalStopsACommandBeingRun) {
+    Station teko(dir, -1, "{Alt-D}touch started; sleep 300{Enter}");
+    ASSERT_TRUE(teko.ready()) << teko.output();
+    ASSERT_TRUE(wait_until([&] { return fs::exists(dir / "data/demo/started"); },
+                           std::chrono::seconds(60)))
+        << teko.output();
+    teko.send(SIGTERM);
+    EXPECT_EQ(teko.ended_with(std::chrono::seconds(40)), 0) << teko.output();
+    EXPECT_NE(teko.tnc_log().find("^CB E 120\n"), std::string::npos) << teko.tnc_log();
+}
+
 TEST_F(TekoSignals, EveryScreenshotOfAStormGetsItsOwnFile) {
     Station teko(dir);
     ASSERT_TRUE(teko.ready()) << teko.output();
@@ -200,6 +221,39 @@ TEST(WriteSignals, AFailedWriteIsAnErrorNotTheEnd) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
     fs::remove_all(dir);
+}
+
+// In a child process, as the station runs a command for the operator: an
+// ending signal stops the command, one that ignores it too, and says so.
+TEST(CommandSignals, AnEndingSignalStopsTheCommand) {
+    for (const char* command :
+         {"touch started; sleep 300", "trap '' TERM; touch started; sleep 300"}) {
+        const fs::path dir = fs::temp_directory_path() /
+                             ("teko_command_signals_" + std::to_string(std::random_device()()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            install_end_signals();
+            DiskFileSystem files(dir.string());
+            std::string output;
+            files.run_command(command, output);
+            ::_exit(output.find("(stopped: the station is ending)") != std::string::npos ? 0 : 10);
+        }
+        ASSERT_TRUE(wait_until([&] { return fs::exists(dir / "started"); }, std::chrono::seconds(60)))
+            << command;
+        ::kill(child, SIGTERM);
+        int status = 0;
+        const bool ended = wait_until([&] { return ::waitpid(child, &status, WNOHANG) == child; },
+                                      std::chrono::seconds(40));
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended) << command << ": the command held the signal up";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << " " << status;
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace
