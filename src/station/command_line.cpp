@@ -100,7 +100,9 @@ const std::vector<OptionRow> kOptions = {
     {"--classic", "",
      "Read only the station's own position forms: today's forms (\"=\", \"/\" and \"@\" with "
      "any time form, compressed, positions in the destination, \";\" objects, \")\" items) "
-     "stay beacon texts, and destinations such as APZ001 or GPS wait for Ctrl-O like any other.",
+     "stay beacon texts, and destinations such as APZ001 or GPS wait for Ctrl-O like any other; "
+     "lines over 128 characters are dropped, and third-party lines, weather and messages are "
+     "read by the station's own rules.",
      [](CommandLine& c, const std::string&) {
          c.Classic = true;
          return std::string();
@@ -142,6 +144,23 @@ const std::vector<OptionRow> kOptions = {
     {"-o", "OUT", "Where --export-gpx writes.",
      [](CommandLine& c, const std::string& v) {
          c.Output = v;
+         return std::string();
+     }},
+    {"--web", "[ADDRESS:]PORT",
+     "Serve a live web page of the station (map, lists, messages, screen, status) on PORT of "
+     "127.0.0.1, or of ADDRESS ([ADDRESS] for IPv6). Default: the PORTS file's \"WEB: "
+     "[ADDRESS:]PORT\" line, else off. On an address other than loopback the page asks for a "
+     "token, made at the first start, kept in the data directory (WEBTOKEN, readable by its "
+     "owner only) and printed once.",
+     [](CommandLine& c, const std::string& v) {
+         c.Web = v;
+         return std::string();
+     }},
+    {"--web-token", "FILE",
+     "The token the web page asks for is FILE's first line (32 characters or more); given this "
+     "option, the page asks for the token on loopback too.",
+     [](CommandLine& c, const std::string& v) {
+         c.WebToken = v;
          return std::string();
      }},
     {"--help", "", "Show this text and where the files are on this computer.",
