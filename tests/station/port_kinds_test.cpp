@@ -102,6 +102,27 @@ TEST_P(EveryPortKind, TheStartUpQueryGoesOnTheAirOnly) {
     EXPECT_EQ(queries, GetParam() == PortKind::Relay ? 0 : 2) << port_kind_name(GetParam());
 }
 
+// Logged in without a valid passcode, the relay link may only receive: the
+// station says so once the screen is up, as a notice of its own, and again
+// after every new login.
+TEST(RelayPort, TheReceiveOnlyNoticeShowsOnceTheScreenIsUpAndAfterAReconnect) {
+    PortKindStation s(PortKind::Relay, {}, "");
+    s.h().start_up();
+    s.h().run_for(1.0f);
+    const std::string notice = "*** relay network: receive only, no valid passcode for N0TKO";
+    EXPECT_EQ(text::rtrim(s.h().row(25)), notice);
+    s.h().display.locate(25, 1);
+    s.h().display.print(text::blanks(79), false);
+    s.h().run_for(5.0f);
+    EXPECT_EQ(text::rtrim(s.h().row(25)), "") << "said once";
+
+    s.link()->lose();
+    s.h().run_for(5.0f);
+    EXPECT_EQ(text::rtrim(s.h().row(25)), notice);
+    EXPECT_EQ(s.p().core.LastLine.find("relay network"), std::string::npos)
+        << "no line the station read";
+}
+
 std::string kind_label(const ::testing::TestParamInfo<PortKind>& param) {
     switch (param.param) {
         case PortKind::Text:
