@@ -84,6 +84,10 @@ class SerialPort {
     // Lost or Back once after the device went or came back; ports that do
     // not reconnect never say either.
     virtual PortEvent take_event() { return PortEvent::None; }
+    // True while the port keeps trying to open a device that was not there
+    // (it says Back when the device answers); ports that do not reconnect
+    // never do.
+    virtual bool tries_again() const { return false; }
 };
 
 // Forwards every call to the port behind it. Wrappers derive from it and
@@ -111,6 +115,7 @@ class ForwardingPort : public SerialPort {
     bool on_the_air() const override { return inner_->on_the_air(); }
     std::string take_notice() override { return inner_->take_notice(); }
     PortEvent take_event() override { return inner_->take_event(); }
+    bool tries_again() const override { return inner_->tries_again(); }
 
   protected:
     std::unique_ptr<SerialPort> inner_;
