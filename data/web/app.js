@@ -257,6 +257,7 @@
         const blob = await res.blob();
         const url = URL.createObjectURL(blob);
         $('screen').src = url;
+        $('screen').png = blob;  // the bytes shown, for saving them
         if (screenUrl) URL.revokeObjectURL(screenUrl);
         screenUrl = url;
         $('screen').dataset.version = String(Number($('screen').dataset.version || 0) + 1);
@@ -350,6 +351,7 @@
       typeKeys(k);
     });
     $('screen-wrap').addEventListener('click', () => $('screen-wrap').focus());
+    $('screen-refresh').addEventListener('click', refreshScreen);
     $('keys-form').addEventListener('submit', (e) => {
       e.preventDefault();
       if ($('keys-text').value) typeKeys($('keys-text').value);
