@@ -35,8 +35,7 @@ class Station : public RunningStation {
     // stdout_fd: where its standard output goes (-1: out.txt).
     explicit Station(const fs::path& dir, int stdout_fd = -1)
         : RunningStation(dir,
-                         {"--headless", "--demo", "--data", (dir / "data/demo").string(),
-                          "--com1",
+                         {"--headless", "--demo", "--data", (dir / "data/demo").string(), "--com1",
                           "sim:" + (dir / "data/demo/traffic.cap").string() +
                               ",log=" + (dir / "tnc.log").string()},
                          {}, stdout_fd),
