@@ -6,7 +6,9 @@
 # /proc), its wake-ups a second (voluntary context switches of all its
 # threads) and its resident memory after start-up. With the window it also
 # prints the time from start to the first map drawn (the window's first
-# frame of the map screen, as the title screen is left at once here).
+# frame of the map screen, as the title screen is left at once here). The
+# window runs with SDL's dummy audio driver unless SDL_AUDIODRIVER names
+# another, so that it always has a sound device.
 #
 #   bench/idle_cpu.sh [path/to/teko] [seconds]
 #
@@ -81,6 +83,11 @@ if command -v Xvfb >/dev/null 2>&1; then
         sleep 0.1
     done
     if [ -s "$work/display" ]; then
+        # A sound device is always there: SDL's dummy audio driver where the
+        # caller names none, so that a machine without a sound card measures
+        # what the speaker costs too.
+        SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+        export SDL_AUDIODRIVER
         DISPLAY=:$(head -1 "$work/display") measure window
         # Start-up to the first map: the station takes a screenshot of its
         # window's picture as soon as the map is up (--after 0 from the map).

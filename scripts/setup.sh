@@ -10,7 +10,11 @@ packages=(
   socat xvfb xdotool libxml2-utils
   nlohmann-json3-dev libshp-dev
   lintian appstream systemd groff-base man-db
+  libmicrohttpd-dev chromium
 )
+# The browser tests drive chromium from Node.js; a machine may already have
+# Node.js (with its npm) from elsewhere, which Debian's npm would conflict with.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -24,6 +24,7 @@
 #include "platform/posix/real_clock.h"
 #include "platform/posix/signals.h"
 #include "platform/screenshot_name.h"
+#include "platform/queued_keyboard.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/sdl/sdl_devices.h"
 #include "links/serial_backends.h"
@@ -31,6 +32,7 @@
 #include "sim/sim_backends.h"
 #include "screens/title.h"
 #include "tnc/quit.h"
+#include "web/web_service.h"
 
 namespace {
 
@@ -208,6 +210,8 @@ int run(const CommandLine& cl) {
     parse_scripted_keys(cl.Keys, typed, keys_error);
     ScriptedKeyboard keyboard(watched, *clock, std::move(typed), cl.KeysAt, cl.KeyDelay);
     keyboard.set_print_screen_handler([&watcher] { watcher.request_screenshot(); });
+    // Keys typed on the web page come before the keyboard's own.
+    QueuedKeyboard queued(keyboard);
 
     std::unique_ptr<FileSystem> files = make_disk_file_system(data_dir, dirs.bundled_dir);
     // What the ports stand for: the PORTS file, unless the command line says.
@@ -227,18 +231,22 @@ int run(const CommandLine& cl) {
     // the watcher. SIGUSR1 ends the sleep at once. The window's close button
     // asks, as the quit key does, between passes.
     Program* running = nullptr;
+    std::unique_ptr<WebService> web;
     auto idle = [&](int max_ms) {
         int ms = max_ms;
+        const int web_fd = web ? web->poll_fd() : -1;
         if (ms > 0) {
-            for (const int due : {keyboard.ms_until_due(), watcher.ms_until_due()})
+            for (const int due : {keyboard.ms_until_due(), watcher.ms_until_due(),
+                                  web ? web->ms_until_due() : -1})
                 if (due >= 0) ms = std::min(ms, due);
-            idle_wait({com1->poll_fd(), com2->poll_fd(), keyboard.wake_descriptor()}, ms);
+            idle_wait({com1->poll_fd(), com2->poll_fd(), keyboard.wake_descriptor(), web_fd}, ms);
         }
+        if (web) web->serve(true);
         watcher.check(*devices.keyboard);
         if (running && keyboard.take_close_request()) quit_program(*running);
     };
     Platform platform{display,
-                      keyboard,
+                      queued,
                       *com1,
                       *com2,
                       *clock,
@@ -258,6 +266,25 @@ int run(const CommandLine& cl) {
     program.packets.TranslateTodaysForms = !cl.Classic;
     program.messaging.TodaysMessageForm = cl.TodaysMessages;
     running = &program;
+    // The web page: --web, else the PORTS file's WEB: line.
+    const std::string web_listen = !cl.Web.empty() ? cl.Web : backends.web;
+    if (!web_listen.empty()) {
+        web = std::make_unique<WebService>(program);
+        WebOptions options;
+        options.listen = web_listen;
+        options.token_file_given = !cl.WebToken.empty();
+        options.token_file = options.token_file_given
+                                 ? cl.WebToken
+                                 : (fs::path(data_dir) / kWebTokenFileName).string();
+        std::string message;
+        const bool up = web->start(options, message);
+        std::fprintf(up ? stdout : stderr, "teko: %s\n", message.c_str());
+        std::fflush(up ? stdout : stderr);
+        // A question waits for keys from the page while it is served.
+        if (up) {
+            queued.set_source({[&web] { web->serve(false); }, [&web] { return web->take_key(); }});
+        }
+    }
     watcher.on_end_request([&program] { quit_without_questions(program); });
     if (cl.AfterTitle && !cl.Screenshot.empty()) {
         // The title as start-up draws it, without going on to the map.

@@ -2,7 +2,6 @@
 
 #include "base/text.h"
 #include "core/commands.h"
-#include "core/configuration.h"
 #include "core/error_trap.h"
 #include "files/file_names.h"
 
@@ -21,19 +20,23 @@ LogWrite write_dated_file(Program& p, std::string_view label, const std::string&
     const std::string path = in_data_folder(name, folder);
     p.files.ForcedWrite = false;
     FileSystem& files = p.io.files;
-    // What the file held (a file that is not there reads as nothing at all)
-    // and the entries after it, written in one go.
-    std::string contents;
-    if (files.read_all(path, contents) != 0) contents.clear();
-    if (!contents.empty() && contents.back() != '\n' && contents.back() != '\r') contents += "\r\n";
+    // The entries go after what a file of the same minute already holds, in
+    // one write to the file opened for appending: the cost does not grow
+    // with the file, and a crash in the middle leaves every line before the
+    // one being written whole (the next append starts on a line of its own).
+    std::string batch;
     for (int i = 1; i <= count; ++i) {
-        contents += text::rtrim_view(entries[i]);
-        contents += "\r\n";
+        batch += text::rtrim_view(entries[i]);
+        batch += "\r\n";
     }
-    const auto write_entries = [&](int channel) { return files.write(channel, contents, false); };
     p.core.CurrentFileName = path;
-    const int code = with_error_trap(
-        p, [&] { return write_through_temporary(files, path, kLogChannel, write_entries); });
+    const int code = with_error_trap(p, [&] {
+        int rc = files.open(path, OpenMode::Append, kLogChannel);
+        if (rc != 0) return rc;
+        rc = files.write(kLogChannel, batch, false);
+        const int closed = files.close(kLogChannel);
+        return rc != 0 ? rc : closed;
+    });
     if (code != 0) {
         // Beside the name, wherever the trap printed its word.
         d.locate(row, col);

@@ -20,6 +20,8 @@ PortBackends parse_ports_file(std::string_view text) {
             text::trim(std::string_view(line).substr(std::min<std::size_t>(5, line.size())));
         if (name == "COM1:") b.com1 = backend;
         if (name == "COM2:") b.com2 = backend;
+        if (text::upper(text::left(line, 4)) == "WEB:")
+            b.web = text::trim(std::string_view(line).substr(4));
     }
     return b;
 }
@@ -28,5 +30,6 @@ std::vector<std::string> ports_file_lines(const PortBackends& b) {
     std::vector<std::string> lines;
     if (!b.com1.empty()) lines.push_back("COM1: " + b.com1);
     if (!b.com2.empty()) lines.push_back("COM2: " + b.com2);
+    if (!b.web.empty()) lines.push_back("WEB: " + b.web);
     return lines;
 }

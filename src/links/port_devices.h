@@ -19,10 +19,11 @@ inline constexpr const char* kPortsFileName = "PORTS";
 struct PortBackends {
     std::string com1;
     std::string com2;
+    std::string web;  // "WEB: [ADDRESS:]PORT": the web page is served there
 };
 
-// The lines "COM1: BACKEND" and "COM2: BACKEND" (any case, blank lines and
-// lines starting with "#" skipped); other lines are ignored.
+// The lines "COM1: BACKEND", "COM2: BACKEND" and "WEB: [ADDRESS:]PORT" (any
+// case, blank lines and lines starting with "#" skipped); other lines are ignored.
 PortBackends parse_ports_file(std::string_view text);
 // The file's lines, without line ends.
 std::vector<std::string> ports_file_lines(const PortBackends& backends);

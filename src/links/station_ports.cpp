@@ -14,6 +14,7 @@ std::string StationPorts::backend(std::string_view port) const {
     const std::string name = text::upper(port);
     if (name == "COM1:") return backends_.com1;
     if (name == "COM2:") return backends_.com2;
+    if (name == "WEB:") return backends_.web;
     return {};
 }
 

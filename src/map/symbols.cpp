@@ -20,18 +20,33 @@ struct Pen {
     Display& d;
     int X, Y, C;
     Recorder* recorder = nullptr;  // set while a symbol is being recorded
+    // Set when the shapes are only listed (symbol_shapes), not drawn.
+    std::vector<SymbolShape>* listed = nullptr;
     int c(int colour) const { return colour < 0 ? C : colour; }
+    bool list(char kind, int x1, int y1, int x2, int y2, int colour, float a = 0,
+              float b = 0) const {
+        if (!listed) return false;
+        listed->push_back({kind, x1, y1, x2, y2, a, b, colour});
+        return true;
+    }
     void line(int x1, int y1, int x2, int y2, int colour = -1) const {
+        if (list('L', x1, y1, x2, y2, colour)) return;
         d.line(X + x1, Y + y1, X + x2, Y + y2, c(colour));
     }
-    void box(int x1, int y1, int x2, int y2) const { d.box(X + x1, Y + y1, X + x2, Y + y2, C); }
+    void box(int x1, int y1, int x2, int y2) const {
+        if (list('B', x1, y1, x2, y2, -1)) return;
+        d.box(X + x1, Y + y1, X + x2, Y + y2, C);
+    }
     void fill_box(int x1, int y1, int x2, int y2, int colour = -1) const {
+        if (list('F', x1, y1, x2, y2, colour)) return;
         d.fill_box(X + x1, Y + y1, X + x2, Y + y2, c(colour));
     }
     void circle(int x, int y, int r, int colour = -1) const {
+        if (list('C', x, y, r, 0, colour)) return;
         d.circle(X + x, Y + y, r, c(colour));
     }
     void arc(int x, int y, int r, float a, float b, int colour = -1) const {
+        if (list('A', x, y, r, 0, colour, a, b)) return;
         d.circle(X + x, Y + y, r, c(colour), a, b);
     }
     void fill(int x, int y, int colour = -1) const;
@@ -81,6 +96,7 @@ class Recorder {
 };
 
 void Pen::fill(int x, int y, int colour) const {
+    if (list('P', x, y, 0, 0, colour)) return;
     if (recorder) {
         recorder->fill(x, y, c(colour));
         return;
@@ -445,4 +461,13 @@ void draw_ring(Program& p, int x, int y, int c) {
 void draw_symbol_shapes(Program& p, char s, float x, float y, int c) {
     if (s == '?' || s == 'G') return;
     draw_shapes(Pen{p.io.display, pixel(x), pixel(y), c}, s, is_set(p.map.features.Tint));
+}
+
+std::vector<SymbolShape> symbol_shapes(Program& p, char s, bool tint) {
+    std::vector<SymbolShape> shapes;
+    if (s == '?' || s == 'G') return shapes;
+    Pen pen{p.io.display, 0, 0, -1};
+    pen.listed = &shapes;
+    draw_shapes(pen, s, tint);
+    return shapes;
 }

@@ -1,6 +1,7 @@
 #include "messaging/outgoing.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -150,9 +151,12 @@ void erase_message(Program& p) {
     draw_message_window(p);
 }
 
-void compose_message(Program& p) {
+namespace {
+
+// Steps 1 to 3: room for one more line (the oldest finished line goes when
+// nine are held); false, with the refusal on row 24, when there is none.
+bool room_for_new_line(Program& p) {
     MessagingState& m = p.messaging;
-    Display& d = p.io.display;
     const bool window_was_shown = is_set(m.MessageWindowShown);
     const int held = m.OutCount;
     if (m.OutCount >= 9) erase_message(p);
@@ -160,8 +164,35 @@ void compose_message(Program& p) {
     if ((held >= 9 && nothing_removed && window_was_shown) ||
         m.OutCount + m.InCount > kWindowRows - 1 || m.OutCount >= kMaxOutLines) {
         refuse_new_line(p);
-        return;
+        return false;
     }
+    return true;
+}
+
+// The last steps: the new line in slot OutCount (already counted) gets the
+// next number, goes out at once and is logged with the beacons.
+void store_new_line(Program& p, const std::string& to, const std::string& typed) {
+    MessagingState& m = p.messaging;
+    m.MessageNumber = m.MessageNumber >= 9 ? 1 : m.MessageNumber + 1;
+    const std::string line =
+        to + ":" + text::left(typed, kMaxTextLength) + "{" + std::to_string(m.MessageNumber);
+    slot_of(m.OutMessages, m.OutCount) = line;
+    slot_of(m.OutNextSend, m.OutCount) = now(p) - 1;
+    slot_of(m.OutPeriod, m.OutCount) = kFirstPeriod;
+    message_pass(p);
+    draw_message_window(p);
+    // The line is logged with the beacons; log_append writes a full log out.
+    log_append(p);
+    slot_of(p.tables.AllBeaconList, std::min(p.tables.LogPosition, kLastLogSlot)) =
+        text::pad(">" + line, kLatestWidth);
+}
+
+}  // namespace
+
+void compose_message(Program& p) {
+    MessagingState& m = p.messaging;
+    Display& d = p.io.display;
+    if (!room_for_new_line(p)) return;
     ++m.OutCount;
     d.locate(25, 1);
     d.print(" ***  TEKO msgs are NOT efficient for RAG CHEWS on a busy freq!  Pse CNCT  *** ",
@@ -184,16 +215,24 @@ void compose_message(Program& p) {
         draw_message_window(p);
         return;
     }
-    m.MessageNumber = m.MessageNumber >= 9 ? 1 : m.MessageNumber + 1;
-    const std::string line =
-        to + ":" + text::left(typed, kMaxTextLength) + "{" + std::to_string(m.MessageNumber);
-    slot_of(m.OutMessages, m.OutCount) = line;
-    slot_of(m.OutNextSend, m.OutCount) = now(p) - 1;
-    slot_of(m.OutPeriod, m.OutCount) = kFirstPeriod;
-    message_pass(p);
-    draw_message_window(p);
-    // The line is logged with the beacons; log_append writes a full log out.
-    log_append(p);
-    slot_of(p.tables.AllBeaconList, std::min(p.tables.LogPosition, kLastLogSlot)) =
-        text::pad(">" + line, kLatestWidth);
+    store_new_line(p, to, typed);
+}
+
+NewLineResult add_message_line(Program& p, std::string_view to, std::string_view text) {
+    std::string addressee_typed = without_controls(std::string(to));
+    if (text::left(addressee_typed, 1) == " ") addressee_typed = text::mid(addressee_typed, 2);
+    const std::string typed = without_controls(std::string(text));
+    if (text::trim(addressee_typed).empty() || typed.empty()) return NewLineResult::Empty;
+    if (addressee_typed.size() > 9 || typed.size() > static_cast<std::size_t>(kMaxTextLength))
+        return NewLineResult::TooLong;
+    // As while "S" is the command key: room is made only from finished lines.
+    const std::string key = std::exchange(p.core.CommandKey, "S");
+    NewLineResult result = NewLineResult::Full;
+    if (room_for_new_line(p)) {
+        ++p.messaging.OutCount;
+        store_new_line(p, text::upper(text::pad(addressee_typed, 9)), typed);
+        result = NewLineResult::Added;
+    }
+    p.core.CommandKey = key;
+    return result;
 }

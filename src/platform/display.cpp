@@ -611,6 +611,13 @@ std::string Display::text_dump() const {
     return out;
 }
 
+std::string Display::screenshot_png() const {
+    settle_all();
+    std::string png;
+    if (!encode_palette_png(width(), height(), pixels(), kPalette, png)) return {};
+    return png;
+}
+
 bool Display::screenshot(const std::string& png_path) const {
     std::string txt_path = png_path;
     const std::string ext = png_path.size() >= 4 ? png_path.substr(png_path.size() - 4) : "";

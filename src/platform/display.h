@@ -141,6 +141,8 @@ class Display {
     // Writes FILE (PNG of the framebuffer) and FILE with .txt in place of .png
     // (the 25 shadow rows). Returns false when a file could not be written.
     bool screenshot(const std::string& png_path) const;
+    // The PNG of the framebuffer as the screenshot file holds it; "" on failure.
+    std::string screenshot_png() const;
 
     void present();
     Presenter* presenter() const { return presenter_.get(); }

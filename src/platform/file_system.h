@@ -34,7 +34,9 @@ class FileSystem {
     virtual ~FileSystem() = default;
 
     // Input needs an existing file (53); Output creates or empties it; Append
-    // creates it or adds at its end.
+    // creates it or adds at its end, after a CR LF when its last line has no
+    // line end (a write cut short), so that what is added starts a line of
+    // its own.
     virtual int open(std::string_view name, OpenMode mode, int channel) = 0;
     // Closing a channel that is not open is no error.
     virtual int close(int channel) = 0;

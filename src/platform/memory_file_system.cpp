@@ -114,7 +114,11 @@ int MemoryFileSystem::open_sink(const std::string& path, bool append,
         node.vanished = std::make_shared<bool>(false);
     }
     sink = std::make_unique<MemorySink>(node.bytes, node.vanished, write_budget_);
-    return 0;
+    const std::string& held = *node.bytes;
+    if (!append || held.empty() || held.back() == '\n' || held.back() == '\r') return 0;
+    const int code = sink->write("\r\n");
+    if (code != 0) sink.reset();
+    return code;
 }
 
 int MemoryFileSystem::remove_path(const std::string& path) {

@@ -3,10 +3,10 @@
 #include <png.h>
 
 #include <cstring>
+#include <fstream>
 
-bool write_palette_png(const std::string& path, int width, int height,
-                       std::span<const std::uint8_t> pixels,
-                       const std::array<std::uint32_t, 16>& palette) {
+bool encode_palette_png(int width, int height, std::span<const std::uint8_t> pixels,
+                        const std::array<std::uint32_t, 16>& palette, std::string& png) {
     if (width <= 0 || height <= 0 ||
         pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return false;
@@ -23,7 +23,29 @@ bool write_palette_png(const std::string& path, int width, int height,
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 16;
-    const int ok = png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), width, colormap);
+    // First the size, then the bytes.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), width, colormap)) {
+        png_image_free(&image);
+        return false;
+    }
+    png.assign(size, '\0');
+    const int ok =
+        png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), width, colormap);
     png_image_free(&image);
+    png.resize(size);
     return ok != 0;
+}
+
+bool write_palette_png(const std::string& path, int width, int height,
+                       std::span<const std::uint8_t> pixels,
+                       const std::array<std::uint32_t, 16>& palette) {
+    // Through the same encoder as every other picture of the screen, so that
+    // a screenshot file and the web page's screen are the same bytes.
+    std::string png;
+    if (!encode_palette_png(width, height, pixels, palette, png)) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    out.close();
+    return static_cast<bool>(out);
 }

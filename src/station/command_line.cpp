@@ -144,6 +144,23 @@ const std::vector<OptionRow> kOptions = {
          c.Output = v;
          return std::string();
      }},
+    {"--web", "[ADDRESS:]PORT",
+     "Serve a live web page of the station (map, lists, messages, screen, status) on PORT of "
+     "127.0.0.1, or of ADDRESS ([ADDRESS] for IPv6). Default: the PORTS file's \"WEB: "
+     "[ADDRESS:]PORT\" line, else off. On an address other than loopback the page asks for a "
+     "token, made at the first start, kept in the data directory (WEBTOKEN, readable by its "
+     "owner only) and printed once.",
+     [](CommandLine& c, const std::string& v) {
+         c.Web = v;
+         return std::string();
+     }},
+    {"--web-token", "FILE",
+     "The token the web page asks for is FILE's first line (32 characters or more); given this "
+     "option, the page asks for the token on loopback too.",
+     [](CommandLine& c, const std::string& v) {
+         c.WebToken = v;
+         return std::string();
+     }},
     {"--help", "", "Show this text and where the files are on this computer.",
      [](CommandLine& c, const std::string&) {
          c.Help = true;

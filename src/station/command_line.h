@@ -23,6 +23,8 @@ struct CommandLine {
     float KeyDelay = 0.5f;        // --key-delay SECONDS: between one and the next
     std::string ExportGpx;        // --export-gpx FILE: a track history written as GPX, then exit
     std::string Output;           // -o FILE: where it goes
+    std::string Web;              // --web [ADDRESS:]PORT: serve the web page there
+    std::string WebToken;         // --web-token FILE: the token the page asks for
     bool Help = false;            // --help
     bool ManOptions = false;      // --man-options: the manual page's OPTIONS section
     bool Version = false;         // --version

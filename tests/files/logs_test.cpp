@@ -137,16 +137,55 @@ TEST(Logs, AFailedWriteKeepsTheTableAndTheOldFile) {
     EXPECT_NE(h.row(1).find("ERROR! Check your"), std::string::npos) << h.row(1);
     EXPECT_EQ(h.program().tables.TrackCount, 199);
 
-    // A full disk: the log of the same minute is kept whole, the table is not cut.
+    // A full disk: the lines of the same minute stay whole, the table is not
+    // cut, and once there is room again every entry is written on lines of
+    // its own after what the failed write left.
     Station s;
     s.h.set_heard_time("231018");
     fill_tables(s.p(), 1, 1, 20, 1);
     s.h.fs().put("LOGS\\BL231018.LOG", "earlier line\r\n");
     s.h.fs().fail_writes_after(100);
     write_beacon_log(s.p());
-    EXPECT_EQ(s.h.fs().get("LOGS\\BL231018.LOG"), "earlier line\r\n");
+    EXPECT_EQ(s.h.fs().get("LOGS\\BL231018.LOG").rfind("earlier line\r\n", 0), 0u);
     EXPECT_EQ(s.t().LogPosition, 20);
     EXPECT_TRUE(s.h.screen_contains("BEACON-LOG=BL231018.LOG NOT WRITTEN"));
+    s.h.fs().fail_writes_after(-1);
+    write_beacon_log(s.p());
+    const auto log = lines_of(s.h.fs().get("LOGS\\BL231018.LOG"));
+    ASSERT_GE(log.size(), 21u);
+    EXPECT_EQ(log[0], "earlier line");
+    for (int n = 1; n <= 20; ++n)
+        EXPECT_EQ(log[log.size() - 21 + static_cast<std::size_t>(n)],
+                  "K" + std::to_string(200 + n) + "XYZ   221000 logged " + std::to_string(n));
+    EXPECT_EQ(s.t().LogPosition, 10);
+}
+
+// A full log adds its entries to the minute's file and writes nothing else:
+// with room on the disk for just those bytes, the write succeeds however
+// long the file already is. A last line left without its line end (a write
+// cut short) is ended first.
+TEST(Logs, AFullLogWritesOnlyItsOwnLines) {
+    const std::string earlier = [] {
+        std::string lines;
+        for (int n = 0; n < 5000; ++n) lines += "K9XYZ     221000 an earlier line " + std::to_string(n) + "\r\n";
+        return lines;
+    }();
+    for (const std::string& held : {std::string(), earlier, earlier + "cut sh"}) {
+        Station s;
+        s.h.set_heard_time("231021");
+        fill_tables(s.p(), 1, 1, 49, 1);
+        if (!held.empty()) s.h.fs().put("LOGS\\BL231021.LOG", held);
+        std::string batch;
+        for (int n = 1; n <= 49; ++n)
+            batch += "K" + std::to_string(200 + n) + "XYZ   221000 logged " + std::to_string(n) + "\r\n";
+        const bool cut = !held.empty() && held.back() != '\n';
+        s.h.fs().fail_writes_after(static_cast<long long>(batch.size() + (cut ? 2 : 0)));
+        write_beacon_log(s.p());
+        EXPECT_FALSE(s.h.screen_contains("NOT WRITTEN")) << held.size();
+        EXPECT_EQ(s.h.fs().get("LOGS\\BL231021.LOG"), held + (cut ? "\r\n" : "") + batch)
+            << held.size();
+        EXPECT_EQ(s.t().LogPosition, 10);
+    }
 }
 
 TEST(Logs, TheSKeyWritesAFullLog) {

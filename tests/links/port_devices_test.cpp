@@ -13,7 +13,7 @@ namespace {
 class FakeDevices : public PortDevices {
   public:
     std::string backend(std::string_view port) const override {
-        return port == "COM1:" ? com1 : port == "COM2:" ? com2 : "";
+        return port == "COM1:" ? com1 : port == "COM2:" ? com2 : port == "WEB:" ? web : "";
     }
     void set_backend(std::string_view port, std::string_view backend) override {
         (port == "COM1:" ? com1 : com2) = std::string(backend);
@@ -21,18 +21,21 @@ class FakeDevices : public PortDevices {
     }
     std::vector<std::string> tnc_candidates() const override { return found; }
     std::vector<std::string> sensor_candidates() const override { return sensors; }
-    std::string com1, com2;
+    std::string com1, com2, web;
     std::vector<std::string> found;
     std::vector<std::string> sensors;
     int changes = 0;
 };
 
 TEST(PortsFile, ReadsTheTwoPortsAndWritesThemBack) {
-    const PortBackends b = parse_ports_file(
+    PortBackends b = parse_ports_file(
         "# what the ports are\r\ncom1:  kiss-tcp:localhost:8001 \r\n\nCOM2: /dev/ttyUSB1\nCOM3: x\n"
-        "COM1");
+        "COM1\nweb:  0.0.0.0:8073\n");
     EXPECT_EQ(b.com1, "kiss-tcp:localhost:8001");
     EXPECT_EQ(b.com2, "/dev/ttyUSB1");
+    EXPECT_EQ(b.web, "0.0.0.0:8073");
+    EXPECT_EQ(ports_file_lines(b).back(), "WEB: 0.0.0.0:8073");
+    b.web.clear();
     EXPECT_EQ(ports_file_lines(b),
               (std::vector<std::string>{"COM1: kiss-tcp:localhost:8001", "COM2: /dev/ttyUSB1"}));
     EXPECT_TRUE(ports_file_lines({}).empty());
@@ -122,6 +125,10 @@ TEST(PortsFile, SavingTheConfigurationSavesWhatThePortsAre) {
     h.program().io.devices = &devices;
     ASSERT_TRUE(write_configuration(h.program(), "\\CFIG313.TKO"));
     EXPECT_EQ(h.read_file("\\PORTS"), "COM1: kiss:/dev/ttyUSB0,speed=9600\r\n");
+    devices.web = "8073";
+    ASSERT_TRUE(write_configuration(h.program(), "\\CFIG313.TKO"));
+    EXPECT_EQ(h.read_file("\\PORTS"), "COM1: kiss:/dev/ttyUSB0,speed=9600\r\nWEB: 8073\r\n")
+        << "the web page's setting is kept";
 }
 
 }  // namespace

@@ -285,6 +285,22 @@ TEST_P(FileSystemTest, ChannelsAreCheckedAndWritesAppend) {
     EXPECT_EQ(contents("A.TXT"), "x\r\npart whole\r\n");
     EXPECT_TRUE(files().exists("new.txt"));
 
+    // A last line left without its line end is ended before anything is added.
+    const struct {
+        const char* held;
+        const char* after;
+    } cut_cases[] = {{"cut", "cut\r\nmore\r\n"},
+                     {"cut\r", "cut\rmore\r\n"},
+                     {"cut\n", "cut\nmore\r\n"},
+                     {"", "more\r\n"}};
+    for (const auto& c : cut_cases) {
+        file("B.TXT", c.held);
+        ASSERT_EQ(files().open("B.TXT", OpenMode::Append, 5), 0);
+        EXPECT_EQ(files().write(5, "more"), 0);
+        files().close_all();
+        EXPECT_EQ(contents("B.TXT"), c.after) << c.held;
+    }
+
     EXPECT_EQ(files().remove("a.txt"), 0);
     EXPECT_FALSE(files().exists("A.TXT"));
     EXPECT_EQ(files().remove("A.TXT"), 53);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/display.h"
@@ -128,6 +129,46 @@ TEST(SdlWindow, ShowsTheFramebufferAtFourToThree) {
     EXPECT_EQ(at(0.5, 0.93), 0x000000u);
 }
 
+// A frame sends the window only the rows that changed, and a frame that
+// changed nothing sends nothing; the window shows every change all the same.
+TEST(SdlWindow, OnlyChangedRowsGoToTheWindow) {
+    if (!have("Xvfb") && !std::getenv("DISPLAY")) GTEST_SKIP() << "Xvfb is not installed";
+    XServer x;
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    std::shared_ptr<SdlScreen> screen = SdlScreen::open("teko-rows-test");
+    ASSERT_TRUE(screen) << SDL_GetError();
+    Display display(std::make_unique<SdlPresenter>(screen));
+    display.fill_box(0, 0, 639, 349, 1);
+    std::vector<std::uint32_t> rgb;
+    int w = 0, h = 0;
+    ASSERT_TRUE(screen->read_window(rgb, w, h));
+    EXPECT_EQ(screen->rows_sent(), 350u);
+    const ScreenRect r = fit_picture(w, h);
+    // The colour the window shows at a pixel of the framebuffer.
+    auto at = [&](int px, int py) {
+        const int wx = r.x + (px * r.w + 639) / 640, wy = r.y + (py * r.h + 349) / 350;
+        return rgb[static_cast<std::size_t>(wy) * static_cast<std::size_t>(w) +
+                   static_cast<std::size_t>(wx)];
+    };
+    const struct {
+        int x1, y1, x2, y2, colour;
+        std::uint64_t rows;  // framebuffer rows the change spans
+    } changes[] = {{100, 14, 200, 27, 14, 14}, {0, 349, 639, 349, 12, 1}, {5, 0, 5, 349, 10, 350},
+                   {300, 100, 301, 101, 1, 0}};  // the last one draws what is there
+    for (const auto& c : changes) {
+        const std::uint64_t frames = screen->frames_sent(), rows = screen->rows_sent();
+        display.fill_box(c.x1, c.y1, c.x2, c.y2, c.colour);
+        ASSERT_TRUE(screen->read_window(rgb, w, h));
+        EXPECT_EQ(screen->rows_sent() - rows, c.rows) << c.y1;
+        EXPECT_EQ(screen->frames_sent() - frames, c.rows > 0 ? 1u : 0u) << c.y1;
+        EXPECT_EQ(at(c.x1, c.y1), Display::kPalette[static_cast<std::size_t>(c.colour)]) << c.y1;
+        EXPECT_EQ(at(c.x2, c.y2), Display::kPalette[static_cast<std::size_t>(c.colour)]) << c.y1;
+    }
+    // What no change touched still shows the first fill.
+    EXPECT_EQ(at(400, 200), Display::kPalette[1]);
+    EXPECT_EQ(at(150, 30), Display::kPalette[1]);
+}
+
 TEST(SdlWindow, PrintScreenCallsItsHandlerInsteadOfGivingAKey) {
     SdlKeyboard keyboard(nullptr);
     int shots = 0;
@@ -155,17 +196,41 @@ TEST(SdlWindow, PrintScreenCallsItsHandlerInsteadOfGivingAKey) {
     EXPECT_EQ(keyboard.inkey(), "");
 }
 
-TEST(SdlSpeakerTest, PlaysQueuedTonesInTheBackground) {
+// The threads of this process that the sound system runs a device on.
+int audio_threads() {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        n += name.rfind("SDLAudio", 0) == 0;
+    }
+    return n;
+}
+
+// Tones play in the background; the device (and the thread that feeds it,
+// which wakes many times a second) is there only while they play.
+TEST(SdlSpeakerTest, PlaysQueuedTonesInTheBackgroundAndThenLetsTheDeviceGo) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto speaker = open_sdl_speaker();
     auto* sdl = dynamic_cast<SdlSpeaker*>(speaker.get());
     if (!sdl) GTEST_SKIP() << "no audio device opens here";
-    sdl->tone(800.0f, 1.0f);
-    sdl->tone(0.0f, 1.0f);      // a rest
-    sdl->tone(1200.0f, -3.0f);  // no time: not queued
-    EXPECT_LE(sdl->queued(), 2u);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (sdl->queued() > 0 && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(sdl->queued(), 0u);
+    EXPECT_EQ(audio_threads(), 0) << "a device runs before any tone";
+    for (int round = 0; round < 2; ++round) {
+        sdl->tone(800.0f, 1.0f);
+        sdl->tone(0.0f, 1.0f);      // a rest
+        sdl->tone(1200.0f, -3.0f);  // no time: not queued
+        EXPECT_LE(sdl->queued(), 2u);
+        EXPECT_TRUE(sdl->device_open()) << round;
+        // The device's thread names itself once it runs.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (audio_threads() == 0 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GE(audio_threads(), 1) << round;
+        while ((sdl->queued() > 0 || audio_threads() > 0) &&
+               std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(sdl->queued(), 0u) << round;
+        EXPECT_EQ(audio_threads(), 0) << round << ": the device stays open after the tones";
+    }
 }

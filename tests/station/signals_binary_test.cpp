@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/posix/disk_file_system.h"
 #include "platform/posix/signals.h"
@@ -32,14 +33,10 @@ using Clock = std::chrono::steady_clock;
 // TNC logging what the station writes to it.
 class Station : public RunningStation {
   public:
-    // stdout_fd: where its standard output goes (-1: out.txt).
-    explicit Station(const fs::path& dir, int stdout_fd = -1)
-        : RunningStation(dir,
-                         {"--headless", "--demo", "--data", (dir / "data/demo").string(), "--com1",
-                          "sim:" + (dir / "data/demo/traffic.cap").string() +
-                              ",log=" + (dir / "tnc.log").string()},
-                         {}, stdout_fd),
-          dir_(dir) {}
+    // stdout_fd: where its standard output goes (-1: out.txt); keys: typed
+    // from a second after the start ("" for none).
+    explicit Station(const fs::path& dir, int stdout_fd = -1, const std::string& keys = "")
+        : RunningStation(dir, arguments(dir, keys), {}, stdout_fd), dir_(dir) {}
 
     // The signal handlers are in place and the loop runs (its first tick
     // sends a query to the TNC).
@@ -51,6 +48,17 @@ class Station : public RunningStation {
     std::string tnc_log() const { return slurp(dir_ / "tnc.log"); }
 
   private:
+    static std::vector<std::string> arguments(const fs::path& dir, const std::string& keys) {
+        std::vector<std::string> args{"--headless",
+                                      "--demo",
+                                      "--data",
+                                      (dir / "data/demo").string(),
+                                      "--com1",
+                                      "sim:" + (dir / "data/demo/traffic.cap").string() +
+                                          ",log=" + (dir / "tnc.log").string()};
+        if (!keys.empty()) args.insert(args.end(), {"--keys", keys, "--key-delay", "0.02"});
+        return args;
+    }
     fs::path dir_;
 };
 
@@ -84,6 +92,19 @@ TEST_F(TekoSignals, EndingSignalsHandTheTncBackAsAConfirmedQuit) {
         // RESTORE.TNC played back after it.
         EXPECT_NE(log.find("ECHO ON\n", handed_back), std::string::npos) << signal_number << log;
     }
+}
+
+// A command run with Alt-D does not hold the quit up: it is stopped, and the
+// station hands the TNC back and ends long before the command's own minute.
+TEST_F(TekoSignals, AnEndingSignalStopsACommandBeingRun) {
+    Station teko(dir, -1, "{Alt-D}touch started; sleep 300{Enter}");
+    ASSERT_TRUE(teko.ready()) << teko.output();
+    ASSERT_TRUE(
+        wait_until([&] { return fs::exists(dir / "data/demo/started"); }, std::chrono::seconds(60)))
+        << teko.output();
+    teko.send(SIGTERM);
+    EXPECT_EQ(teko.ended_with(std::chrono::seconds(40)), 0) << teko.output();
+    EXPECT_NE(teko.tnc_log().find("^CB E 120\n"), std::string::npos) << teko.tnc_log();
 }
 
 TEST_F(TekoSignals, EveryScreenshotOfAStormGetsItsOwnFile) {
@@ -146,6 +167,40 @@ TEST(WriteSignals, AFailedWriteIsAnErrorNotTheEnd) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
     fs::remove_all(dir);
+}
+
+// In a child process, as the station runs a command for the operator: an
+// ending signal stops the command, one that ignores it too, and says so.
+TEST(CommandSignals, AnEndingSignalStopsTheCommand) {
+    for (const char* command :
+         {"touch started; sleep 300", "trap '' TERM; touch started; sleep 300"}) {
+        const fs::path dir = fs::temp_directory_path() /
+                             ("teko_command_signals_" + std::to_string(std::random_device()()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            install_end_signals();
+            DiskFileSystem files(dir.string());
+            std::string output;
+            files.run_command(command, output);
+            ::_exit(output.find("(stopped: the station is ending)") != std::string::npos ? 0 : 10);
+        }
+        ASSERT_TRUE(
+            wait_until([&] { return fs::exists(dir / "started"); }, std::chrono::seconds(60)))
+            << command;
+        ::kill(child, SIGTERM);
+        int status = 0;
+        const bool ended = wait_until([&] { return ::waitpid(child, &status, WNOHANG) == child; },
+                                      std::chrono::seconds(40));
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended) << command << ": the command held the signal up";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << " " << status;
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "platform/posix/retry.h"
+#include "platform/posix/signals.h"
 
 namespace {
 
@@ -229,7 +230,9 @@ int DiskFileSystem::open_sink(const std::string& path, bool append,
                               std::unique_ptr<OutputSink>& sink) {
     const std::string p = full(path);
     // O_TRUNC is applied only once the file is known to be a regular one.
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0);
+    // Appending reads the file's last byte too.
+    const int flags =
+        O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_RDWR | O_APPEND : O_WRONLY);
     const int fd = retry_eintr([&] { return ::open(p.c_str(), flags, 0644); });
     if (fd < 0) return errno == ENXIO ? fserr::BadFileName : write_error_code(errno);
     if (const int code = keep_if_regular(fd); code != 0) return code;
@@ -238,8 +241,18 @@ int DiskFileSystem::open_sink(const std::string& path, bool append,
         ::close(fd);
         return write_error_code(err);
     }
+    // A last line cut short (a full disk, a crash in the middle of a write)
+    // is ended before anything is added after it.
+    char last = '\n';
+    struct stat st {};
+    if (append && ::fstat(fd, &st) == 0 && st.st_size > 0 &&
+        retry_eintr([&] { return ::pread(fd, &last, 1, st.st_size - 1); }) != 1)
+        last = '\n';
     sink = std::make_unique<FdSink>(fd);
-    return 0;
+    if (last == '\n' || last == '\r') return 0;
+    const int code = sink->write("\r\n");
+    if (code != 0) sink.reset();
+    return code;
 }
 
 int DiskFileSystem::remove_path(const std::string& path) {
@@ -323,20 +336,33 @@ int DiskFileSystem::run_command(std::string_view command, std::string& output) {
     }
     ::setpgid(pid, pid);
     ::close(out[1]);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kCommandSeconds);
-    bool stopped = false;
+    using Clock = std::chrono::steady_clock;
+    auto give_up = Clock::now() + std::chrono::seconds(kCommandSeconds);
+    // Why the command was stopped, when it was.
+    std::string stopped;
+    const char* const kEnding = "stopped: the station is ending";
+    bool asked_to_end = false;
     char buf[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              give_up - std::chrono::steady_clock::now())
-                              .count();
+        // The station is asked to end: the command is asked to end too, and
+        // stopped when it has not within a few seconds.
+        if (!asked_to_end && stopped.empty() && end_request_pending()) {
+            ::kill(-pid, SIGTERM);
+            asked_to_end = true;
+            give_up = std::min(give_up, Clock::now() + std::chrono::seconds(kEndingSeconds));
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now()).count();
         if (left <= 0) {
             ::kill(-pid, SIGKILL);
-            stopped = true;
+            stopped = asked_to_end ? kEnding
+                                   : "stopped after " + std::to_string(kCommandSeconds) + " seconds";
             break;
         }
+        // A signal ends the wait early (poll is not restarted); the short
+        // timeout covers one that comes just before it.
         pollfd waiting{out[0], POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left, 250)));
         if (ready < 0 && errno != EINTR) break;
         if (ready <= 0) continue;
         const ssize_t got = retry_eintr([&] { return ::read(out[0], buf, sizeof buf); });
@@ -347,7 +373,8 @@ int DiskFileSystem::run_command(std::string_view command, std::string& output) {
     ::close(out[0]);
     int status = 0;
     if (retry_eintr([&] { return ::waitpid(pid, &status, 0); }) < 0) return -1;
-    if (stopped) output += "\n(stopped after " + std::to_string(kCommandSeconds) + " seconds)\n";
+    if (asked_to_end && stopped.empty()) stopped = kEnding;
+    if (!stopped.empty()) output += "\n(" + stopped + ")\n";
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;

@@ -26,7 +26,10 @@ class DiskFileSystem : public DosFileSystem {
     int run_shell(std::string_view command) override;
     // The same with standard input from /dev/null and the output through a
     // pipe; the command runs in its own process group, which is stopped
-    // (SIGKILL) when the time is up.
+    // (SIGKILL) when the time is up. An ending signal sent to the station
+    // while it runs (see signals.h) asks the group to end (SIGTERM) and
+    // stops it after kEndingSeconds, so that the station's quit goes on.
+    static constexpr int kEndingSeconds = 3;
     int run_command(std::string_view command, std::string& output) override;
     bool has_terminal() const override;
 

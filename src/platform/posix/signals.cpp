@@ -41,3 +41,5 @@ bool take_end_request() {
     end_requested = 0;
     return true;
 }
+
+bool end_request_pending() { return end_requested != 0; }

@@ -16,3 +16,6 @@ bool take_screenshot_request();
 bool install_end_signals();
 // True once when an ending signal arrived since the last call.
 bool take_end_request();
+// Whether an ending signal waits to be taken, without taking it: a command
+// the station runs for the operator is stopped when one comes.
+bool end_request_pending();

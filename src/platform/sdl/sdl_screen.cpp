@@ -81,8 +81,7 @@ int SdlScreen::ms_until_due() const {
 
 void SdlScreen::refresh() {
     if (ms_until_due() != 0) return;
-    upload();
-    render();
+    if (upload()) render(false);
 }
 
 void SdlScreen::repaint() {
@@ -90,79 +89,108 @@ void SdlScreen::repaint() {
         refresh();
         return;
     }
-    render();
+    render(true);
 }
 
-// Takes the display's frame in colour, through the palette.
-void SdlScreen::upload() {
+// Takes the display's frame and marks the rows that differ from the frame
+// taken before (all of them when the mode changed).
+bool SdlScreen::upload() {
     const Display& d = *display_;
-    const auto& pixels = d.pixels();
-    frame_rows_ = d.height();
-    frame_.resize(static_cast<std::size_t>(frame_rows_) * 640u);
-    for (std::size_t i = 0; i < frame_.size(); ++i) frame_[i] = Display::kPalette[pixels[i] & 15u];
+    const auto pixels = d.pixels();
     shown_version_ = d.version();
     last_frame_ms_ = SDL_GetTicks64();
+    const int rows = d.height();
+    const bool fresh = rows != frame_rows_ || frame_.size() != pixels.size();
+    if (fresh) {
+        frame_rows_ = rows;
+        frame_.assign(pixels.begin(), pixels.end());
+        changed_.assign(static_cast<std::size_t>(rows), true);
+        return true;
+    }
+    bool any = false;
+    for (int y = 0; y < rows; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * 640u;
+        if (std::memcmp(&frame_[at], &pixels[at], 640) == 0) continue;
+        std::memcpy(&frame_[at], &pixels[at], 640);
+        changed_[static_cast<std::size_t>(y)] = true;
+        any = true;
+    }
+    return any;
 }
 
 // Scales the frame into the window's surface, nearest neighbour: every
 // pixel of the picture shows the frame pixel under its top left corner.
-void SdlScreen::render(bool show) {
+void SdlScreen::render(bool all, bool show) {
     if (frame_.empty()) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || surface->format->BytesPerPixel != 4) return;
     const ScreenRect r = fit_picture(surface->w, surface->h);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    // The surface's own form of each of the 16 colours.
     std::array<Uint32, 16> colour{};
     for (std::size_t c = 0; c < colour.size(); ++c) {
         const std::uint32_t rgb = Display::kPalette[c];
         colour[c] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
                                static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
     }
-    // The frame holds 0xRRGGBB; the surface's own form of each of the 16.
-    auto mapped = [&](std::uint32_t rgb) {
-        for (std::size_t c = 0; c < colour.size(); ++c)
-            if (Display::kPalette[c] == rgb) return colour[c];
-        return colour[0];
-    };
     column_of_.resize(static_cast<std::size_t>(std::max(r.w, 0)));
     for (int x = 0; x < r.w; ++x)
         column_of_[static_cast<std::size_t>(x)] =
             static_cast<int>(static_cast<long long>(x) * 640 / r.w);
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-    std::vector<Uint32> row_out(static_cast<std::size_t>(std::max(r.w, 0)));
+    const auto row_at = [&](int y) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                         static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    };
+    // The bands of window rows drawn, to be sent to the window.
+    std::vector<SDL_Rect> bands;
     int last_source = -1;
+    const Uint32* last_out = nullptr;
+    std::uint64_t drawn = 0;  // frame rows drawn
     for (int y = 0; y < surface->h; ++y) {
-        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                              static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        Uint32* out = row_at(y);
         if (y < r.y || y >= r.y + r.h) {
-            std::fill(out, out + surface->w, black);
+            if (all) std::fill(out, out + surface->w, black);
             continue;
         }
         const int source = static_cast<int>(static_cast<long long>(y - r.y) * frame_rows_ / r.h);
-        if (source != last_source) {  // rows repeated from the frame are copied as they are
-            const std::uint32_t* in = &frame_[static_cast<std::size_t>(source) * 640u];
-            std::uint32_t last_rgb = ~0u;
-            Uint32 last_mapped = 0;
-            for (int x = 0; x < r.w; ++x) {
-                const std::uint32_t rgb = in[column_of_[static_cast<std::size_t>(x)]];
-                if (rgb != last_rgb) last_rgb = rgb, last_mapped = mapped(rgb);
-                row_out[static_cast<std::size_t>(x)] = last_mapped;
-            }
+        if (!all && !changed_[static_cast<std::size_t>(source)]) continue;
+        if (source == last_source && last_out != nullptr) {
+            // A frame row shown on several window rows is drawn once.
+            std::copy(last_out + r.x, last_out + r.x + r.w, out + r.x);
+        } else {
+            const std::uint8_t* in = &frame_[static_cast<std::size_t>(source) * 640u];
+            for (int x = 0; x < r.w; ++x)
+                out[r.x + x] = colour[in[column_of_[static_cast<std::size_t>(x)]] & 15u];
             last_source = source;
+            last_out = out;
+            ++drawn;
         }
-        std::fill(out, out + r.x, black);
-        std::copy(row_out.begin(), row_out.end(), out + r.x);
-        std::fill(out + r.x + r.w, out + surface->w, black);
+        if (all) {
+            std::fill(out, out + r.x, black);
+            std::fill(out + r.x + r.w, out + surface->w, black);
+        }
+        if (!bands.empty() && bands.back().y + bands.back().h == y)
+            ++bands.back().h;
+        else
+            bands.push_back({r.x, y, r.w, 1});
     }
+    std::fill(changed_.begin(), changed_.end(), false);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (show) SDL_UpdateWindowSurface(window_);
+    if (!show || bands.empty()) return;
+    ++frames_sent_;
+    rows_sent_ += drawn;
+    if (all) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        SDL_UpdateWindowSurfaceRects(window_, bands.data(), static_cast<int>(bands.size()));
+    }
 }
 
 bool SdlScreen::read_window(std::vector<std::uint32_t>& rgb, int& width, int& height) {
-    if (display_ && display_->version() != shown_version_) upload();
+    if (display_ && display_->version() != shown_version_ && upload()) render(false);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (frame_.empty() || !surface) return false;
-    render(false);
     width = surface->w;
     height = surface->h;
     rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
@@ -180,7 +208,6 @@ bool SdlScreen::read_window(std::vector<std::uint32_t>& rgb, int& width, int& he
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window_);
     return true;
 }
 

@@ -31,8 +31,10 @@ class SdlScreen {
 
     void attach(const Display* display);
     const Display* display() const { return display_; }
-    // Shows the display's latest frame when it changed; at most 60 frames a
-    // second, a newer frame waits for its turn (see ms_until_due).
+    // Shows the display's latest frame when it changed; at most 30 frames a
+    // second, a newer frame waits for its turn (see ms_until_due). Only the
+    // rows that changed since the frame shown are drawn and sent to the
+    // window; a frame with no changed row sends nothing.
     void refresh();
     // Milliseconds until a waiting frame may be shown; -1 when none waits.
     int ms_until_due() const;
@@ -42,19 +44,31 @@ class SdlScreen {
     // The descriptor of the connection to the display, readable when events
     // come; -1 when the video driver gives none.
     int event_descriptor() const { return event_fd_; }
-    // Draws the current frame and reads the whole window back as 0xRRGGBB
+    // Shows the current frame (its changed rows, as refresh does, without
+    // waiting for its turn) and reads the whole window back as 0xRRGGBB
     // pixels, row by row (for checking what the window shows).
     bool read_window(std::vector<std::uint32_t>& rgb, int& width, int& height);
 
+    // How many frames were sent to the window, and how many of the picture's
+    // rows they held in all (for tests).
+    std::uint64_t frames_sent() const { return frames_sent_; }
+    std::uint64_t rows_sent() const { return rows_sent_; }
+
   private:
     SdlScreen() = default;
-    void upload();
-    void render(bool show = true);
+    // Takes the display's frame; false when no row of it changed.
+    bool upload();
+    // Draws the changed rows of the frame (or all of it) into the window's
+    // surface, and sends them to the window when `show`.
+    void render(bool all, bool show = true);
 
-    static constexpr Uint64 kFrameMs = 16;
+    static constexpr Uint64 kFrameMs = 33;
     SDL_Window* window_ = nullptr;
-    std::vector<std::uint32_t> frame_;  // the last frame taken, 0xRRGGBB, 640 x frame_rows_
+    std::vector<std::uint8_t> frame_;  // the last frame taken, colours 0..15, 640 x frame_rows_
+    std::vector<bool> changed_;        // rows of frame_ not yet drawn as they are now
     int frame_rows_ = 0;
+    std::uint64_t frames_sent_ = 0;
+    std::uint64_t rows_sent_ = 0;
     std::vector<int> column_of_;  // for each column of the picture, the frame's column
     Uint32 window_id_ = 0;
     int event_fd_ = -1;

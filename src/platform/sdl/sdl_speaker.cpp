@@ -28,21 +28,36 @@ std::unique_ptr<Speaker> SdlSpeaker::open() {
 std::unique_ptr<Speaker> SdlSpeaker::open_device() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     std::unique_ptr<SdlSpeaker> s(new SdlSpeaker());  // private constructor
-    SDL_AudioSpec want{}, have{};
-    want.freq = 22050;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = &SdlSpeaker::callback;
-    want.userdata = s.get();
-    s->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (s->device_ == 0) return nullptr;  // the destructor leaves the audio subsystem
-    s->rate_ = have.freq > 0 ? have.freq : 22050;
-    SDL_PauseAudioDevice(s->device_, 0);
+    s->want_.freq = 22050;
+    s->want_.format = AUDIO_S16SYS;
+    s->want_.channels = 1;
+    s->want_.samples = 512;
+    s->want_.callback = &SdlSpeaker::callback;
+    s->want_.userdata = s.get();
+    // A device that opens now will open for the tones: it is closed at once
+    // and opened again when there is something to play.
+    if (!s->open_now()) return nullptr;  // the destructor leaves the audio subsystem
+    SDL_CloseAudioDevice(s->device_);
+    s->device_ = 0;
+    s->closer_ = std::thread([raw = s.get()] { raw->close_when_done(); });
     return s;
 }
 
+bool SdlSpeaker::open_now() {
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want_, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) return false;
+    rate_ = have.freq > 0 ? have.freq : 22050;
+    return true;
+}
+
 SdlSpeaker::~SdlSpeaker() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (closer_.joinable()) closer_.join();
     if (device_) SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -54,16 +69,65 @@ void SdlSpeaker::tone(float frequency, float ticks) {
     if (samples <= 0) return;
     // Frequencies no one hears (or nonsense) rest for the tone's time.
     const double f = (frequency >= 20.0f && frequency <= 20000.0f) ? frequency : 0.0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    const bool was_open = device_ != 0;
+    if (!was_open && !open_now()) return;  // the device went away: this tone is not heard
     SDL_LockAudioDevice(device_);
     if (tones_.size() < kMaxTones) tones_.push_back({f, samples});
     SDL_UnlockAudioDevice(device_);
+    if (!was_open) SDL_PauseAudioDevice(device_, 0);
+    lock.unlock();
+    wake_.notify_all();
 }
 
 std::size_t SdlSpeaker::queued() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (device_ == 0) return tones_.size();
     SDL_LockAudioDevice(device_);
     const std::size_t n = tones_.size();
     SDL_UnlockAudioDevice(device_);
     return n;
+}
+
+bool SdlSpeaker::device_open() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return device_ != 0;
+}
+
+std::chrono::milliseconds SdlSpeaker::queued_time() const {
+    long long samples = 0;
+    for (const Tone& t : tones_) samples += t.samples;
+    return std::chrono::milliseconds(samples * 1000 / std::max(rate_, 1));
+}
+
+void SdlSpeaker::close_when_done() {
+    // What the device still holds after the queue is empty, and then some.
+    constexpr std::chrono::milliseconds kAfterLastTone{250};
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || device_ != 0; });
+        if (stop_) return;
+        SDL_LockAudioDevice(device_);
+        const bool empty = tones_.empty();
+        const auto left = queued_time();
+        SDL_UnlockAudioDevice(device_);
+        if (empty) {
+            // Played out: the device closes once what it holds has been heard.
+            if (wake_.wait_for(lock, kAfterLastTone, [&] { return stop_; })) return;
+            if (device_ == 0) continue;
+            SDL_LockAudioDevice(device_);
+            const bool still_empty = tones_.empty();
+            SDL_UnlockAudioDevice(device_);
+            if (!still_empty) continue;
+            SDL_CloseAudioDevice(device_);
+            device_ = 0;
+            phase_ = 0.0;
+            continue;
+        }
+        // Tones play: look again when they should have played.
+        if (wake_.wait_for(lock, left + std::chrono::milliseconds(20), [&] { return stop_; }))
+            return;
+    }
 }
 
 void SdlSpeaker::callback(void* self, Uint8* stream, int len) {
