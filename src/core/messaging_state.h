@@ -29,8 +29,8 @@ struct MessagingState {
 
     std::array<std::string, kLastInSlot + 1> InMessages;  // sender9 + ":" + text
     std::array<float, kLastInSlot + 1> InDupes{};
-    // The ID a message of today's form came with: it is no part of its text,
-    // but a message is the same as one kept only when its ID is too.
+    // The number or ID a message came with: an ID of today's form is no part
+    // of its text, but a message is the same as one kept only when its ID is too.
     std::array<std::string, kLastInSlot + 1> InIds;
     int InCount = 0;
 

@@ -40,11 +40,11 @@ void warn_acks_not_routed(Program& p, const std::string& source9) {
     p.io.speaker.tone(500, 2);
 }
 
-// The last slot that holds the message with the same ID, 0 when none does.
-int find_duplicate(const Program& p, const std::string& key, const std::string& id) {
+// The last slot that holds the message with the same number, 0 when none does.
+int find_duplicate(const Program& p, const std::string& key, const std::string& number) {
     const int last = std::min(p.messaging.InCount, kLastInSlot);
     for (int i = last; i >= 1; --i) {
-        if (slot_of(p.messaging.InMessages, i) == key && slot_of(p.messaging.InIds, i) == id)
+        if (slot_of(p.messaging.InMessages, i) == key && slot_of(p.messaging.InIds, i) == number)
             return i;
     }
     return 0;
@@ -62,7 +62,8 @@ std::string count_text(float count) {
 // Keeps a new message; false when the message window has no room for it.
 // The key of a message of today's form holds no ID: its log entry is the
 // whole text.
-bool keep_message(Program& p, const std::string& key, const std::string& id, bool todays_form) {
+bool keep_message(Program& p, const std::string& key, const std::string& number,
+                  bool todays_form) {
     MessagingState& msg = p.messaging;
     if (msg.InCount + 1 > kMessageWindowRows - msg.OutCount || msg.InCount + 1 > kLastInSlot) {
         return false;
@@ -70,7 +71,7 @@ bool keep_message(Program& p, const std::string& key, const std::string& id, boo
     ++msg.InCount;
     slot_of(msg.InMessages, msg.InCount) = key;
     slot_of(msg.InDupes, msg.InCount) = 0;
-    slot_of(msg.InIds, msg.InCount) = id;
+    slot_of(msg.InIds, msg.InCount) = number;
     // The received part is redrawn with the new line, not only the outgoing part.
     msg.MessageWindowShown = kFalse;
     draw_message_window(p);
@@ -133,24 +134,22 @@ void message_steps(Program& p, MonitoredPacket& m) {
     }
     if (text::upper_is(verb_text, "?TE")) answer_query(p, 0);
 
-    std::string number;
-    if (text::at(m.line, m.L - 1) == '{') number = text::right(m.line, 1);
-    // The text: from the ":" before it to the ID of today's form or the end.
+    // The text, from the ":" before it, and the number it is answered with:
+    // in the station's form the character after a "{" that ends the line;
+    // in today's form the ID, which is no part of the text.
     std::string_view message = text::mid_view(m.line, m.c + 10);
-    if (m.todays_message) {
-        number.clear();
-        if (id_start != std::string::npos) {
-            number = todays_message_id(std::string_view(m.line).substr(id_start + 1));
-            message = std::string_view(m.line).substr(static_cast<std::size_t>(m.c) + 9,
-                                                      id_start - static_cast<std::size_t>(m.c) - 9);
-        }
+    std::string number;
+    if (!m.todays_message) {
+        if (text::at(m.line, m.L - 1) == '{') number = text::right(m.line, 1);
+    } else if (id_start != std::string::npos) {
+        number = todays_message_id(std::string_view(m.line).substr(id_start + 1));
+        message = text::cols_view(m.line, m.c + 10, static_cast<int>(id_start));
     }
     // The message's key, in the packet's spare storage (kept from line to line).
     std::string& key = m.spare;
     key.assign(m.source9);
     key += message.substr(0, 67);
-    const std::string id = m.todays_message ? number : std::string();
-    const int duplicate = find_duplicate(p, key, id);
+    const int duplicate = find_duplicate(p, key, number);
     std::string reply = ":ack";
     reply += number;
 
@@ -164,7 +163,7 @@ void message_steps(Program& p, MonitoredPacket& m) {
         tag += text::mid_view(m.line, 1, 70);
         if (count > 4) warn_acks_not_routed(p, m.source9);
     } else {
-        if (!keep_message(p, key, id, m.todays_message)) reply.replace(0, 4, ":rej");
+        if (!keep_message(p, key, number, m.todays_message)) reply.replace(0, 4, ":rej");
         p.io.speaker.tone(1000, 3);
     }
     // Today's stations answer only a message that carries an ID: an ack

@@ -100,7 +100,9 @@ const std::vector<OptionRow> kOptions = {
     {"--classic", "",
      "Read only the station's own position forms: today's forms (\"=\", \"/\" and \"@\" with "
      "any time form, compressed, positions in the destination, \";\" objects, \")\" items) "
-     "stay beacon texts, and destinations such as APZ001 or GPS wait for Ctrl-O like any other.",
+     "stay beacon texts, and destinations such as APZ001 or GPS wait for Ctrl-O like any other; "
+     "lines over 128 characters are dropped, and third-party lines, weather and messages are "
+     "read by the station's own rules.",
      [](CommandLine& c, const std::string&) {
          c.Classic = true;
          return std::string();

@@ -43,4 +43,15 @@ class TestStation {
     Program& p = h.program();
 };
 
+// The same station translating today's forms, as the program runs it unless
+// told --classic, on day 25 at noon.
+class TodaysStation : public TestStation {
+  public:
+    TodaysStation() {
+        p.packets.TranslateTodaysForms = true;
+        set_time("251200");
+    }
+    std::string row(int r) const { return text::rtrim(h.row(r)); }
+};
+
 class IntakeTest : public ::testing::Test, public TestStation {};

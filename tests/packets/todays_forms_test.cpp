@@ -146,15 +146,6 @@ TEST(TodaysForms, TodaysDestinations) {
     EXPECT_FALSE(todays::todays_destination("WIDE", "hello"));
 }
 
-// A station that translates, as the program runs it unless told --classic.
-class TodaysStation : public TestStation {
-  public:
-    TodaysStation() {
-        p.packets.TranslateTodaysForms = true;
-        set_time("251200");
-    }
-};
-
 TEST(TodaysFormsHeard, TodaysStationsArePlacedLikeTheStationsOwnReports) {
     struct Case {
         const char* name;

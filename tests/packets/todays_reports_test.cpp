@@ -23,17 +23,6 @@
 
 namespace {
 
-// A station that translates, as the program runs it unless told --classic.
-class TodaysStation : public TestStation {
-  public:
-    TodaysStation() {
-        p.packets.TranslateTodaysForms = true;
-        p.core.ScreenName = "MAP";
-        set_time("251200");
-    }
-    std::string row(int r) const { return text::rtrim(h.row(r)); }
-};
-
 // --- messages -------------------------------------------------------------
 
 TEST(TodaysMessageIds, AreNoPartOfTheTextShownOrKept) {
@@ -361,14 +350,30 @@ TEST(TodaysThirdParty, ALinePassedOnIsReadAsThePacketInsideIt) {
         << "a position after other text is the sender's own, as it always was";
 }
 
-// --- long lines, over every kind of port --------------------------------------
+// --- over every kind of port -------------------------------------------------
 
-// The station N0TKO with its TNC on a port of the given kind; what the
-// device sends is fed to the port's link.
-class LongLines : public ::testing::Test {
+enum class PortKind { TextTnc, Kiss, Relay };
+
+// The station N0TKO with its TNC on a port of the given kind, the device at
+// the other end of the port's link played by the test.
+class EveryPort : public ::testing::TestWithParam<PortKind> {
   protected:
-    void start(std::unique_ptr<SerialPort> port) {
-        port_ = std::move(port);
+    void SetUp() override {
+        auto fake = std::make_unique<FakeSerialPort>();
+        link_ = fake.get();
+        switch (GetParam()) {
+            case PortKind::TextTnc:
+                port_ = std::move(fake);
+                break;
+            case PortKind::Kiss:
+                port_ = std::make_unique<KissSerialPort>(std::move(fake), std::string(), 0);
+                break;
+            case PortKind::Relay:
+                port_ = std::make_unique<FramedTncPort>(
+                    std::move(fake), std::string(),
+                    std::make_unique<RelayChannel>(relay::Login{"N0TKO", "", "", "1.0"}), 8192);
+                break;
+        }
         platform_ = std::make_unique<Platform>(
             Platform{h.display, h.keyboard, *port_, h.com2, h.clock, h.speaker, h.fs(), {}});
         p_ = std::make_unique<Program>(*platform_);
@@ -383,17 +388,38 @@ class LongLines : public ::testing::Test {
         q.tables.LatestList[0] = text::pad("N0TKO     251200 z251200/TEKO 4.00 on line.", 120);
         q.tables.PositList[0] = text::pad("N0TKO     251200 z251200/4000.00N/07500.00W/", 80);
         ASSERT_EQ(port_->open("9600,N,8,1,CS0,DS0,CD0", 2048), 0);
+        // The station's set-up of a TNC that prints what it hears: no
+        // screen length limit, monitor on, converse mode.
+        if (GetParam() != PortKind::TextTnc) port_->write("\x03SCR 0\rMON ON\rCONV\r");
+        if (GetParam() == PortKind::Relay) link_->receive("# logresp N0TKO unverified\r\n");
     }
-    // The station's set-up of a TNC that prints what it hears: no screen
-    // length limit, monitor on, converse mode.
-    void set_up_interpreter() { port_->write("\x03SCR 0\rMON ON\rCONV\r"); }
-    void intake_until(const std::function<bool()>& done) {
-        for (int i = 0; i < 50 && !done(); ++i) packet_intake(*p_);
+    // What the device sends for a packet heard: a monitor line, a KISS
+    // frame, or a server's line with the path the network adds.
+    void device_sends(sim::Frame frame) {
+        switch (GetParam()) {
+            case PortKind::TextTnc:
+                link_->receive(sim::monitor_line(frame) + "\r\n");
+                break;
+            case PortKind::Kiss: {
+                const auto bytes = ax25::encode_ui_frame(frame);
+                ASSERT_TRUE(bytes);
+                link_->receive(kiss::data_frame(*bytes, 0));
+                break;
+            }
+            case PortKind::Relay:
+                frame.path = {"TCPIP*", "qAC", "T2SERVER"};
+                link_->receive(sim::monitor_line(frame) + "\r\n");
+                break;
+        }
     }
-    std::string posit_of(std::string_view call) const {
-        for (int s = 1; s <= p_->tables.PositCount; ++s)
-            if (text::rtrim(text::left(p_->tables.PositList[s], 9)) == call)
-                return text::rtrim(p_->tables.PositList[s]);
+    // Intake runs until the station has a position, or a generous number of times.
+    std::string posit_once_heard(std::string_view call) {
+        for (int i = 0; i < 50; ++i) {
+            packet_intake(*p_);
+            for (int s = 1; s <= p_->tables.PositCount; ++s)
+                if (text::rtrim(text::left(p_->tables.PositList[s], 9)) == call)
+                    return p_->tables.PositList[s];
+        }
         return "";
     }
 
@@ -408,57 +434,40 @@ class LongLines : public ::testing::Test {
 const std::string kLongInfo = "!4903.50N/07201.75W-" + std::string(236, 'x');
 const sim::Frame kLongFrame{"W1AW-12", "APZ001", {"WIDE1-1", "WIDE2-2"}, kLongInfo};
 
-void expect_stored_cut_at_width(const std::string& record) {
+TEST_P(EveryPort, LongLinesAreReadAndCutAtTheRecordsWidth) {
+    device_sends(kLongFrame);
+    const std::string record = posit_once_heard("W1AW-12");
     EXPECT_EQ(text::cols(record, 1, 44), "W1AW-12   251200 !******/4903.50N/07201.75W-");
-    EXPECT_EQ(record.size(), 80u) << "cut at the record's width";
+    EXPECT_EQ(record, text::left(record, 44) + std::string(36, 'x')) << "cut at the width";
 }
 
-TEST_F(LongLines, FromATextTnc) {
-    auto fake = std::make_unique<FakeSerialPort>();
-    link_ = fake.get();
-    start(std::move(fake));
-    link_->receive(sim::monitor_line(kLongFrame) + "\r\n");
-    intake_until([&] { return !posit_of("W1AW-12").empty(); });
-    expect_stored_cut_at_width(posit_of("W1AW-12"));
+TEST_P(EveryPort, AThirdPartyLineIsReadAsThePacketInside) {
+    device_sends({"W2GATE", "APZ001", {"WIDE1-1*"},
+                  "}W1AW>APZ001,TCPIP,W2GATE*:!4903.50N/07201.75W-Home"});
+    EXPECT_EQ(text::rtrim(posit_once_heard("W1AW")),
+              "W1AW      251200 !******/4903.50N/07201.75W-Home");
+    EXPECT_EQ(p_->tables.LatestCount, 1) << "the gateway only passed it on";
 }
 
-TEST_F(LongLines, FromAKissTnc) {
-    auto fake = std::make_unique<FakeSerialPort>();
-    link_ = fake.get();
-    start(std::make_unique<KissSerialPort>(std::move(fake), std::string(), 0));
-    set_up_interpreter();
-    const auto bytes = ax25::encode_ui_frame(kLongFrame);
-    ASSERT_TRUE(bytes);
-    link_->receive(kiss::data_frame(*bytes, 0));
-    intake_until([&] { return !posit_of("W1AW-12").empty(); });
-    expect_stored_cut_at_width(posit_of("W1AW-12"));
-}
+INSTANTIATE_TEST_SUITE_P(Ports, EveryPort,
+                         ::testing::Values(PortKind::TextTnc, PortKind::Kiss, PortKind::Relay),
+                         [](const ::testing::TestParamInfo<PortKind>& kind) {
+                             switch (kind.param) {
+                                 case PortKind::TextTnc:
+                                     return std::string("TextTnc");
+                                 case PortKind::Kiss:
+                                     return std::string("Kiss");
+                                 case PortKind::Relay:
+                                     return std::string("Relay");
+                             }
+                             return std::string();
+                         });
 
-TEST_F(LongLines, FromTheRelayNetwork) {
-    auto fake = std::make_unique<FakeSerialPort>();
-    link_ = fake.get();
-    start(std::make_unique<FramedTncPort>(std::move(fake), std::string(),
-                                          std::make_unique<RelayChannel>(relay::Login{
-                                              "N0TKO", "", "", "1.0"}),
-                                          8192));
-    set_up_interpreter();
-    link_->receive("# logresp N0TKO unverified\r\n" +
-                   sim::monitor_line({kLongFrame.source, kLongFrame.destination,
-                                      {"TCPIP*", "qAC", "T2SERVER"}, kLongInfo}) +
-                   "\r\n");
-    intake_until([&] { return !posit_of("W1AW-12").empty(); });
-    expect_stored_cut_at_width(posit_of("W1AW-12"));
-}
-
-TEST_F(LongLines, ClassicKeepsItsLimit) {
-    auto fake = std::make_unique<FakeSerialPort>();
-    link_ = fake.get();
-    start(std::move(fake));
-    p_->packets.TranslateTodaysForms = false;
-    link_->receive(sim::monitor_line(kLongFrame) + "\r\n");
-    packet_intake(*p_);
-    EXPECT_EQ(p_->packets.StatusTag, "Long");
-    EXPECT_EQ(p_->tables.PositCount, 0);
+TEST(TodaysLongLines, ClassicKeepsItsLimit) {
+    TestStation classic;
+    classic.p.settings.BeaconsOnly = kFalse;
+    EXPECT_EQ(classic.hear(sim::monitor_line(kLongFrame)), "Long");
+    EXPECT_EQ(classic.p.tables.PositCount, 0);
 }
 
 }  // namespace
