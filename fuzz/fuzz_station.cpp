@@ -1,6 +1,9 @@
 #include "fuzz_station.h"
 
+#include <algorithm>
+
 #include "base/text.h"
+#include "packets/intake.h"
 
 namespace {
 Display& shared_display() {
@@ -23,6 +26,17 @@ FuzzStation::FuzzStation()
     program.tables.LatestList[0] = text::pad("N0TKO     221200 z221200/TEKO 4.00 on line.", 120);
     program.tables.PositList[0] =
         text::pad("N0TKO     221200 z221200/4000.00N/07500.00W/NewUser", 80);
+}
+
+void FuzzStation::hear(std::string_view bytes) {
+    constexpr std::size_t kPiece = 700;
+    while (!bytes.empty()) {
+        const std::size_t n = std::min(bytes.size(), kPiece);
+        com1.receive(bytes.substr(0, n));
+        bytes.remove_prefix(n);
+        packet_intake(program);
+    }
+    packet_intake(program);
 }
 
 void FuzzStation::choose_settings(std::uint8_t bits) {

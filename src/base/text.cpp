@@ -99,6 +99,17 @@ std::string upper(std::string_view s) {
     return out;
 }
 
+namespace {
+bool is_control(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 32 || u == 127;
+}
+}  // namespace
+
+void blank_controls(std::string& s) { std::replace_if(s.begin(), s.end(), is_control, ' '); }
+
+bool has_controls(std::string_view s) { return std::any_of(s.begin(), s.end(), is_control); }
+
 bool upper_is(std::string_view s, std::string_view capitals) {
     if (s.size() != capitals.size()) return false;
     // The program runs in the C locale: only a..z have capitals.

@@ -84,6 +84,11 @@ inline std::string_view rtrim_view(std::string_view s) {
 std::string ltrim(std::string_view s);  // leading blanks removed
 std::string trim(std::string_view s);
 std::string upper(std::string_view s);
+// Control characters (below 32) and DEL become blanks, in place: text from
+// outside is shown and stored so, never as the bytes that came.
+void blank_controls(std::string& s);
+// Whether s holds a control character or DEL.
+bool has_controls(std::string_view s);
 // Whether s upper-cased is exactly `capitals` (given in capitals).
 bool upper_is(std::string_view s, std::string_view capitals);
 

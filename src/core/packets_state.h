@@ -13,7 +13,11 @@ inline constexpr int kWorkRecordWidth = 80;
 // One monitored line while intake works on it. Columns count from 1; info(k)
 // is the character at column c + k, so info(1) is the data-type character.
 struct MonitoredPacket {
-    std::string line;
+    std::string line;  // control characters in it are blanks
+    // The line as heard, control characters and all, while the translations
+    // of today's forms are on: their packed positions carry bytes below 32
+    // and DEL as data. Columns as in line until a translation rewrites it.
+    std::string heard;
     int L = 0;            // length of the line
     int p = 0;            // source length: position of ">" minus 1
     int c = 0;            // position of the ":" that ends the header, 0 when there is none

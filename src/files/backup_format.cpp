@@ -109,7 +109,19 @@ std::string backup_text(const BackupPicture& b) {
     out +=
         text::print_number(b.Lat) + text::print_number(b.Lon) + text::print_number(b.Range) + crlf;
     for (const auto* table : {&b.Latest, &b.Posits, &b.Beacons}) {
-        for (const std::string& record : *table) out += record + crlf;
+        for (const std::string& record : *table) {
+            // A record is one line of text: a control character in it (which
+            // would end the line, the file, or make the reader refuse it)
+            // goes out as a blank.
+            if (text::has_controls(record)) {
+                std::string shown = record;
+                text::blank_controls(shown);
+                out += shown;
+            } else {
+                out += record;
+            }
+            out += crlf;
+        }
     }
     for (const std::int16_t n : b.Counts) out += text::print_number(n);
     return out;

@@ -131,8 +131,8 @@ bool weather_at_last_position(const Program& p, const MonitoredPacket& m, std::s
     if (!todays::positionless_weather(text::mid_view(m.line, m.c + 1), ddhhmm, weather))
         return false;
     const int slot = find_posit(p, m.key);
-    const std::string_view record = slot > 0 ? std::string_view(slot_of(p.tables.PositList, slot))
-                                             : std::string_view();
+    const std::string_view record =
+        slot > 0 ? std::string_view(slot_of(p.tables.PositList, slot)) : std::string_view();
     // A slot made for a station before its position came reads "@******".
     if (record.size() < 43 || text::cols_view(record, 18, 24) == "@******") {
         classic = "_" + weather;
@@ -158,10 +158,13 @@ void translate_todays_form(Program& p, MonitoredPacket& m) {
     std::string classic;
     if (m.info(1) == '_') {
         if (!weather_at_last_position(p, m, classic)) return;
-    } else if (!todays::translate(destination_of(m), text::mid(m.line, m.c + 1),
+    } else if (!todays::translate(destination_of(m), text::mid_view(m.heard, m.c + 1),
                                   p.core.HeardTime, classic)) {
         return;
     }
+    // What the translation copied from the line as heard (a comment) may
+    // hold control characters: they become blanks as in any line.
+    text::blank_controls(classic);
     m.line = text::left(m.line, m.c) + classic;
     m.L = static_cast<int>(m.line.size());
 }
@@ -214,6 +217,7 @@ void header_steps(Program& p, MonitoredPacket& m, int depth = 0) {
     // from strangers as much as the line itself.
     if (p.packets.TranslateTodaysForms && m.info(1) == '}' && depth < kDeepestThirdParty) {
         m.line.erase(0, static_cast<std::size_t>(m.c) + 1);
+        m.heard.erase(0, std::min(m.heard.size(), static_cast<std::size_t>(m.c) + 1));
         m.L = static_cast<int>(m.line.size());
         header_steps(p, m, depth + 1);
         return;
@@ -275,11 +279,21 @@ void start_packet(MonitoredPacket& m, std::string_view line) {
 // The prompt prefix is dropped from `line` itself: what is left is the line
 // as heard, the one a connect notice is recognised by.
 void intake_line(Program& p, std::string& line, MonitoredPacket& m) {
+    const bool packed_forms = p.packets.TranslateTodaysForms;
+    if (packed_forms) m.heard.assign(line);
+    // Every port kind's lines come in here. A byte below 32 or a DEL is shown
+    // and stored as a blank: a line feed would scroll the screen, a NUL or a
+    // Ctrl-Z would end a record in a backup.
+    text::blank_controls(line);
     if (is_set(p.settings.RawEcho)) {
         p.io.display.locate(24, 1);
         p.io.display.print(text::left(line, Display::kTextCols), false);
     }
-    if (line.starts_with("cmd:") || line.starts_with("pms:")) line.erase(0, 4);
+    if (line.starts_with("cmd:") || line.starts_with("pms:")) {
+        line.erase(0, 4);
+        if (packed_forms) m.heard.erase(0, 4);
+    }
+    if (!packed_forms) m.heard.clear();
     start_packet(m, line);
     const int length = m.L;
 

@@ -8,7 +8,5 @@ void message_steps(Program& p, MonitoredPacket& m);
 // Shows and sends as Morse the AllBeaconList entry just written, when CW
 // announcements are on.
 void announce_log_entry(Program& p);
-// Writes text followed by a carriage return to the TNC port.
-void write_to_tnc(Program& p, const std::string& text);
 // The box outline round text row 23.
 void outline_row_23(Program& p, int colour);

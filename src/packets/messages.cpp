@@ -2,7 +2,6 @@
 // and kept, acknowledgements release this station's own lines, and other
 // stations' traffic goes to the mail ring.
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -16,6 +15,7 @@
 #include "messaging/window.h"
 #include "stations/tables.h"
 #include "transmit/morse.h"
+#include "transmit/tnc_write.h"
 
 namespace {
 
@@ -174,7 +174,7 @@ void message_steps(Program& p, MonitoredPacket& m) {
         std::string answer = m.todays_message ? ":" : "";
         answer += m.source9;
         answer += reply;
-        write_to_tnc(p, answer);
+        write_tnc_line(p, answer);
     }
 }
 
@@ -183,24 +183,6 @@ void announce_log_entry(Program& p) {
     const std::string entry = text::rtrim(slot_of(p.tables.AllBeaconList, p.tables.LogPosition));
     show_status_text(p, 5, entry);
     send_morse(p, "de " + entry, p.core.MorseSpeed);
-}
-
-void write_to_tnc(Program& p, const std::string& line) {
-    SerialPort* port = tnc_port(p);
-    if (port == nullptr) return;
-    // An answer is short: it is put together on the stack.
-    std::array<char, 128> small;
-    if (line.size() < small.size()) {
-        line.copy(small.data(), line.size());
-        small[line.size()] = '\r';
-        port->write(std::string_view(small.data(), line.size() + 1));
-        return;
-    }
-    std::string out;
-    out.reserve(line.size() + 1);
-    out += line;
-    out += '\r';
-    port->write(out);
 }
 
 void outline_row_23(Program& p, int colour) {

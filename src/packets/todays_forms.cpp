@@ -169,9 +169,11 @@ std::string after_position(const Position& pos, std::string_view rest, bool stam
     if (pos.text[18] == '_') {
         if (!pos.wind_direction.empty()) {
             if (station_weather(pos.wind_direction, pos.wind_speed, rest, weather)) return weather;
-        } else if (course_and_speed(rest) &&
-                   station_weather(rest.substr(0, 3), rest.substr(4, 3), rest.substr(7), weather)) {
-            return weather;
+        } else if (course_and_speed(rest)) {
+            if (station_weather(rest.substr(0, 3), rest.substr(4, 3), rest.substr(7), weather))
+                return weather;
+        } else if (station_weather("...", "...", rest, weather)) {
+            return weather;  // a station without a wind gauge
         }
     }
     std::string out = pos.extra + pos.note;

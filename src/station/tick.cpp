@@ -8,6 +8,7 @@
 #include "sensors/sensor_port.h"
 #include "stations/tables.h"
 #include "transmit/scheduler.h"
+#include "transmit/tnc_write.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void send_query(Program& p) {
     SerialPort* port = tnc_port(p);
     if (!port || !port->is_open()) return;
     show_sending(p);
-    port->write("?TEKO?\r");
+    write_tnc_line(p, "?TEKO?");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 std::string tnc_safe_line(std::string_view line) {
     std::string out;
     for (const char c : line) {
-        if (static_cast<unsigned char>(c) < 32) continue;
+        if (static_cast<unsigned char>(c) < 32 || c == 127) continue;
         if (static_cast<int>(out.size()) == kMaxTncLine) break;
         out += c;
     }

@@ -12,8 +12,9 @@ inline constexpr char kCtrlC = 3;
 // rather than split, so that nothing of them reaches the TNC as a second line.
 inline constexpr int kMaxTncLine = 250;
 
-// The line as it may go to the TNC: control characters (which would switch
-// the TNC's mode or end the line early) left out, cut at kMaxTncLine.
+// The line as it may go to the TNC: control characters and DEL (which would
+// switch the TNC's mode, end the line early or rub out what came before)
+// left out, cut at kMaxTncLine.
 std::string tnc_safe_line(std::string_view line);
 // Writes the line and one carriage return to the TNC port, in one piece,
 // when a TNC is present and its port is open.

@@ -257,6 +257,28 @@ TEST(Backup, AltLReloadsTheStandardBackupAndQuitSavesIt) {
     expect_same_tables(a.p(), b.p());
 }
 
+// Whatever a record holds, the file written for it reads back: a control
+// character (which would end the line or the file, or be refused as binary)
+// is saved as a blank.
+TEST(Backup, ControlCharactersInARecordAreSavedAsBlanks) {
+    for (int c = 0; c < 32; ++c) {
+        Station a;
+        fill_tables(a.p(), 2, 2, 1, 1);
+        std::string& record = a.t().LatestList[2];
+        text::put(record, 18, std::string("x") + static_cast<char>(c) + "y");
+        a.t().PositList[1][30] = static_cast<char>(c);
+        a.t().AllBeaconList[1][20] = '\x7f';
+        ASSERT_TRUE(write_backup(a.p(), "CTRL.BK")) << c;
+        Station b;
+        b.h.fs().put("BAKS\\CTRL.BK", a.h.fs().get("BAKS\\CTRL.BK"));
+        ASSERT_TRUE(load_backup(b.p(), "CTRL.BK", LoadMode::Replace)) << c << ": " << b.h.row(24);
+        text::blank_controls(record);
+        text::blank_controls(a.t().PositList[1]);
+        text::blank_controls(a.t().AllBeaconList[1]);
+        expect_same_tables(a.p(), b.p());
+    }
+}
+
 // --- what goes wrong ---
 
 TEST(BackupFaults, ATruncatedFileChangesNothing) {

@@ -1,4 +1,6 @@
 // Messages heard: acknowledged, kept, counted as duplicates, refused when full.
+#include <vector>
+
 #include "packets/intake_fixture.h"
 
 namespace {
@@ -102,3 +104,35 @@ TEST_F(Messages, AQueryAddressedHereIsAnsweredWithinTenSeconds) {
 }
 
 }  // namespace
+
+// Whatever a stranger puts after "{", the answer reaches the TNC as one line
+// of printable text and its carriage return: a Ctrl-C there would put the TNC
+// into command mode, a carriage return would end the line early.
+TEST_F(Messages, NoControlCharacterAfterTheBraceReachesTheTnc) {
+    std::vector<int> controls;
+    for (int c = 0; c < 32; ++c) controls.push_back(c);
+    controls.push_back(127);
+    for (const bool todays : {false, true}) {
+        for (const int c : controls) {
+            TestStation s;
+            s.p.packets.TranslateTodaysForms = todays;
+            std::string line = "N3ABC>TEKO:";
+            line += todays ? ":N0TKO    :hi{" : "N0TKO    :hi{";
+            line += static_cast<char>(c);
+            s.hear(line);
+            const std::string written = s.h.com1.take_written();
+            const std::string where = std::string(todays ? "today's form" : "classic form") +
+                                      ", control " + std::to_string(c);
+            // Today's stations acknowledge only a message with an ID: a
+            // control character is none, so such a message may go unanswered.
+            if (todays && written.empty()) continue;
+            ASSERT_FALSE(written.empty()) << where;
+            EXPECT_TRUE(written.starts_with(todays ? ":N3ABC    :" : "N3ABC    :")) << where;
+            EXPECT_EQ(written.back(), '\r') << where;
+            for (std::size_t i = 0; i + 1 < written.size(); ++i) {
+                const auto u = static_cast<unsigned char>(written[i]);
+                EXPECT_TRUE(u >= 32 && u != 127) << where << ": byte " << int(u) << " at " << i;
+            }
+        }
+    }
+}

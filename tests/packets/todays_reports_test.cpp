@@ -105,6 +105,9 @@ TEST(TodaysWeather, ReportsFillTheStationsOwnWeatherFields) {
         {"no wind measured", "=4903.50N/07201.75W_.../...t050r002", "_.../.../T050/R002",
          " W1AW     ...:.. MPH 050\xF8"
          "F 002 in"},
+        {"no wind gauge", "=4903.50N/07201.75W_t050h45", "_.../.../T050/H45",
+         " W1AW     ...:.. MPH 050\xF8"
+         "F"},
         {"compressed: the wind in knots becomes miles an hour", "!/5L!!<*e7_7P[g050t077",
          "_088/042/T077/G050",
          " W1AW     088:42 MPH 077\xF8"
