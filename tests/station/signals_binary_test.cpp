@@ -45,6 +45,8 @@ class Station : public RunningStation {
                wait_until([&] { return tnc_log().find("?TEKO?") != std::string::npos; },
                           std::chrono::seconds(60));
     }
+    // What it printed, on its standard output and its standard error.
+    std::string output() const { return RunningStation::output() + errors(); }
     std::string tnc_log() const { return slurp(dir_ / "tnc.log"); }
 
   private:
