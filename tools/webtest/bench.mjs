@@ -6,7 +6,10 @@
 // 2. heard to shown: a frame handed to the station by a KISS TNC (this
 //    script) until its call is on the open page;
 // 3. what five open pages cost the station at 100 packets a second: CPU and
-//    memory of the station process with none and with five.
+//    memory of the station process with none and with five;
+// 4. 1000 connections and a header sent a byte a second: how fast the
+//    station still takes a screenshot, and how soon the page answers after.
+// BENCH_ONLY=13 runs only those parts.
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -72,7 +75,7 @@ async function main() {
   const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true, args: ['--no-sandbox', '--disable-gpu']});
   try {
-    const only = process.env.BENCH_ONLY || '123';
+    const only = process.env.BENCH_ONLY || '1234';
     if (only.includes('1')) {
     // 1. Page ready.
     const cap = path.resolve(new URL('../../data/demo/traffic.cap', import.meta.url).pathname);
@@ -149,6 +152,49 @@ async function main() {
     console.log(`no page: ${(100 * cpu0).toFixed(2)}% of a core, ${mem0.toFixed(1)} MB; ` +
       `five pages: ${(100 * cpu5).toFixed(2)}% of a core, ${mem5.toFixed(1)} MB; ` +
       `more: ${(100 * (cpu5 - cpu0)).toFixed(2)}% of a core (goal < 2%), ${(mem5 - mem0).toFixed(1)} MB (goal < 10 MB)`);
+    }
+    if (only.includes('4')) {
+    // 4. A flood of connections and a client that sends a header a byte a
+    // second, while the station goes on: its screenshot (SIGUSR1) and intake.
+    const cap4 = path.resolve(new URL('../../data/demo/traffic.cap', import.meta.url).pathname);
+    const f = await station('flood', `sim:${cap4},speed=20`);
+    let out = '';
+    f.child.stdout.on('data', (d) => { out += d; });
+    const socks = [];
+    for (let i = 0; i < 1000; i++) {
+      const c = net.connect(f.port, '127.0.0.1');
+      c.on('error', () => {});
+      socks.push(c);
+    }
+    const slow = net.connect(f.port, '127.0.0.1');
+    slow.on('error', () => {});
+    const header = 'GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ' + 'a'.repeat(30);
+    let at = 0;
+    const drip = setInterval(() => { if (at < header.length) slow.write(header[at++]); }, 1000);
+    await pause(3000);
+    const shots = [];
+    for (let i = 0; i < 5; i++) {
+      out = '';
+      const t0 = Date.now();
+      f.child.kill('SIGUSR1');
+      while (!out.includes('screenshot written')) await pause(5);
+      shots.push(Date.now() - t0);
+      await pause(1000);
+    }
+    const file = out.match(/screenshot written to (\S+)/)[1];
+    const heard = fs.readFileSync(file.replace(/\.png$/, '.txt'), 'utf8');
+    console.log(`during 1000 connections and a slow header: screenshots in ${shots.join(', ')} ms; ` +
+      `the screen still shows traffic: ${/[A-Z0-9]{3,}/.test(heard)}`);
+    clearInterval(drip);
+    for (const c of socks) c.destroy();
+    slow.destroy();
+    const t0 = Date.now();
+    let ok = false;
+    while (!ok && Date.now() - t0 < 60000) {
+      ok = await fetch(f.base + '/api/status').then((r) => r.ok).catch(() => false);
+      if (!ok) await pause(100);
+    }
+    console.log(`after the flood the page answers again in ${Date.now() - t0} ms: ${ok}`);
     }
   } finally {
     await browser.close();
