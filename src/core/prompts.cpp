@@ -47,6 +47,28 @@ void clear_row25(Program& p) {
     p.io.display.print(text::blanks(80), false);
 }
 
+void hold_row25_notice(Program& p, std::string_view text, float seconds) {
+    CoreState& c = p.core;
+    c.HeldNotice = text::left(text, Display::kTextCols - 1);
+    c.HeldNoticeAt = p.io.clock.seconds();
+    c.HeldNoticeFor = seconds;
+    Display& d = p.io.display;
+    d.locate(25, 1);
+    d.print(text::pad(c.HeldNotice, Display::kTextCols - 1), false);
+    d.present();
+}
+
+bool row25_notice_held(Program& p) {
+    CoreState& c = p.core;
+    if (c.HeldNoticeFor <= 0) return false;
+    // Seconds since midnight: a notice shown before midnight counts on after it.
+    float age = p.io.clock.seconds() - c.HeldNoticeAt;
+    if (age < 0) age += c.DayLength;
+    if (age < c.HeldNoticeFor) return true;
+    c.HeldNoticeFor = 0;
+    return false;
+}
+
 void open_row24_prompt(Program& p, int colour) {
     Display& d = p.io.display;
     d.locate(24, 1);

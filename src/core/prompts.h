@@ -14,6 +14,14 @@ int row_line(const Program& p, int row);
 void open_prompt(Program& p);
 void close_prompt(Program& p, int erase_colour = 0);
 void clear_row25(Program& p);
+
+// Shows a notice on row 25 that the status texts of traffic do not write
+// over for `seconds`: what the operator must be able to read, such as a file
+// that was not saved and why.
+inline constexpr float kHeldNoticeSeconds = 20.0f;
+void hold_row25_notice(Program& p, std::string_view text, float seconds = kHeldNoticeSeconds);
+// True while such a notice is to stay.
+bool row25_notice_held(Program& p);
 void open_row24_prompt(Program& p, int colour);
 
 // One key, upper-cased, waiting at most 15 seconds; Return and the timeout

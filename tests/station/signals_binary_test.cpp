@@ -134,6 +134,20 @@ TEST_F(TekoSignals, EndingSignalsHandTheTncBackAsAConfirmedQuit) {
     }
 }
 
+TEST_F(TekoSignals, AQuitWhoseBackupFailsSaysWhyAndFails) {
+    // A folder stands where the backup's new copy would be written: the
+    // real file system refuses it, as it refuses a full or read-only disk.
+    fs::create_directories(dir / "data/demo/BAKS/BACKUP.BK.NEW");
+    Station teko(dir);
+    ASSERT_TRUE(teko.ready()) << teko.output();
+    teko.send(SIGTERM);
+    EXPECT_EQ(teko.ended_with(std::chrono::seconds(60)), 1) << teko.output();
+    EXPECT_NE(teko.output().find("teko: the station was not saved: BAKS\\BACKUP.BK NOT SAVED: "
+                                 "a folder of that name is in the way"),
+              std::string::npos)
+        << teko.output();
+}
+
 // A command run with Alt-D does not hold the quit up: it is stopped, and the
 // station hands the TNC back and ends long before the command's own minute.
 TEST_F(TekoSignals, AnEndingSignalStopsACommandBeingRun) {

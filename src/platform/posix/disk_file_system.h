@@ -56,6 +56,8 @@ class DiskFileSystem : public DosFileSystem {
     std::string readable(const std::string& path) const;
     // Flushes a file or folder to the disk; 0, or the program's code.
     int sync_path(const std::string& full_path, bool folder);
+    // The program's code for a failed write-side call, remembering its cause.
+    int write_failure(int err);
     std::string root_;
     std::string shared_;
     SyncCall sync_;
