@@ -100,11 +100,12 @@ std::string absolute_folder(const std::string& dir) {
     return s;
 }
 
-// The map list, everything in MAPS and the samples in SAMPLES may come from
-// the shipped data.
+// The map list, everything in MAPS, the samples in SAMPLES and the web
+// page's files in WEB may come from the shipped data.
 bool shipped_kind(const std::string& path) {
     const std::string first = path.substr(0, path.find('/'));
     return dos::same_name(first, "MAPS") || dos::same_name(first, "SAMPLES") ||
+           dos::same_name(first, "WEB") ||
            dos::same_name(path, "MAPLIST.tko");
 }
 

@@ -14,7 +14,8 @@
 
 class DiskFileSystem : public DosFileSystem {
   public:
-    // shared_dir: where the shipped map list, maps and samples (SAMPLES) are
+    // shared_dir: where the shipped map list, maps, samples (SAMPLES) and the
+    // web page's files (WEB) are
     // read from when the data directory has none of its own ("" for none).
     explicit DiskFileSystem(std::string data_dir, std::string shared_dir = "");
     ~DiskFileSystem() override;
