@@ -93,22 +93,22 @@ std::string get_key_timed(Program& p) {
     }
 }
 
-std::string input_line(Program& p, int row, int col) {
+std::optional<std::string> edit_line(Program& p, int row, int col, int room, EscKey esc) {
     Display& d = p.io.display;
-    const int room = std::min(Display::kTextCols - col + 1, kMaxAnswer);
     std::string answer;
     d.locate(row, col);
     d.present();
     for (;;) {
         const std::string key = p.io.keyboard.inkey();
         if (key.empty()) {
-            if (p.io.keyboard.closed()) return {};
+            if (p.io.keyboard.closed()) return std::nullopt;
             prompt_wait_step(p);
             continue;
         }
         if (key.size() != 1) continue;  // an extended key has no place in a typed line
         const char c = key[0];
         if (c == kReturn) return answer;
+        if (c == kEscape && esc == EscKey::CancelsTheLine) return std::nullopt;
         if (c == kBackspace || c == kEscape) {
             const std::size_t keep = c == kBackspace && !answer.empty() ? answer.size() - 1 : 0;
             while (answer.size() > keep) {
@@ -123,6 +123,11 @@ std::string input_line(Program& p, int row, int col) {
         }
         d.present();
     }
+}
+
+std::string input_line(Program& p, int row, int col) {
+    const int room = std::min(Display::kTextCols - col + 1, kMaxAnswer);
+    return edit_line(p, row, col, room, EscKey::ClearsTheLine).value_or(std::string());
 }
 
 std::string ask_line(Program& p, std::string_view question) {
