@@ -137,7 +137,8 @@ TEST_F(WebRoutes, BytesFromTheAirReachTheJsonAsCharactersNeverAsBrokenText) {
     std::string text;
     for (const json& s : j["stations"])
         if (s["call"] == "W3XYZ") text = s["text"];
-    EXPECT_EQ(text, "caf\u00e9 \u00b0 \ufffd<script>");
+    // The control character was stored as a blank, as intake stores every one.
+    EXPECT_EQ(text, "caf\u00e9 \u00b0  <script>");
 }
 
 TEST_F(WebRoutes, WithATokenNothingButTheLoginPageIsShownWithoutIt) {
