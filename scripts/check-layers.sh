@@ -5,7 +5,7 @@
 #   base < platform < links < core < the subsystems < web < station < main.cpp
 #
 # The subsystems (packets stations transmit messaging tnc sensors map editing
-# files screens) stand side by side and may include each other's headers;
+# files screens gateway) stand side by side and may include each other's headers;
 # web/ (the station's web page) reads them all and only station and main use it.
 # sim/ uses base, platform and links (and the position decoding of packets/,
 # by which the relay server stand-in filters what it sends by range), and
@@ -28,7 +28,7 @@ function layer(folder) {
     if (folder == "platform") return 1
     if (folder == "links") return 2
     if (folder == "core") return 3
-    if (folder ~ /^(packets|stations|transmit|messaging|tnc|sensors|map|editing|files|screens)$/) return 4
+    if (folder ~ /^(packets|stations|transmit|messaging|tnc|sensors|map|editing|files|screens|gateway)$/) return 4
     if (folder == "web") return 4.5
     if (folder == "station") return 5
     if (folder == "main.cpp") return 6

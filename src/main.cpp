@@ -220,6 +220,7 @@ int run(const CommandLine& cl) {
     PortBackends backends = parse_ports_file(ports_text);
     if (!com1_backend.empty()) backends.com1 = com1_backend;
     if (!cl.Com2.empty()) backends.com2 = cl.Com2;
+    if (!cl.Gateway.empty()) backends.gateway = cl.Gateway;
     register_sim_backends();
     StationPorts ports(backends, *clock);
     SerialPort* com1 = &ports.com1();
@@ -239,7 +240,11 @@ int run(const CommandLine& cl) {
             for (const int due : {keyboard.ms_until_due(), watcher.ms_until_due(),
                                   web ? web->ms_until_due() : -1})
                 if (due >= 0) ms = std::min(ms, due);
-            idle_wait({com1->poll_fd(), com2->poll_fd(), keyboard.wake_descriptor(), web_fd}, ms);
+            const int gateway_fd =
+                running && running->gateway.Link ? running->gateway.Link->poll_fd() : -1;
+            idle_wait({com1->poll_fd(), com2->poll_fd(), gateway_fd, keyboard.wake_descriptor(),
+                       web_fd},
+                      ms);
         }
         if (web) web->serve(true);
         watcher.check(*devices.keyboard);
@@ -265,6 +270,7 @@ int run(const CommandLine& cl) {
     Program program(platform);
     program.packets.TranslateTodaysForms = !cl.Classic;
     program.messaging.TodaysMessageForm = cl.TodaysMessages;
+    program.gateway.Backend = backends.gateway;
     running = &program;
     // The web page: --web, else the PORTS file's WEB: line.
     const std::string web_listen = !cl.Web.empty() ? cl.Web : backends.web;

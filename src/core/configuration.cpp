@@ -214,8 +214,10 @@ bool write_ports_file(Program& p) {
     PortDevices* devices = p.io.devices;
     if (!devices) return true;
     const PortBackends backends{devices->backend("COM1:"), devices->backend("COM2:"),
-                                devices->backend("WEB:")};
-    if (backends.com1.empty() && backends.com2.empty() && backends.web.empty()) return true;
+                                devices->backend("WEB:"), devices->backend("GATEWAY:")};
+    if (backends.com1.empty() && backends.com2.empty() && backends.web.empty() &&
+        backends.gateway.empty())
+        return true;
     p.core.CurrentFileName = kPortsFile;
     const auto lines = [&](int channel) {
         for (const std::string& line : ports_file_lines(backends)) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/text.h"
 
@@ -68,4 +69,12 @@ struct PacketState {
     bool StorageLent = false;
     // Today's position forms are translated into the station's own (off with --classic).
     bool TranslateTodaysForms = false;
+    // With the gateway on, the lines read from the TNC are kept for it (at
+    // most one burst's) until the loop hands them over.
+    bool KeepHeardLines = false;
+    std::vector<std::string> HeardLines;
+    // A line from the relay network is worked on: what intake would write to
+    // the TNC for it (an acknowledgement) is kept for the network instead.
+    bool FromNetwork = false;
+    std::vector<std::string> NetworkReplies;
 };

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/editing_state.h"
 #include "core/files_state.h"
+#include "core/gateway_state.h"
 #include "core/map_state.h"
 #include "core/messaging_state.h"
 #include "core/packets_state.h"
@@ -38,4 +39,5 @@ struct Program {
     SelectionState selection;
     FilesState files;
     ScreenState screens;
+    GatewayState gateway;
 };

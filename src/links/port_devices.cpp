@@ -22,6 +22,8 @@ PortBackends parse_ports_file(std::string_view text) {
         if (name == "COM2:") b.com2 = backend;
         if (text::upper(text::left(line, 4)) == "WEB:")
             b.web = text::trim(std::string_view(line).substr(4));
+        if (text::upper(text::left(line, 8)) == "GATEWAY:")
+            b.gateway = text::trim(std::string_view(line).substr(8));
     }
     return b;
 }
@@ -31,5 +33,6 @@ std::vector<std::string> ports_file_lines(const PortBackends& b) {
     if (!b.com1.empty()) lines.push_back("COM1: " + b.com1);
     if (!b.com2.empty()) lines.push_back("COM2: " + b.com2);
     if (!b.web.empty()) lines.push_back("WEB: " + b.web);
+    if (!b.gateway.empty()) lines.push_back("GATEWAY: " + b.gateway);
     return lines;
 }

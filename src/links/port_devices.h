@@ -6,6 +6,7 @@
 //
 //   COM1: kiss-tcp:localhost:8001
 //   COM2: /dev/ttyUSB1
+//   GATEWAY: net:HOST[:PORT],pass=N     (the relay network beside the TNC)
 //
 // It is read at start-up (--com1 and --com2 override it) and written when
 // the operator saves the configuration.
@@ -19,11 +20,13 @@ inline constexpr const char* kPortsFileName = "PORTS";
 struct PortBackends {
     std::string com1;
     std::string com2;
-    std::string web;  // "WEB: [ADDRESS:]PORT": the web page is served there
+    std::string web;      // "WEB: [ADDRESS:]PORT": the web page is served there
+    std::string gateway;  // "GATEWAY: net:...": the relay network beside the TNC
 };
 
-// The lines "COM1: BACKEND", "COM2: BACKEND" and "WEB: [ADDRESS:]PORT" (any
-// case, blank lines and lines starting with "#" skipped); other lines are ignored.
+// The lines "COM1: BACKEND", "COM2: BACKEND", "WEB: [ADDRESS:]PORT" and
+// "GATEWAY: BACKEND" (any case, blank lines and lines starting with "#"
+// skipped); other lines are ignored.
 PortBackends parse_ports_file(std::string_view text);
 // The file's lines, without line ends.
 std::vector<std::string> ports_file_lines(const PortBackends& backends);

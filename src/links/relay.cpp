@@ -90,16 +90,20 @@ std::string RelayChannel::take_for_device() {
     return out;
 }
 
+std::optional<std::string> RelayChannel::next_heard() {
+    if (heard_.empty()) return std::nullopt;
+    std::string line = std::move(heard_.front());
+    heard_.pop_front();
+    return line;
+}
+
 std::optional<std::string> RelayChannel::next_due(double) {
     if (!can_send_ && logged_in_ && !said_receive_only_) {
         // Said once, on the row where the station shows what it reads.
         said_receive_only_ = true;
         return "*** relay network: receive only, no valid passcode for " + text::upper(login_.call);
     }
-    if (heard_.empty()) return std::nullopt;
-    std::string line = std::move(heard_.front());
-    heard_.pop_front();
-    return line;
+    return next_heard();
 }
 
 void RelayChannel::station_sent(const sim::Frame& frame, double) {

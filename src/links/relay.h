@@ -60,6 +60,10 @@ class RelayChannel : public FrameTransport {
         lon_ = lon_east;
     }
 
+    // The next data line heard, without the receive-only notice (for a link
+    // that says it elsewhere).
+    std::optional<std::string> next_heard();
+
     bool logged_in() const { return logged_in_; }
     bool can_send() const { return can_send_; }
     std::size_t lines_dropped() const { return dropped_; }

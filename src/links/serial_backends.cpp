@@ -10,6 +10,7 @@
 #include "platform/posix/serial_device.h"
 #include "links/reconnecting_port.h"
 #include "links/relay.h"
+#include "links/relay_link.h"
 #include "links/frame.h"
 
 namespace {
@@ -50,36 +51,10 @@ std::unique_ptr<SerialPort> make_kiss_port(std::string_view where) {
 
 // "HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]": a server of the relay network.
 std::unique_ptr<SerialPort> make_relay_port(std::string_view where) {
-    const auto comma = where.find(',');
-    std::string server = text::trim(where.substr(0, comma));
+    std::string server, why;
     relay::Login login;
-    login.version = TEKO_VERSION;
-    std::string_view rest = comma == std::string_view::npos ? "" : where.substr(comma + 1);
-    while (!rest.empty()) {
-        const auto next = rest.find(',');
-        const std::string item = text::trim(rest.substr(0, next));
-        rest = next == std::string_view::npos ? "" : rest.substr(next + 1);
-        const auto eq = item.find('=');
-        const std::string key = text::upper(item.substr(0, eq));
-        const std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
-        if (key == "CALL" && !value.empty()) {
-            login.call = text::upper(value);
-        } else if (key == "PASS" && !value.empty()) {
-            login.passcode = value;
-        } else if (key == "FILTER" && !value.empty()) {
-            login.filter = value;
-        } else {
-            // The item is not repeated: it may hold the passcode.
-            return std::make_unique<UnavailablePort>(
-                "net: give net:HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]");
-        }
-    }
-    if (server.empty() || login.call.empty() || !sim::valid_call(login.call)) {
-        return std::make_unique<UnavailablePort>(
-            "net: give net:HOST[:PORT],call=CALL[,pass=N][,filter=TEXT]");
-    }
-    if (server.find(':') == std::string::npos || server.back() == ']')
-        server += ":" + std::to_string(relay::kDefaultPort);
+    if (!relay::parse_server(where, true, server, login, why))
+        return std::make_unique<UnavailablePort>("net: " + why);
     return std::make_unique<FramedTncPort>(make_tcp_port(server), std::string(),
                                            std::make_unique<RelayChannel>(login), 8192);
 }
@@ -138,4 +113,26 @@ void register_serial_backend(std::string scheme, SerialBackendMaker make) {
         }
     }
     registered_backends().push_back({std::move(scheme), std::move(make)});
+}
+
+std::unique_ptr<GatewayLink> make_gateway_link(std::string_view backend, std::string_view own_call,
+                                               Clock& clock, std::string& why) {
+    const std::string name = text::trim(backend);
+    if (!starts_with_word(name, "net:")) {
+        why = "the gateway needs a server of the relay network: "
+              "--gateway net:HOST[:PORT][,call=CALL],pass=N[,filter=TEXT]";
+        return nullptr;
+    }
+    std::string server;
+    relay::Login login;
+    if (!relay::parse_server(std::string_view(name).substr(4), false, server, login, why)) {
+        why = "--gateway: " + why;
+        return nullptr;
+    }
+    if (login.call.empty()) login.call = text::upper(text::trim(own_call));
+    if (!sim::valid_call(login.call)) {
+        why = "--gateway: the station's call is not set; give call=CALL";
+        return nullptr;
+    }
+    return std::make_unique<RelayLink>(reconnecting(make_tcp_port(server), &clock), login);
 }

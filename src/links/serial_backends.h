@@ -32,3 +32,10 @@ using SerialBackendMaker =
 // Backends that start with `scheme` (any case) are made by `make`, before
 // gpsd: and the devices are tried. Registering a scheme again replaces it.
 void register_serial_backend(std::string scheme, SerialBackendMaker make);
+
+// The gateway's link to the relay network ("net:HOST[:PORT][,call=CALL],pass=N
+// [,filter=TEXT]"), beside the TNC; the call is own_call unless call= says
+// otherwise. Nothing, with why, when the text is no such link.
+class GatewayLink;
+std::unique_ptr<GatewayLink> make_gateway_link(std::string_view backend, std::string_view own_call,
+                                               Clock& clock, std::string& why);

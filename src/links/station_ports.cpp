@@ -15,6 +15,7 @@ std::string StationPorts::backend(std::string_view port) const {
     if (name == "COM1:") return backends_.com1;
     if (name == "COM2:") return backends_.com2;
     if (name == "WEB:") return backends_.web;
+    if (name == "GATEWAY:") return backends_.gateway;
     return {};
 }
 

@@ -368,6 +368,7 @@ void packet_intake(Program& p) {
             if (!port->is_open()) break;
             continue;
         }
+        if (p.packets.KeepHeardLines) p.packets.HeardLines.push_back(*line);
         intake_line(p, *line, storage.packet);
         std::swap(line, last);
     }
@@ -375,6 +376,15 @@ void packet_intake(Program& p) {
     p.packets.LastLineRead = *last;
     // Only a connect notice that ends a burst opens the terminal.
     if (last->starts_with("*** CONN")) announce_connection(p, std::string(*last));
+}
+
+void intake_network_line(Program& p, std::string_view line) {
+    LentStorage lent(p);
+    IntakeStorage& storage = lent.get();
+    storage.read.assign(line);
+    p.packets.FromNetwork = true;
+    intake_line(p, storage.read, storage.packet);
+    p.packets.FromNetwork = false;
 }
 
 void show_status_text(Program& p, int column, std::string_view text) {
@@ -403,6 +413,7 @@ void show_status_text(Program& p, int column, std::string_view text) {
 }
 
 void answer_query(Program& p, float spread) {
+    if (p.packets.FromNetwork) return;
     const float r = p.core.QueryRepeatFactor;
     const float now = p.io.clock.seconds();
     float d = std::floor(p.io.clock.random() * 60.0f * r) * spread + 10.0f;

@@ -9,6 +9,12 @@
 // and StatusTag says what became of it.
 void packet_intake(Program& p);
 
+// A line from the relay network through the gateway, heard as a line from
+// the TNC is (tables, lists, map). What intake would write to the TNC for it
+// (an acknowledgement) is left in NetworkReplies for the network, and a query
+// in it is not answered: the answer would go on the air.
+void intake_network_line(Program& p, std::string_view line);
+
 // Writes a text on row 25 from column 1 or 5, cut to 80 minus the column;
 // from column 5 the row is first cleared. Row 25 is left alone while the map
 // borders are shown, while raw echo is on or while a station is hooked.

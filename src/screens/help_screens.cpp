@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "screens/boxes.h"
 #include "screens/status_line.h"
+#include "gateway/gateway.h"
 
 namespace {
 
@@ -152,6 +153,9 @@ void show_help_page3(Program& p) {
                  "  HF / VHF           the band in use (ctrl-H)",
                  "  and the digipeater path used for your packets (ctrl-V).", "",
                  " Upper case means the switch is on, lower case that it is off."});
+    // The gateway beside the TNC, when there is one, and what it passed.
+    if (const std::string gateway = gateway_status(p); !gateway.empty())
+        print_at(p, 18, 2, gateway.substr(0, 78));
     print_at(p, 23, 2,
              "The CONTROL PANEL below (C key) shows the status of most TEKO on/off functions:");
     draw_status_line(p);

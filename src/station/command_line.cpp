@@ -61,6 +61,18 @@ const std::vector<OptionRow> kOptions = {
          c.Com2 = v;
          return std::string();
      }},
+    {"--gateway", "BACKEND",
+     "A gateway beside the TNC: net:SERVER[:PORT][,call=CALL],pass=PASSCODE[,filter=TEXT], a "
+     "server of the internet relay network. What is heard on the air goes up to it (not what "
+     "came from the network, NOGATE or RFONLY packets, queries, this station's own, nor the "
+     "same packet twice in 30 s); messages from it for stations heard on the air in the last "
+     "180 minutes go down on the air in third-party form, at most 6 lines a minute. The call is "
+     "the station's own unless call= says otherwise; without a valid passcode nothing goes up. "
+     "Default: the PORTS file's \"GATEWAY: BACKEND\" line.",
+     [](CommandLine& c, const std::string& v) {
+         c.Gateway = v;
+         return std::string();
+     }},
     {"--headless", "", "Run without a window and without sound.",
      [](CommandLine& c, const std::string&) {
          c.Headless = true;

@@ -10,6 +10,7 @@ struct CommandLine {
     std::string DataDir;          // --data DIR; empty means the current directory
     std::string Com1;             // --com1 BACKEND
     std::string Com2;             // --com2 BACKEND
+    std::string Gateway;          // --gateway net:...: the relay network beside the TNC
     bool Headless = false;        // --headless
     std::string Screenshot;       // --screenshot FILE
     float After = 0;              // --after SECONDS

@@ -7,6 +7,7 @@
 #include "station/port_watch.h"
 #include "core/tick.h"
 #include "core/tnc_reply.h"
+#include "gateway/gateway.h"
 #include "map/map_screen.h"
 #include "packets/intake.h"
 #include "sensors/sensor_port.h"
@@ -71,6 +72,15 @@ bool sensor_read(Program& p) {
     return gathered || port->bytes_waiting() < before;
 }
 
+// The gateway beside the TNC: the lines intake read go up, the network's
+// lines come in. True when it took lines from the network.
+bool gateway_run(Program& p) {
+    if (!p.gateway.Link) return false;
+    for (const std::string& line : p.packets.HeardLines) gateway_heard_on_air(p, line);
+    p.packets.HeardLines.clear();
+    return gateway_pass(p);
+}
+
 }  // namespace
 
 bool tick_due(float now, float tick_time) { return std::fabs(now - tick_time) > kTickPeriod; }
@@ -102,6 +112,7 @@ bool loop_pass(Program& p) {
     if (pending_fix_due(p.io.clock.seconds(), p.core.PendingFixTime)) commit_pending_fix(p);
     watch_tnc_port(p);
     if (tnc_intake(p)) busy = true;
+    if (gateway_run(p)) busy = true;
     poll_keyboard(p);
     if (sensor_read(p)) busy = true;
     return busy;

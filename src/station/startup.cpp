@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/text.h"
+#include "gateway/gateway.h"
 #include "core/configuration.h"
 #include "station/first_run.h"
 #include "core/error_trap.h"
@@ -231,6 +232,8 @@ void start_up(Program& p, std::string_view command_line) {
     open_tnc(p);
     open_sensor(p);
     flush_tnc_input(p);
+    start_gateway(p);
+    p.packets.KeepHeardLines = p.gateway.Link != nullptr;
     if (p.map.Geometry.DisplayKind == "EGA") d.color(15, 0);
 
     // 17. the new user's notice, or the status line

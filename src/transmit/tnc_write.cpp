@@ -21,5 +21,10 @@ void write_tnc_bytes(Program& p, std::string_view bytes) {
 }
 
 void write_tnc_line(Program& p, std::string_view line) {
+    // Intake's answer to a line from the relay network goes back there.
+    if (p.packets.FromNetwork) {
+        if (p.packets.NetworkReplies.size() < 8) p.packets.NetworkReplies.push_back(tnc_safe_line(line));
+        return;
+    }
     write_tnc_bytes(p, tnc_safe_line(line) + "\r");
 }

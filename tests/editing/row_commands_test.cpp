@@ -114,8 +114,15 @@ class PositsRow : public EditingTest {
   protected:
     void SetUp() override {
         EditingTest::SetUp();
+        fresh_list();
+    }
+    // Three stations, K1 an uplink, none tracked, alarmed or marked, on the list.
+    void fresh_list() {
         stations({posit("K1", "3910.00N/07640.00W>", '+'), posit("K2", "3905.00N/07635.00W>"),
                   posit("K3", "3906.00N/07636.00W>")});
+        p.tables.TrackedSlot = -1;
+        p.tables.AlarmSlot = -1;
+        p.tables.PositMarks.fill(kFalse);
         show_posits(p);
     }
     // Return on the row of `slot` and one answer.
@@ -132,18 +139,21 @@ TEST_F(PositsRow, OneKeyCommands) {
         int slot;
         const char* key;
         char kind, table, mark;  // columns 18 and 34 after, the mark written at column 10
+        int tracked = -1, alarmed = -1;
+        bool marked = false;
     } cases[] = {
         {"Kill an uplink", 1, "K", '+', '_', ' '},
         {"Kill what is no uplink: nothing", 2, "K", '!', '/', ' '},
-        {"QuitXmit an uplink", 1, "Q", '*', '_', ' '},
+        {"QuitXmit an uplink", 1, "Q", '*', '/', ' '},
         {"QuitXmit what is no uplink: nothing", 3, "Q", '!', '/', ' '},
         {"Uplink", 2, "U", '+', '/', ' '},
-        {"Track", 3, "T", '!', '/', 'T'},
-        {"Alarm", 2, "A", '+', '/', 'A'},
-        {"Mark", 3, "#", '!', '/', '#'},
+        {"Track", 3, "T", '!', '/', 'T', 3},
+        {"Alarm", 2, "A", '!', '/', 'A', -1, 2},
+        {"Mark", 3, "#", '!', '/', '#', -1, -1, true},
         {"no answer", 3, "\r", '!', '/', ' '},
     };
     for (const Case& c : cases) {
+        fresh_list();
         command(c.slot, c.key);
         const std::string rec = record(c.slot);
         EXPECT_EQ(text::at(rec, 18), c.kind) << c.name;
@@ -154,10 +164,11 @@ TEST_F(PositsRow, OneKeyCommands) {
             << c.name;
         EXPECT_EQ(text::rtrim(h.row(25)), "") << c.name;
         EXPECT_EQ(row_to_slot(p, p.lists.CursorY, 0), c.slot + 1) << c.name << ": marker down";
+        EXPECT_EQ(p.tables.TrackedSlot, c.tracked) << c.name;
+        EXPECT_EQ(p.tables.AlarmSlot, c.alarmed) << c.name;
+        EXPECT_EQ(is_set(p.tables.PositMarks[static_cast<std::size_t>(c.slot)]), c.marked)
+            << c.name;
     }
-    EXPECT_EQ(p.tables.TrackedSlot, 3);
-    EXPECT_EQ(p.tables.AlarmSlot, 2);
-    EXPECT_TRUE(is_set(p.tables.PositMarks[3]));
 }
 
 TEST_F(PositsRow, TrackAndAlarmSwitchOffOnTheSameRowAndMoveFromAnother) {

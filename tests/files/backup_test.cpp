@@ -257,6 +257,36 @@ TEST(Backup, AltLReloadsTheStandardBackupAndQuitSavesIt) {
     expect_same_tables(a.p(), b.p());
 }
 
+// A save under any name but BACKUP.BK writes the track history and the
+// beacon log as well; the standard name, in any case, writes the backup alone.
+TEST(Backup, OnlyASaveNotNamedBackupWritesTheLogs) {
+    struct Case {
+        const char* typed;
+        const char* file;
+        bool logs;
+    } cases[] = {
+        {"EVENT", "BAKS\\EVENT.BK", true},
+        {"BACKUP", "BAKS\\BACKUP.BK", false},
+        {"backup.bk", "BAKS\\backup.bk", false},
+        {"OLDBACKUP.BK", "BAKS\\OLDBACKUP.BK", false},
+        {"BACKUP2", "BAKS\\BACKUP2.BK", true},
+        {"BACKUP.BK1", "BAKS\\BACKUP.BK1", true},
+    };
+    for (const Case& c : cases) {
+        Station s;
+        fill_tables(s.p(), 4, 5, 3, 2);
+        s.t().TrackCount = 5;
+        s.h.answer(c.typed);
+        save_backup(s.p());
+        EXPECT_TRUE(s.h.file_exists(c.file)) << c.typed;
+        for (const char* folder : {"HSTS\\*.*", "LOGS\\*.*"}) {
+            std::vector<std::string> names;
+            s.h.fs().list(folder, names);
+            EXPECT_EQ(names.size(), c.logs ? 1u : 0u) << c.typed << " " << folder;
+        }
+    }
+}
+
 // Whatever a record holds, the file written for it reads back: a control
 // character (which would end the line or the file, or be refused as binary)
 // is saved as a blank.

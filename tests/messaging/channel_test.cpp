@@ -19,7 +19,6 @@
 #include "sim/sim_serial_port.h"
 #include "sim/traffic_generator.h"
 #include "support/harness.h"
-#include "transmit/scheduler.h"
 
 namespace {
 
@@ -39,18 +38,6 @@ std::string station_answering(sim::Answer manner) {
             return g.name;
     }
     return "";
-}
-
-// Whether the tick's transmit pass sends the message lines that are due.
-bool transmit_pass_sends_lines() {
-    Harness h;
-    h.station_on_com1("N0TKO", "4000.00N/07500.00W/");
-    Program& p = h.program();
-    p.messaging.OutCount = 1;
-    p.messaging.OutMessages[1] = "N3ABC    :probe{1";
-    p.messaging.OutNextSend[1] = h.now() - 1;
-    transmit_pass(p);
-    return h.tnc_written().find("N3ABC    :probe{1") != std::string::npos;
 }
 
 // N0TKO with its TNC on the simulated channel; the fakes of the harness for the rest.
@@ -124,8 +111,6 @@ TEST_F(OnTheChannel, EveryAnswerFindsItsLine) {
 // late, holds the second back until the first is acknowledged, and then
 // sends it at once.
 TEST_F(OnTheChannel, TheTickRepeatsALineUntilItsLateAckThenSendsTheNext) {
-    if (!transmit_pass_sends_lines())
-        GTEST_SKIP() << "the transmit pass sends no message lines yet";
     const std::string call = station_answering(sim::Answer::Late);
     ASSERT_FALSE(call.empty());
     const std::string to = text::pad(call, 9);

@@ -337,6 +337,54 @@ TEST(NmeaSentences, TheReadingKeepsItsLimitsOnFieldsLengthAndCharacters) {
     }
 }
 
+// Sentences, positions and course or speed figures, with what they read as.
+TEST(NmeaSentences, ReadAsWrittenHere) {
+    nmea::Sentence s;
+    ASSERT_TRUE(nmea::parse_sentence("xx$GPGGA,123519,4807.038,N*27", 3, s));
+    EXPECT_EQ(s.talker, "GP");
+    EXPECT_EQ(s.type, "GGA");
+    ASSERT_EQ(s.count, 4u);
+    EXPECT_EQ(s.field(1), "123519");
+    EXPECT_EQ(s.field(2), "4807.038");
+    EXPECT_EQ(s.field(3), "N");
+    EXPECT_TRUE(s.has_checksum);
+    EXPECT_FALSE(nmea::parse_sentence("$GPGGA,123519,4807.038,N*28", 1, s)) << "checksum";
+    EXPECT_FALSE(nmea::parse_sentence("$GPGGA,123519,4807.038,N*2", 1, s)) << "one digit";
+    EXPECT_FALSE(nmea::parse_sentence("$GPGG,123519", 1, s)) << "short address";
+    EXPECT_FALSE(nmea::parse_sentence("GPGGA,123519", 1, s)) << "no $";
+    EXPECT_EQ(nmea::checksum_of("GPGLL,3728.0549,N,12213.8639,W,014413.076,N,V"), "50");
+
+    struct Position {
+        const char *lat, *ns, *lon, *ew, *text;
+    } positions[] = {
+        {"4807.038", "N", "01131.000", "E", "/4807.03N/01131.00E"},
+        {"4807.0", "S", "01131.0", "W", "/4807.00S/01131.00W"},
+        {"4807.", "N", "01131.", "W", "/4807.00N/01131.00W"},
+        {"3728.0549", "N", "12213.8639", "W", "/3728.05N/12213.86W"},
+        {"9000.000", "N", "18000.000", "W", "/9000.00N/18000.00W"},
+        {"0000.000", "N", "00001.000", "E", "/0000.00N/00001.00E"},
+        {"9000.001", "N", "01131.000", "E", ""},
+        {"4807.038", "N", "18000.010", "E", ""},
+        {"4860.000", "N", "01131.000", "E", ""},
+        {"4859.99999999", "N", "01131.000", "E", ""},  // reads as 60 minutes
+        {"0000.000", "N", "00000.000", "E", ""},
+        {"4807", "N", "01131", "E", ""},
+        {"4807.038", "n", "01131.000", "E", ""},
+        {"48O7.038", "N", "01131.000", "E", ""},
+        {"-4807.038", "N", "01131.000", "E", ""},
+        {"4807.038", "N", "1131.000", "E", ""},
+    };
+    for (const Position& c : positions)
+        EXPECT_EQ(nmea::position_text(c.lat, c.ns, c.lon, c.ew), c.text)
+            << c.lat << "," << c.ns << "," << c.lon << "," << c.ew;
+
+    struct Three {
+        const char *field, *three;
+    } threes[] = {{"054.7", "054"}, {"5.5", "005"}, {"1234", "234"}, {"", "000"},
+                  {"0.02", "000"},  {"x", ""},      {"1.2.3", ""},   {"-5", ""}};
+    for (const Three& c : threes) EXPECT_EQ(nmea::three_of(c.field), c.three) << c.field;
+}
+
 // A sentence read character by character, as the reading must: the same
 // answer, fields and checksum flag for any line.
 bool plain_parse(std::string_view line, nmea::Sentence& out) {

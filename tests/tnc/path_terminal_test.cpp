@@ -139,9 +139,14 @@ TEST(Terminal, SensorTerminalOnlyWithASensor) {
     Harness h;
     h.settings().SensorPort = "COM2:";
     h.com2.open("4800,N,8,1,CS0,DS0,CD0", 1024);
-    h.type("G");
+    h.type("GLOG\r\x1b");
     talk_to_device(h.program());
-    EXPECT_EQ(h.com2.written(), "") << "no sensor device: returns at once";
+    // No sensor device: returns at once, without the terminal and its keys.
+    EXPECT_EQ(h.com2.written(), "");
+    EXPECT_FALSE(h.screen_contains("Hit ESC to return to TEKO"));
+    EXPECT_EQ(h.program().io.keyboard.inkey(), "L") << "the keys after G are left unread";
+    while (!h.program().io.keyboard.inkey().empty()) {
+    }
 
     h.settings().GpsOnSensorPort = kTrue;
     h.com2.receive("$GPGGA,1\r\n");

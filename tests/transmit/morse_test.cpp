@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "base/text.h"
 #include "core/commands.h"
 #include "support/harness.h"
@@ -25,14 +28,55 @@ std::string as_units(const std::vector<FakeSpeaker::Tone>& tones, float unit) {
     return out;
 }
 
-// What the table gives for each character of a text, in the same units.
+// International Morse code in dots and dashes, written out here and not taken
+// from the program's table.
+struct Code {
+    char c;
+    const char* code;
+};
+constexpr Code kCodes[] = {
+    {'A', ".-"},     {'B', "-..."},   {'C', "-.-."},   {'D', "-.."},    {'E', "."},
+    {'F', "..-."},   {'G', "--."},    {'H', "...."},   {'I', ".."},     {'J', ".---"},
+    {'K', "-.-"},    {'L', ".-.."},   {'M', "--"},     {'N', "-."},     {'O', "---"},
+    {'P', ".--."},   {'Q', "--.-"},   {'R', ".-."},    {'S', "..."},    {'T', "-"},
+    {'U', "..-"},    {'V', "...-"},   {'W', ".--"},    {'X', "-..-"},   {'Y', "-.--"},
+    {'Z', "--.."},   {'.', ".-.-.-"}, {',', "--..--"}, {'=', "-...-"},  {'/', "-..-."},
+    {'1', ".----"},  {'2', "..---"},  {'3', "...--"},  {'4', "....-"},  {'5', "....."},
+    {'6', "-...."},  {'7', "--..."},  {'8', "---.."},  {'9', "----."},  {'0', "-----"},
+    {'?', "..--.."},
+};
+
+// The units a character sounds as: a dit one unit of tone, a dah three, one
+// unit of silence between them, then the gap; a blank is eight silent units.
+// Characters without a code are silent.
 std::string expected_units(const std::string& characters) {
     std::string out;
-    for (const char c : characters) {
-        for (const char* s = morse_pattern(c); *s; ++s) out += *s == '-' ? '-' : '.';
-        out += '|';
+    for (const char ch : characters) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (c == ' ') {
+            out += "........|";
+            continue;
+        }
+        for (const Code& k : kCodes) {
+            if (k.c != c) continue;
+            for (const char* e = k.code; *e; ++e) {
+                if (e != k.code) out += '.';
+                out += *e == '.' ? "-" : "---";
+            }
+            out += '|';
+        }
     }
     return out;
+}
+
+TEST(Morse, EveryCharacterSoundsItsCode) {
+    std::string all = " ";
+    for (const Code& k : kCodes) all += k.c;
+    for (const char c : all + "abcxyz:-*") {
+        Harness h;
+        send_morse(h.program(), std::string(1, c), 15);
+        EXPECT_EQ(as_units(h.tones(), 1), expected_units(std::string(1, c))) << c;
+    }
 }
 
 TEST(Morse, DeN0call) {

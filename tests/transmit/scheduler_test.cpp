@@ -254,13 +254,17 @@ TEST(Schedule, SettersOfOtherParts) {
     EXPECT_EQ(x.ReportPeriod, 15);
     EXPECT_EQ(x.BeaconNextSend, kNoon);
     EXPECT_EQ(x.ReportNextSend, kNoon);
+    // Each from a report that is not due and on a long period.
     x.ReportPeriod = 30;
+    x.ReportNextSend = 0;
     df_bearing_typed(p);
     EXPECT_EQ(x.ReportPeriod, 5);
+    EXPECT_EQ(x.ReportNextSend, kNoon);
+    x.ReportPeriod = 30;
     x.ReportNextSend = 0;
     sensor_period_entered(p);
     EXPECT_EQ(x.ReportNextSend, kNoon);
-    EXPECT_EQ(x.ReportPeriod, 5);
+    EXPECT_EQ(x.ReportPeriod, 30) << "the period is left as it is";
     weather_query_heard(p);
     EXPECT_GE(x.ReportNextSend, kNoon);
     EXPECT_LT(x.ReportNextSend, kNoon + 10);

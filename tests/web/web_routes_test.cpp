@@ -137,7 +137,7 @@ TEST_F(WebRoutes, BytesFromTheAirReachTheJsonAsCharactersNeverAsBrokenText) {
     std::string text;
     for (const json& s : j["stations"])
         if (s["call"] == "W3XYZ") text = s["text"];
-    // The control character was stored as a blank, as intake stores every one.
+    // The control byte was stored as a blank, as every control byte from outside is.
     EXPECT_EQ(text, "caf\u00e9 \u00b0  <script>");
 }
 
