@@ -112,6 +112,9 @@ fi
 "$teko" $how --data "$work/data" --com1 "$pty" >"$work/teko.out" 2>&1 &
 tekopid=$!
 ticks() { awk '{print $14 + $15}' "/proc/$tekopid/stat"; }
+# The main thread alone (the sound system runs a thread of its own while
+# tones play).
+main_ticks() { awk '{print $14 + $15}' "/proc/$tekopid/task/$tekopid/stat"; }
 # The simulator's counts so far, its Nth report: "SENT DROPPED" (lines
 # sent, lines dropped).
 sim_counts() {
@@ -168,6 +171,7 @@ else
 fi
 kill -0 "$tekopid" 2>/dev/null || { echo "loop_cpu: teko ended early:" >&2; cat "$work/teko.out" >&2; exit 2; }
 after=$(ticks)
+main_after=$(main_ticks)
 [ -n "${KEEP:-}" ] && kill -USR1 "$tekopid" && sleep 1
 acks=$(grep -Eo ":(ack|rej)[0-9A-Za-z]*" "$work/tnc.log" | wc -l)
 # The simulator says what became of the lines while the station still runs.
@@ -185,9 +189,10 @@ else
     delivery=$(grep -m1 '^teko-tnc-sim:' "$work/sim.out" | sed 's/^teko-tnc-sim: /loop_cpu: simulator: /')
 fi
 
-awk -v t=$((after - before)) -v hz="$hz" -v n="$lines" -v s="$seconds" -v acks="$acks" -v msgs="$messages" 'BEGIN {
+awk -v t=$((after - before)) -v m=$((main_after - main_before)) -v hz="$hz" -v n="$lines" -v s="$seconds" -v acks="$acks" -v msgs="$messages" 'BEGIN {
     cpu = t / hz
     printf "loop_cpu: %d lines in %d s (%.0f lines/s): %.2f s of CPU = %.2f us per line\n", n, s, n / s, cpu, 1e6 * cpu / n
+    printf "loop_cpu: of which the main thread %.2f s = %.2f us per line\n", m / hz, 1e6 * m / hz / n
     if (msgs > 0) printf "loop_cpu: %d acknowledgements (or rejections) sent for %d messages to N0CALL\n", acks, msgs
 }'
 echo "${delivery:-loop_cpu: the simulator said nothing of its lines}"

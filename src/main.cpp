@@ -139,6 +139,7 @@ class WatchedKeyboard : public Keyboard {
     bool closed() const override { return windowless_ || inner_.closed(); }
     int ms_until_due() override { return inner_.ms_until_due(); }
     int wake_descriptor() const override { return inner_.wake_descriptor(); }
+    bool take_mouse(MouseEvent& event) override { return inner_.take_mouse(event); }
     void set_print_screen_handler(std::function<void()> handler) override {
         inner_.set_print_screen_handler(std::move(handler));
     }

@@ -1,6 +1,7 @@
 #include "core/configuration.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -195,6 +196,35 @@ int write_through_temporary(FileSystem& files, std::string_view file_name, int c
     return code;
 }
 
+std::string not_saved_text(Program& p, int code) {
+    std::string why = p.io.files.failure_reason();
+    if (why.empty()) {
+        switch (code) {
+            case errcode::DeviceIo:
+                why = "the disk failed or is full";
+                break;
+            case errcode::BadFileName:
+                why = "the name or the folder's access rights refuse it";
+                break;
+            case errcode::PathNotFound:
+                why = "a folder on the way is missing";
+                break;
+            default:
+                why = "error " + std::to_string(code);
+        }
+    }
+    why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    std::string name = p.core.CurrentFileName;
+    if (!name.empty() && name[0] == '\\') name.erase(0, 1);
+    return name + " NOT SAVED: " + why + " (the file there before is kept)";
+}
+
+std::string tell_not_saved(Program& p, int code) {
+    const std::string said = not_saved_text(p, code);
+    hold_row25_notice(p, said);
+    return said;
+}
+
 bool write_configuration(Program& p, std::string_view file_name) {
     p.core.CurrentFileName = std::string(file_name);
     const auto lines = [&](int channel) {
@@ -203,10 +233,12 @@ bool write_configuration(Program& p, std::string_view file_name) {
         }
         return 0;
     };
-    if (with_error_trap(p, [&] {
+    if (const int code = with_error_trap(p, [&] {
             return write_through_temporary(p.io.files, file_name, kConfigChannel, lines);
-        }) != 0)
+        })) {
+        tell_not_saved(p, code);
         return false;
+    }
     return write_ports_file(p);
 }
 
@@ -225,9 +257,13 @@ bool write_ports_file(Program& p) {
         }
         return 0;
     };
-    return with_error_trap(p, [&] {
-               return write_through_temporary(p.io.files, kPortsFile, kConfigChannel, lines);
-           }) == 0;
+    if (const int code = with_error_trap(p, [&] {
+            return write_through_temporary(p.io.files, kPortsFile, kConfigChannel, lines);
+        })) {
+        tell_not_saved(p, code);
+        return false;
+    }
+    return true;
 }
 
 std::string configuration_file_for(std::string_view extension_answer) {

@@ -37,6 +37,13 @@ bool write_ports_file(Program& p);
 int write_through_temporary(FileSystem& files, std::string_view file_name, int channel,
                             const std::function<int(int channel)>& write_contents);
 
+// After a failed write of CurrentFileName (the error trap has shown its
+// short word): which file was not saved and why, as the operator reads it.
+// tell_not_saved also holds it on row 25 for a while, so that traffic does
+// not hide it, and returns it.
+std::string not_saved_text(Program& p, int code);
+std::string tell_not_saved(Program& p, int code);
+
 // The file name for the extension the operator typed: "" gives
 // "\CFIG313.TKO", a leading "/" is dropped, the rest is padded or cut to 3.
 std::string configuration_file_for(std::string_view extension_answer);

@@ -33,4 +33,9 @@ struct CoreState {
     std::string CommandLine;  // as given, for the "/XXX" switch
 
     float MorseSpeed = 15;  // words per minute
+
+    // A notice on row 25 that traffic does not write over for a while.
+    std::string HeldNotice;
+    float HeldNoticeAt = 0;   // when it was shown (seconds since midnight)
+    float HeldNoticeFor = 0;  // how long it stays; 0 when none is held
 };

@@ -47,6 +47,28 @@ void clear_row25(Program& p) {
     p.io.display.print(text::blanks(80), false);
 }
 
+void hold_row25_notice(Program& p, std::string_view text, float seconds) {
+    CoreState& c = p.core;
+    c.HeldNotice = text::left(text, Display::kTextCols - 1);
+    c.HeldNoticeAt = p.io.clock.seconds();
+    c.HeldNoticeFor = seconds;
+    Display& d = p.io.display;
+    d.locate(25, 1);
+    d.print(text::pad(c.HeldNotice, Display::kTextCols - 1), false);
+    d.present();
+}
+
+bool row25_notice_held(Program& p) {
+    CoreState& c = p.core;
+    if (c.HeldNoticeFor <= 0) return false;
+    // Seconds since midnight: a notice shown before midnight counts on after it.
+    float age = p.io.clock.seconds() - c.HeldNoticeAt;
+    if (age < 0) age += c.DayLength;
+    if (age < c.HeldNoticeFor) return true;
+    c.HeldNoticeFor = 0;
+    return false;
+}
+
 void open_row24_prompt(Program& p, int colour) {
     Display& d = p.io.display;
     d.locate(24, 1);
@@ -71,22 +93,22 @@ std::string get_key_timed(Program& p) {
     }
 }
 
-std::string input_line(Program& p, int row, int col) {
+std::optional<std::string> edit_line(Program& p, int row, int col, int room, EscKey esc) {
     Display& d = p.io.display;
-    const int room = std::min(Display::kTextCols - col + 1, kMaxAnswer);
     std::string answer;
     d.locate(row, col);
     d.present();
     for (;;) {
         const std::string key = p.io.keyboard.inkey();
         if (key.empty()) {
-            if (p.io.keyboard.closed()) return {};
+            if (p.io.keyboard.closed()) return std::nullopt;
             prompt_wait_step(p);
             continue;
         }
         if (key.size() != 1) continue;  // an extended key has no place in a typed line
         const char c = key[0];
         if (c == kReturn) return answer;
+        if (c == kEscape && esc == EscKey::CancelsTheLine) return std::nullopt;
         if (c == kBackspace || c == kEscape) {
             const std::size_t keep = c == kBackspace && !answer.empty() ? answer.size() - 1 : 0;
             while (answer.size() > keep) {
@@ -101,6 +123,11 @@ std::string input_line(Program& p, int row, int col) {
         }
         d.present();
     }
+}
+
+std::string input_line(Program& p, int row, int col) {
+    const int room = std::min(Display::kTextCols - col + 1, kMaxAnswer);
+    return edit_line(p, row, col, room, EscKey::ClearsTheLine).value_or(std::string());
 }
 
 std::string ask_line(Program& p, std::string_view question) {

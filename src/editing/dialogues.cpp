@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr char kReturn = '\r';
-constexpr char kBackspace = 8;
 constexpr char kEscape = 27;
 
 void print_at(Program& p, int row, int col, std::string_view s) {
@@ -218,36 +216,8 @@ void drop_edit(Program& p) {
 }  // namespace
 
 std::optional<std::string> dialogue_line(Program& p, int row, int col) {
-    Display& d = p.io.display;
     col = std::clamp(col, 1, Display::kTextCols);
-    const int room = Display::kTextCols - col + 1;
-    std::string answer;
-    d.locate(row, col);
-    d.present();
-    for (;;) {
-        const std::string key = p.io.keyboard.inkey();
-        if (key.empty()) {
-            if (p.io.keyboard.closed()) return std::nullopt;
-            prompt_wait_step(p);
-            continue;
-        }
-        if (key.size() != 1) continue;
-        const char c = key[0];
-        if (c == kReturn) return answer;
-        if (c == kEscape) return std::nullopt;
-        if (c == kBackspace) {
-            if (!answer.empty()) {
-                answer.pop_back();
-                d.locate(row, col + static_cast<int>(answer.size()));
-                d.print(" ", false);
-                d.locate(row, col + static_cast<int>(answer.size()));
-            }
-        } else if (static_cast<unsigned char>(c) >= 32 && static_cast<int>(answer.size()) < room) {
-            answer += c;
-            d.print(std::string_view(&c, 1), false);
-        }
-        d.present();
-    }
+    return edit_line(p, row, col, Display::kTextCols - col + 1, EscKey::CancelsTheLine);
 }
 
 bool typed_position(Program& p) {

@@ -236,6 +236,37 @@ void hook_station_at_cursor(Program& p) {
     p.io.display.present();
 }
 
+void click_on_map(Program& p, int x, int y) {
+    // The station nearest the click, when its symbol is within reach.
+    constexpr float kReach = 6.0f;
+    int found = -1;
+    float best = kReach * kReach;
+    for (int i = 0; valid_posit(p, i); ++i) {
+        const GeoPosition at = text_to_position(posit(p, i));
+        if (at.latitude == 0 && at.longitude == 0) continue;
+        const ScreenPoint there = project(p, at.latitude, at.longitude);
+        const float dx = there.x - static_cast<float>(x), dy = there.y - static_cast<float>(y);
+        if (dx * dx + dy * dy <= best) {
+            best = dx * dx + dy * dy;
+            found = i;
+        }
+    }
+    SelectionState& s = p.selection;
+    if (found >= 0) {
+        s.SelectedSlot = found;
+        hook_selected(p);
+        return;
+    }
+    // Where the click is: the map's projection turned round.
+    const MapView& v = p.map.View;
+    const DisplayGeometry& g = p.map.Geometry;
+    if (v.e * v.cx == 0 || v.e * g.V == 0) return;
+    end_quick_reference(p);
+    s.CursorLon = p.settings.MapCenterLon - (static_cast<float>(x) - g.x0) / (v.e * v.cx);
+    s.CursorLat = p.settings.MapCenterLat - (static_cast<float>(y) - g.y0) / (v.e * g.V);
+    update_cursor(p);
+}
+
 void silence_alarm(Program& p) { unhook(p); }
 
 void select_next_station(Program& p) { step(p, 1); }

@@ -22,6 +22,10 @@ void unhook(Program& p);
 // The first PositList slot within range x 0.0008 degrees of the cursor in
 // both latitude and longitude, or -1.
 int hook_search(const Program& p);
+// A click at pixel (x, y) of the map: a station plotted within a few pixels
+// is hooked, as Enter with the cursor on it does; elsewhere the cursor moves
+// there, as the arrow keys would move it.
+void click_on_map(Program& p, int x, int y);
 // The next slot of + (step +1) and - (step -1), wrapping over 0..PositCount.
 int step_slot(int current, int step, int posit_count);
 

@@ -31,13 +31,13 @@ void notice_on_row24(Program& p, std::string_view notice, int colour) {
 }
 
 // Steps 4 to 9 of a save, for a name as typed or given.
-void save_as(Program& p, std::string name, bool with_logs) {
+bool save_as(Program& p, std::string name, bool with_logs, std::string& why) {
     Display& d = p.io.display;
     name = save_name_for(name);
     notice_on_row24(p, "SAVING BACKUP=" + name, 11);
-    if (!write_backup(p, name)) {
+    if (!write_backup(p, name, &why)) {
         notice_on_row24(p, "BACKUP " + name + " NOT SAVED - the file there before is kept", 12);
-        return;
+        return false;
     }
     p.io.speaker.beep();
     d.box(0, row_line(p, 22), d.width() - 1, row_line(p, 24), 14);
@@ -47,6 +47,7 @@ void save_as(Program& p, std::string name, bool with_logs) {
         write_track_history(p, true);
         write_beacon_log(p, true);
     }
+    return true;
 }
 
 void copy_into(std::string& record, const std::string& line, int width) {
@@ -117,14 +118,18 @@ std::string reload_name_for(std::string_view answer, bool hf_band) {
     return name;
 }
 
-bool write_backup(Program& p, std::string_view name) {
+bool write_backup(Program& p, std::string_view name, std::string* why) {
     const std::string path = in_data_folder(name, "BAKS");
     const std::string contents = backup_text(picture_of(p));
     p.core.CurrentFileName = path;
     const auto write_all = [&](int channel) { return p.io.files.write(channel, contents, false); };
-    return with_error_trap(p, [&] {
-               return write_through_temporary(p.io.files, path, kBackupChannel, write_all);
-           }) == 0;
+    const int code = with_error_trap(p, [&] {
+        return write_through_temporary(p.io.files, path, kBackupChannel, write_all);
+    });
+    if (code == 0) return true;
+    const std::string said = tell_not_saved(p, code);
+    if (why) *why = said;
+    return false;
 }
 
 bool load_backup(Program& p, std::string_view name, LoadMode mode) {
@@ -150,7 +155,9 @@ bool load_backup(Program& p, std::string_view name, LoadMode mode) {
     return true;
 }
 
-void save_standard_backup(Program& p) { save_as(p, std::string(kStandardName), false); }
+bool save_standard_backup(Program& p, std::string& why) {
+    return save_as(p, std::string(kStandardName), false, why);
+}
 
 void save_backup(Program& p) {
     Display& d = p.io.display;
@@ -162,7 +169,8 @@ void save_backup(Program& p) {
             false);
     d.box(0, row_line(p, 23), d.width() - 1, row_line(p, 24), 11);
     const std::string answer = ask_line(p, "Enter file if other than (" + default_name + ")");
-    save_as(p, answer.empty() ? default_name : answer, true);
+    std::string why;
+    save_as(p, answer.empty() ? default_name : answer, true, why);
 }
 
 void reload_backup(Program& p) {

@@ -10,8 +10,10 @@
 
 inline constexpr int kBackupChannel = 3;
 
-// Quit's save: the standard backup under its default name BACKUP.BK, asking nothing.
-void save_standard_backup(Program& p);
+// Quit's save: the standard backup under its default name BACKUP.BK, asking
+// nothing. False when it could not be written, with what failed and why in
+// `why` (row 25 says it too).
+bool save_standard_backup(Program& p, std::string& why);
 
 // The name the operator typed, as the save takes it: ".BK" added when there
 // is no "." from the third character on.
@@ -22,8 +24,9 @@ std::string save_name_for(std::string_view typed);
 std::string reload_name_for(std::string_view answer, bool hf_band);
 
 // Writes the backup (through a temporary file); false when it could not be
-// written, the old file then kept. The name goes through the BAKS rule.
-bool write_backup(Program& p, std::string_view name);
+// written, the old file then kept, and row 25 saying what failed and why
+// (also in `why` when given). The name goes through the BAKS rule.
+bool write_backup(Program& p, std::string_view name, std::string* why = nullptr);
 
 enum class LoadMode { Replace, Append };
 // Loads a backup by its name (before the BAKS rule). The tables change only

@@ -23,4 +23,6 @@ class FrameTransport : public sim::TrafficSource {
     virtual std::string greeting() { return ""; }
     // Where the station is (north and EAST positive), told before the link opens.
     virtual void station_at(double /*lat*/, double /*lon_east*/) {}
+    // False when the frames go to no radio channel.
+    virtual bool on_the_air() const { return true; }
 };

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "links/frame_transport.h"
-#include "platform/serial_port.h"
 #include "links/tnc_interpreter.h"
+#include "platform/serial_port.h"
 
 class FramedTncPort : public SerialPort {
   public:
@@ -36,6 +36,8 @@ class FramedTncPort : public SerialPort {
     void station_at(float latitude, float west_longitude) override {
         transport_->station_at(latitude, -west_longitude);
     }
+    void station_call(std::string_view call) override { tnc_->set_call(call); }
+    bool on_the_air() const override { return transport_->on_the_air(); }
 
     const sim::TncSimulator& tnc() const { return *tnc_; }
 

@@ -64,6 +64,7 @@ class RelayChannel : public FrameTransport {
         lon_ = lon_east;
     }
 
+    bool on_the_air() const override { return false; }
     // The next data line heard, without the receive-only notice (for a link
     // that says it elsewhere).
     std::optional<std::string> next_heard();

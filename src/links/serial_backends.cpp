@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "base/text.h"
-#include "links/kiss_port.h"
+#include "links/frame.h"
 #include "links/gpsd_port.h"
-#include "platform/posix/serial_device.h"
+#include "links/kiss_port.h"
 #include "links/reconnecting_port.h"
 #include "links/relay.h"
 #include "links/relay_link.h"
-#include "links/frame.h"
+#include "platform/posix/serial_device.h"
 
 namespace {
 

@@ -142,6 +142,11 @@ std::string TncSimulator::setting(std::string_view name) const {
     return it == values_.end() ? std::string() : it->second;
 }
 
+void TncSimulator::set_call(std::string_view call) {
+    const std::string c = text::upper(call);
+    if (valid_call(c)) values_["MYCALL"] = c;
+}
+
 // BKONDEL on: the deleted character is rubbed out; off: a "\\" marks it.
 std::string_view TncSimulator::deletion_echo() const {
     return flag("BKONDEL") ? std::string_view("\b \b") : std::string_view("\\");

@@ -50,6 +50,9 @@ class TncSimulator {
     // The current value of a setting by its full name ("ECHO", "MYCALL",
     // "UNPROTO", "BEACON", ...) as the TNC shows it.
     std::string setting(std::string_view name) const;
+    // MYCALL set as if by the command, when `call` is one a TNC takes; what
+    // a TNC that keeps its settings already knows when the station starts.
+    void set_call(std::string_view call);
     // Frames the station sent in converse mode, oldest first (bounded).
     const std::deque<Frame>& sent_frames() const { return sent_; }
     // Frames sent since the start, including those no longer kept.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/text.h"
+#include "core/prompts.h"
 #include "core/tnc_reply.h"
 #include "packets/in_place.h"
 #include "packets/intake_steps.h"
@@ -393,6 +394,8 @@ void show_status_text(Program& p, int column, std::string_view text) {
     if (borders || is_set(p.settings.RawEcho) || is_set(p.selection.Hooked)) {
         return;
     }
+    // A notice the operator must read stays until its time is up.
+    if (p.core.HeldNoticeFor > 0 && row25_notice_held(p)) return;
     Display& screen = p.io.display;
     const std::string_view shown =
         text.substr(0, static_cast<std::size_t>(std::max(Display::kTextCols - column, 0)));

@@ -87,7 +87,8 @@ bool keep_message(Program& p, const std::string& key, const std::string& number,
 // last "{" (a "}" ends it, as in replies that carry an ack of their own).
 std::string todays_message_id(std::string_view s) {
     std::string id;
-    for (char ch : s) {
+    // Blanks some senders leave after it are no part of it.
+    for (char ch : text::rtrim_view(s)) {
         if (ch == '}') break;
         if (!std::isalnum(static_cast<unsigned char>(ch)) || id.size() == 5) return "";
         id += ch;

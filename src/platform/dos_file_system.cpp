@@ -14,14 +14,22 @@ TextReader* DosFileSystem::reader_at(int channel) {
     return ch ? ch->reader.get() : nullptr;
 }
 
+int DosFileSystem::refuse(int code, const char* why) {
+    *reason_ = why;
+    return code;
+}
+
 int DosFileSystem::resolve(std::string_view name, dos::Resolved& out) {
     const dos::ProbeEntry probe = [this](const std::string& path, bool& is_dir) {
         return probe_path(path, is_dir);
     };
-    return dos::resolve(
+    const int code = dos::resolve(
         name,
         [this](const std::string& f, std::vector<dos::Entry>& e) { return list_folder(f, e); }, out,
         &probe);
+    if (code == fserr::PathNotFound) return refuse(code, "a folder on the way is missing");
+    if (code == fserr::BadFileName) return refuse(code, "not a name the station can use");
+    return code;
 }
 
 int DosFileSystem::open(std::string_view name, OpenMode mode, int channel) {
@@ -36,7 +44,7 @@ int DosFileSystem::open(std::string_view name, OpenMode mode, int channel) {
         ch->reader = std::make_unique<TextReader>(std::move(source));
         return 0;
     }
-    if (r.is_dir) return fserr::BadFileName;
+    if (r.is_dir) return refuse(fserr::BadFileName, "a folder of that name is in the way");
     return open_sink(r.path(), mode == OpenMode::Append, ch->sink);
 }
 
@@ -101,7 +109,7 @@ int DosFileSystem::rename(std::string_view from, std::string_view to) {
     if (int rc = resolve(from, src); rc != 0) return rc;
     if (!src.exists || src.is_dir) return fserr::FileNotFound;
     if (int rc = resolve(to, dst); rc != 0) return rc;
-    if (dst.is_dir) return fserr::BadFileName;
+    if (dst.is_dir) return refuse(fserr::BadFileName, "a folder of that name is in the way");
     if (src.path() == dst.path()) return 0;
     return rename_path(src.path(), dst.path());
 }
@@ -149,7 +157,7 @@ int DosFileSystem::read_all(std::string_view name, std::string& contents) {
 int DosFileSystem::write_all(std::string_view name, std::string_view contents) {
     dos::Resolved r;
     if (int rc = resolve(name, r); rc != 0) return rc;
-    if (r.is_dir) return fserr::BadFileName;
+    if (r.is_dir) return refuse(fserr::BadFileName, "a folder of that name is in the way");
     std::unique_ptr<OutputSink> sink;
     if (int rc = open_sink(r.path(), false, sink); rc != 0) return rc;
     const int rc = sink->write(contents);

@@ -44,6 +44,8 @@ class DosFileSystem : public FileSystem {
     // Largest file read_all takes in whole; larger ones give 57.
     static constexpr std::size_t kMaxWholeFile = 64u << 20;
 
+    std::string failure_reason() const override { return *reason_; }
+
   protected:
     // Storage primitives, on paths relative to the data directory with "/"
     // between components, exactly as resolved (folders known to exist).
@@ -61,6 +63,12 @@ class DosFileSystem : public FileSystem {
     }
 
     int resolve(std::string_view name, dos::Resolved& out);
+    // Returns `code`, remembering `why` as the cause of the failure.
+    int refuse(int code, const char* why);
+
+    // Why the last failing call failed; shared with the open files' sinks,
+    // whose writes fail too.
+    std::shared_ptr<std::string> reason_ = std::make_shared<std::string>();
 
   private:
     struct Channel {

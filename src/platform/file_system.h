@@ -84,6 +84,9 @@ class FileSystem {
     // Where the files are, as the operator would look for them ("" when they
     // are not on disk).
     virtual std::string where() const { return ""; }
+    // Why the last call that failed did, in words ("no space left on
+    // device", "read-only file system"); "" when its code says all there is.
+    virtual std::string failure_reason() const { return ""; }
 
     // Whole-file helpers for tools and tests.
     virtual int read_all(std::string_view name, std::string& contents) = 0;

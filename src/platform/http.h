@@ -32,6 +32,9 @@ struct HttpResponse {
     // An event stream: body is what is sent first, and the connection stays
     // open for what the server is given later for it (HttpServer::push).
     bool stream = false;
+    // Not now: the server holds the request and hands it over again after
+    // resume_held() (the station is busy where it cannot take a change).
+    bool later = false;
 
     void set_header(std::string name, std::string value);
     std::string header(std::string_view name) const;

@@ -33,6 +33,14 @@ unsigned char alt_letter(char letter);  // 0 when not a letter
 // The two-byte text the poll returns for an extended key.
 std::string extended_key(unsigned char scan_code);
 
+// A mouse button pressed or the wheel turned over the picture, in the
+// framebuffer's pixels (0..639 across, 0..349 or 0..199 down).
+struct MouseEvent {
+    enum class Kind { Click, WheelUp, WheelDown };
+    Kind kind = Kind::Click;
+    int x = 0, y = 0;
+};
+
 class Keyboard {
   public:
     virtual ~Keyboard() = default;
@@ -57,6 +65,9 @@ class Keyboard {
     // A descriptor that becomes readable when a key or window event comes
     // (the window's display connection), or -1.
     virtual int wake_descriptor() const { return -1; }
+    // The oldest mouse event not yet taken; false when there is none (a
+    // keyboard without a mouse never has one).
+    virtual bool take_mouse(MouseEvent&) { return false; }
 };
 
 // Keys typed by a test or a script.
@@ -70,8 +81,20 @@ class FakeKeyboard : public Keyboard {
     bool closed() const override { return keys_.empty() && closes_when_empty_; }
     void set_closes_when_empty(bool on) { closes_when_empty_ = on; }
     std::size_t pending() const { return keys_.size(); }
+    // Mouse events, taken in the order given.
+    void click(int x, int y) { mouse_.push_back({MouseEvent::Kind::Click, x, y}); }
+    void wheel(bool up) {
+        mouse_.push_back({up ? MouseEvent::Kind::WheelUp : MouseEvent::Kind::WheelDown, 0, 0});
+    }
+    bool take_mouse(MouseEvent& event) override {
+        if (mouse_.empty()) return false;
+        event = mouse_.front();
+        mouse_.pop_front();
+        return true;
+    }
 
   private:
     std::deque<std::string> keys_;
+    std::deque<MouseEvent> mouse_;
     bool closes_when_empty_ = true;
 };

@@ -25,15 +25,23 @@ class MemorySource : public ByteSource {
 class MemorySink : public OutputSink {
   public:
     MemorySink(std::shared_ptr<std::string> bytes, std::shared_ptr<const bool> vanished,
-               std::shared_ptr<long long> budget)
-        : bytes_(std::move(bytes)), vanished_(std::move(vanished)), budget_(std::move(budget)) {}
+               std::shared_ptr<long long> budget, std::shared_ptr<std::string> reason)
+        : bytes_(std::move(bytes)),
+          vanished_(std::move(vanished)),
+          budget_(std::move(budget)),
+          reason_(std::move(reason)) {}
     int write(std::string_view data) override {
-        if (*vanished_) return fserr::DeviceIo;
+        if (*vanished_) {
+            *reason_ = "the file is gone";
+            return fserr::DeviceIo;
+        }
         std::size_t n = data.size();
         if (*budget_ >= 0) n = std::min(n, static_cast<std::size_t>(*budget_));
         bytes_->append(data.substr(0, n));
         if (*budget_ >= 0) *budget_ -= static_cast<long long>(n);
-        return n == data.size() ? 0 : fserr::DeviceIo;
+        if (n == data.size()) return 0;
+        *reason_ = "No space left on device";
+        return fserr::DeviceIo;
     }
     int close() override { return 0; }
 
@@ -41,6 +49,7 @@ class MemorySink : public OutputSink {
     std::shared_ptr<std::string> bytes_;
     std::shared_ptr<const bool> vanished_;
     std::shared_ptr<long long> budget_;  // bytes the "disk" still takes, < 0 without limit
+    std::shared_ptr<std::string> reason_;
 };
 
 }  // namespace
@@ -106,14 +115,20 @@ int MemoryFileSystem::open_source(const std::string& path, std::unique_ptr<ByteS
     return 0;
 }
 
+int MemoryFileSystem::refused() {
+    *reason_ = "Read-only file system";
+    return fserr::BadFileName;
+}
+
 int MemoryFileSystem::open_sink(const std::string& path, bool append,
                                 std::unique_ptr<OutputSink>& sink) {
+    if (read_only_) return refused();
     Node& node = node_at(path);
     if (!append || !node.bytes) {
         node.bytes = std::make_shared<std::string>();
         node.vanished = std::make_shared<bool>(false);
     }
-    sink = std::make_unique<MemorySink>(node.bytes, node.vanished, write_budget_);
+    sink = std::make_unique<MemorySink>(node.bytes, node.vanished, write_budget_, reason_);
     const std::string& held = *node.bytes;
     if (!append || held.empty() || held.back() == '\n' || held.back() == '\r') return 0;
     const int code = sink->write("\r\n");
@@ -122,6 +137,7 @@ int MemoryFileSystem::open_sink(const std::string& path, bool append,
 }
 
 int MemoryFileSystem::remove_path(const std::string& path) {
+    if (read_only_) return refused();
     const auto it = nodes_.find(path);
     if (it == nodes_.end()) return fserr::FileNotFound;
     erase_node(it);
@@ -129,6 +145,7 @@ int MemoryFileSystem::remove_path(const std::string& path) {
 }
 
 int MemoryFileSystem::rename_path(const std::string& from, const std::string& to) {
+    if (read_only_) return refused();
     auto it = nodes_.find(from);
     if (it == nodes_.end()) return fserr::FileNotFound;
     Node moved = std::move(it->second);

@@ -6,6 +6,9 @@
 //   fail_writes_after(n)  the disk fills up after n more bytes: the write that
 //                         crosses the limit keeps what fits and returns 57
 //                         (device I/O error), as do all later writes;
+//   refuse_writes()       the data directory becomes read-only: every file
+//                         opened for output, removed or renamed fails with 64
+//                         (bad file name), as on a read-only mount;
 //   vanish(name)          the file disappears under the program (another
 //                         program deleted it, the medium went away): it no
 //                         longer exists, and channels open on it fail their
@@ -42,6 +45,7 @@ class MemoryFileSystem : public DosFileSystem {
     // Negative means no limit (the default).
     void fail_writes_after(long long bytes);
     void vanish(std::string_view name);
+    void refuse_writes() { read_only_ = true; }
 
     int shell_status = 0;
     std::string shell_output;
@@ -76,4 +80,6 @@ class MemoryFileSystem : public DosFileSystem {
     // name missing in every case is known without a listing.
     std::unordered_map<std::string, int> folded_;
     std::shared_ptr<long long> write_budget_;
+    bool read_only_ = false;
+    int refused();
 };

@@ -39,6 +39,8 @@ class ScriptedKeyboard : public Keyboard {
     // The next scripted key's time, or the inner keyboard's.
     int ms_until_due() override;
     int wake_descriptor() const override { return inner_.wake_descriptor(); }
+    // The mouse is the window's, script or not.
+    bool take_mouse(MouseEvent& event) override { return inner_.take_mouse(event); }
 
     std::size_t pending() const { return keys_.size() - next_; }
 

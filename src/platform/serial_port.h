@@ -71,6 +71,13 @@ class SerialPort {
     // Where the station is (north and west positive), told before the port
     // opens: a network feed takes its default range round it.
     virtual void station_at(float /*latitude*/, float /*west_longitude*/) {}
+    // The station's own call, told before the port opens: a TNC that is
+    // really a frame link (KISS, the relay network) sends from it from the
+    // start, before the station has set MYCALL itself.
+    virtual void station_call(std::string_view /*call*/) {}
+    // False for a port whose frames reach no radio channel (the internet
+    // relay network): a query for every station in range is for the air.
+    virtual bool on_the_air() const { return true; }
     // Lost or Back once after the device went or came back; ports that do
     // not reconnect never say either.
     virtual PortEvent take_event() { return PortEvent::None; }
@@ -97,6 +104,8 @@ class ForwardingPort : public SerialPort {
     void station_at(float latitude, float west_longitude) override {
         inner_->station_at(latitude, west_longitude);
     }
+    void station_call(std::string_view call) override { inner_->station_call(call); }
+    bool on_the_air() const override { return inner_->on_the_air(); }
     PortEvent take_event() override { return inner_->take_event(); }
 
   protected:

@@ -183,9 +183,9 @@ void read_gps_port(Program& p) {
     const std::string key = text::left(p.tables.PositList[0], 10);
     std::string line;
     // The first line is the newest position, whole, however short it is.
-    for (bool first = true; seconds_since(p, start) <= 3.0f && !got_final &&
-                            (first || sensor_bytes_waiting(p, *port) >= 40) &&
-                            take_sensor_line(p, *port, line);
+    for (bool first = true;
+         seconds_since(p, start) <= 3.0f && !got_final &&
+         (first || sensor_bytes_waiting(p, *port) >= 40) && take_sensor_line(p, *port, line);
          first = false) {
         // Every "$" may start a sentence: a receiver's line can carry noise, a
         // doubled "$" or two sentences run together.

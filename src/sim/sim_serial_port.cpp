@@ -173,6 +173,7 @@ std::unique_ptr<SimSerialPort> make_sim_serial_port(std::string_view text_after_
     }
     std::unique_ptr<sim::TrafficSource> source;
     if (items.front() == "gen") {
+        gen.now_ddhhmm = now_ddhhmm;
         source = std::make_unique<sim::TrafficGenerator>(gen);
     } else {
         std::vector<sim::CaptureEntry> entries;

@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 
+#include "links/tnc_interpreter.h"
 #include "platform/clock.h"
 #include "platform/posix/wake_timer.h"
 #include "platform/serial_port.h"
-#include "links/tnc_interpreter.h"
 
 class SimSerialPort : public SerialPort {
   public:
@@ -53,7 +53,7 @@ class SimSerialPort : public SerialPort {
     std::ofstream log_;
     bool open_ = false;
     mutable ReceiveBuffer rx_;  // filled by pump() whenever anyone looks
-    mutable WakeTimer timer_;  // readable when the simulator has its next output
+    mutable WakeTimer timer_;   // readable when the simulator has its next output
 };
 
 // The clock's day of the month and time of day as DDHHMM, the report time

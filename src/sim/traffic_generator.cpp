@@ -229,9 +229,23 @@ std::string TrafficGenerator::header(int s, std::string_view destination) const 
 }
 
 std::string TrafficGenerator::stamp(char kind, double t) const {
+    if (options_.now_ddhhmm) {
+        // Sent live: the clock's time, as the capture replay stamps its reports.
+        const std::string now = options_.now_ddhhmm();
+        if (now.size() == 6) return now;
+    }
     const double utc = options_.start_seconds + t;
     const double local = kind == 'z' ? utc : utc + options_.utc_offset * 3600;
     return forms::ddhhmm(options_.day, local < 0 ? local + 86400 : local);
+}
+
+double TrafficGenerator::report_seconds(double t) const {
+    if (options_.now_ddhhmm) {
+        const std::string now = options_.now_ddhhmm();
+        if (now.size() == 6)
+            return text::val(now.substr(2, 2)) * 3600 + text::val(now.substr(4, 2)) * 60;
+    }
+    return options_.start_seconds + t;
 }
 
 char TrafficGenerator::take_number(int s) {

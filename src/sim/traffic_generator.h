@@ -9,6 +9,7 @@
 // them report.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <queue>
@@ -33,6 +34,12 @@ struct GeneratorOptions {
     double start_seconds = 12 * 3600;      // UTC time of day at traffic time 0
     double utc_offset = -5;                // hours, for the "@" (local time) reports
     double malformed_share = 0.03;         // share of the extra traffic that is malformed
+    // When set, the day and time (DDHHMM) of the clock the traffic is sent
+    // by, asked each time a report is made: its time stamps (and the fix
+    // times of its NMEA reports) carry it, as a station's reports carry the
+    // time they are sent. Unset, reports carry the traffic's own time, from
+    // `day`, `start_seconds` and `utc_offset` (a capture made ahead of time).
+    std::function<std::string()> now_ddhhmm;
     // The stations write their messages in today's form (":CALL     :text{ID",
     // IDs of 1 to 5 characters) and answer lines in the form they came in.
     bool todays_messages = false;
@@ -152,6 +159,8 @@ class TrafficGenerator : public TrafficSource {
     void follow_ups(const GeneratedPacket& p, int s);
     std::string header(int s, std::string_view destination) const;
     std::string stamp(char kind, double t) const;
+    // Seconds since midnight of the report time of traffic time t.
+    double report_seconds(double t) const;
     char take_number(int s);
     // A message number: one character, or in today's form an ID of 1 to 5.
     std::string take_id(int s);

@@ -37,7 +37,7 @@ GeneratedPacket TrafficGenerator::report(int s, double t) {
     int course = 360, knots = 0;
     const bool moving = st.omega != 0;
     if (moving) position_at(st, t, lat, lon, course, knots);
-    const double utc = options_.start_seconds + t;
+    const double utc = report_seconds(t);
     auto located = [&](PacketKind kind, bool quantized) {
         p.kind = kind;
         p.has_position = true;

@@ -16,6 +16,7 @@
 #include "map/map_screen.h"
 #include "screens/status_line.h"
 #include "sensors/sensor_port.h"
+#include "stations/list_screens.h"
 #include "tnc/tnc_init.h"
 #include "transmit/scheduler.h"
 
@@ -399,9 +400,32 @@ void dispatch_key(Program& p, std::string_view raw_key) {
     if (scan != scan::Up && scan != scan::Down && scan != scan::F1) end_quick_reference(p);
 }
 
+void dispatch_mouse(Program& p, const MouseEvent& event) {
+    const bool on_map = p.core.ScreenName == "MAP";
+    const bool on_list = on_ls_list(p) || on_posits(p);
+    if (!on_map && !on_list) return;
+    if (event.kind != MouseEvent::Kind::Click) {
+        const bool up = event.kind == MouseEvent::Kind::WheelUp;
+        // Up brings the map closer (PgDn halves the range) and the list's
+        // earlier rows back (PgUp).
+        dispatch_key(p, extended_key(up == on_map ? scan::PgDn : scan::PgUp));
+        return;
+    }
+    p.core.LastKeyTime = p.io.clock.seconds();
+    if (on_map) {
+        click_on_map(p, event.x, event.y);
+    } else {
+        click_on_list(p, event.y);
+    }
+}
+
 void poll_keyboard(Program& p) {
     const std::string key = p.io.keyboard.inkey();
     show_pending_status(p);  // prints the status box once keys stop coming
-    if (key.empty()) return;
-    dispatch_key(p, key);
+    if (!key.empty()) {
+        dispatch_key(p, key);
+        return;
+    }
+    MouseEvent event;
+    if (p.io.keyboard.take_mouse(event)) dispatch_mouse(p, event);
 }

@@ -10,6 +10,7 @@
 
 #include "core/commands.h"
 #include "core/program.h"
+#include "platform/keyboard.h"
 
 struct KeyCommand {
     std::string_view key;  // the upper-cased key
@@ -31,7 +32,13 @@ Command find_command(std::string_view key);
 // PgUp and PgDn also set the list step that the other paging keys reuse.
 float paging_factor(Program& p, unsigned char scan);
 
-// Called once per loop pass: takes one key, if any, and dispatches it.
+// Called once per loop pass: takes one key, if any, and dispatches it; with
+// no key, one mouse event.
 void poll_keyboard(Program& p);
+// A mouse event, as the key it stands for: on the map a click places the
+// cursor (or hooks the station clicked) and the wheel zooms in (up) and out
+// (down) as PgDn and PgUp do; on a list a click moves the list cursor to the
+// row clicked and the wheel pages as PgUp and PgDn do. Elsewhere nothing.
+void dispatch_mouse(Program& p, const MouseEvent& event);
 // Everything poll_keyboard does with a key once it has one.
 void dispatch_key(Program& p, std::string_view key);

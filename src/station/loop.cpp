@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "station/keyboard_dispatch.h"
-#include "station/port_watch.h"
 #include "core/tick.h"
 #include "core/tnc_reply.h"
 #include "gateway/gateway.h"
 #include "map/map_screen.h"
 #include "packets/intake.h"
 #include "sensors/sensor_port.h"
+#include "station/keyboard_dispatch.h"
+#include "station/port_watch.h"
 
 namespace {
 

@@ -5,9 +5,7 @@
 #include "base/text.h"
 #include "gateway/gateway.h"
 #include "core/configuration.h"
-#include "station/first_run.h"
 #include "core/error_trap.h"
-#include "station/loop.h"
 #include "core/time_stamps.h"
 #include "core/tnc_reply.h"
 #include "map/map_list.h"
@@ -17,6 +15,8 @@
 #include "screens/quick_ref.h"
 #include "screens/status_line.h"
 #include "screens/title.h"
+#include "station/first_run.h"
+#include "station/loop.h"
 #include "tnc/tnc_init.h"
 
 namespace {
@@ -141,6 +141,7 @@ void open_tnc(Program& p) {
         GeoPosition at = text_to_position(p.tables.PositList[0]);
         if (at.latitude == 0 && at.longitude == 0) at = {s.MapCenterLat, s.MapCenterLon};
         port->station_at(at.latitude, at.longitude);
+        port->station_call(text::rtrim(text::left(p.tables.PositList[0], 9)));
     }
     if (!open_port(p, s.TncPort, s.TncBaud, kTncBuffer)) {
         // TncPresent stays as configured, so that saving the configuration
@@ -148,6 +149,10 @@ void open_tnc(Program& p) {
         s.TransmitEnabled = kFalse;
         return;
     }
+    // 16. Nothing the TNC prints is discarded, while it is set up either:
+    // the set-up reads no replies, and a TNC already on the air (a network
+    // TNC, a busy channel) prints what it hears from the first moment.
+    // Replies to the set-up are no monitor lines and are passed over by intake.
     initialise_tnc(p);
     p.core.QueryRepeats = 2;
 }
@@ -231,7 +236,6 @@ void start_up(Program& p, std::string_view command_line) {
     // 14.-16. the serial ports
     open_tnc(p);
     open_sensor(p);
-    flush_tnc_input(p);
     start_gateway(p);
     p.packets.KeepHeardLines = p.gateway.Link != nullptr;
     if (p.map.Geometry.DisplayKind == "EGA") d.color(15, 0);

@@ -29,10 +29,11 @@ void screen_saver(Program& p) {
     p.io.display.print("ScrnSaved...", false);
 }
 
-// The start-up query asks the other stations to send their reports.
+// The start-up query asks the other stations to send their reports: those
+// in range of the radio, so it is never sent to the relay network.
 void send_query(Program& p) {
     SerialPort* port = tnc_port(p);
-    if (!port || !port->is_open()) return;
+    if (!port || !port->is_open() || !port->on_the_air()) return;
     show_sending(p);
     write_tnc_line(p, "?TEKO?");
 }

@@ -1,5 +1,7 @@
 #include "stations/list_screens.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "base/text.h"
@@ -281,6 +283,14 @@ void move_list_cursor(Program& p, int step) {
     else
         p.lists.CursorY += static_cast<float>(step) * row_height(p);
     draw_list_cursor(p, 14);
+}
+
+void click_on_list(Program& p, int y) {
+    const int text_row = y / static_cast<int>(p.map.Geometry.RowHeight) + 1;
+    if (text_row < 5 || text_row > 22) return;
+    const int now = static_cast<int>(std::lround((p.lists.CursorY - 62.0f * scale(p)) / row_height(p)));
+    const int step = (text_row - 5) - now;
+    if (step != 0) move_list_cursor(p, step);
 }
 
 int row_to_slot(const Program& p, float y, int first) {

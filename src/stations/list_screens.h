@@ -29,5 +29,8 @@ void refresh_latest_line(Program& p, int slot, bool same_text);
 
 // -1 one row up, 0 back to the first data row, +1 one row down.
 void move_list_cursor(Program& p, int step);
+// A click at pixel row y of a list: the cursor moves to the text row clicked,
+// as the arrow keys would take it there (rows 5 to 22; others do nothing).
+void click_on_list(Program& p, int y);
 // The slot on the cursor's row, or -2 when that row is outside the list rows.
 int row_to_slot(const Program& p, float y, int first);

@@ -119,6 +119,15 @@ void play_back_restore_file(Program& p) {
     }
 }
 
+// The end of every quit: the standard backup, and an end that says so when
+// it could not be saved.
+[[noreturn]] void end_with_backup(Program& p) {
+    outline_rows(p, 1, 25, 12);
+    std::string why;
+    if (!save_standard_backup(p, why)) throw ProgramEnded{1, "the station was not saved: " + why};
+    throw ProgramEnded{0, ""};
+}
+
 }  // namespace
 
 void quit_without_questions(Program& p) {
@@ -130,9 +139,7 @@ void quit_without_questions(Program& p) {
     show_quit_notice(p, code == 0);
     hand_back_tnc(p, code == 0, false);
     if (code == 0) p.io.files.close(kRestoreChannel);
-    outline_rows(p, 1, 25, 12);
-    save_standard_backup(p);
-    throw ProgramEnded{0, ""};
+    end_with_backup(p);
 }
 
 void quit_program(Program& p) {
@@ -149,7 +156,5 @@ void quit_program(Program& p) {
     }
     hand_back_tnc(p, restore_open);
     if (restore_open) p.io.files.close(kRestoreChannel);
-    outline_rows(p, 1, 25, 12);
-    save_standard_backup(p);
-    throw ProgramEnded{0, ""};
+    end_with_backup(p);
 }

@@ -253,7 +253,20 @@ std::string status_json(const Program& p) {
             sum += col[static_cast<std::size_t>(s)];
         hours.push_back({{"hour", col[0]}, {"packets", sum}});
     }
+    // The gateway beside the TNC, when there is one, and what it passed.
+    json gateway = nullptr;
+    if (const GatewayState& g = p.gateway; g.Link) {
+        gateway = {{"call", shown(g.Call)},
+                   {"open", g.Link->is_open()},
+                   {"sends", g.Link->can_send()},
+                   {"up", g.Counts.up},
+                   {"not_up", g.Counts.not_up},
+                   {"down", g.Counts.down},
+                   {"waiting", g.DownQueue.size()},
+                   {"dropped", g.Counts.dropped}};
+    }
     return dump({{"call", shown(text::rtrim(p.settings.MyCall))},
+                 {"gateway", gateway},
                  {"version", p.core.Version},
                  {"heard_time", p.core.HeardTime},
                  {"seconds", now},

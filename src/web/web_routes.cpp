@@ -174,8 +174,12 @@ HttpResponse log_in(const WebState& w, const HttpRequest& req) {
 }
 
 HttpResponse send_message(Program& p, const WebState& w, const HttpRequest& req) {
-    if (!w.BetweenPasses)
-        return error_answer(503, "the station is in a dialogue at its keyboard; try again");
+    if (!w.BetweenPasses) {
+        // Inside a pass or a dialogue: the line is added once the loop is back.
+        HttpResponse r;
+        r.later = true;
+        return r;
+    }
     const json j = json::parse(req.body, nullptr, false);
     if (!j.is_object() || !j.contains("to") || !j.contains("text") || !j["to"].is_string() ||
         !j["text"].is_string())

@@ -86,6 +86,7 @@ void WebService::serve(bool between_passes) {
     }
     if (server_.is_open()) {
         state_.BetweenPasses = between_passes;
+        if (between_passes) server_.resume_held();
         server_.run();
         state_.BetweenPasses = true;
         const std::string events = web_events_due(p_, state_);

@@ -13,8 +13,9 @@ struct WebState {
     // Bearer"; empty when none is needed (a server on loopback only).
     std::string Token;
     bool TokenRequired = false;
-    // Between two loop passes (true) or inside a dialogue waiting for a key
-    // (false): what changes the tables is only done between passes.
+    // Between two loop passes (true) or inside a pass or a dialogue waiting
+    // for a key (false): what changes the tables is only done between
+    // passes; such a request is held until then.
     bool BetweenPasses = true;
 
     std::vector<int> Streams;       // open event streams

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/commands.h"
+#include "core/configuration.h"
+#include "core/error_trap.h"
+#include "core/prompts.h"
+#include "tnc/quit.h"
 #include "files/backup_format.h"
 #include "files_fixture.h"
 
@@ -243,7 +247,8 @@ TEST(Backup, AltLReloadsTheStandardBackupAndQuitSavesIt) {
     Station a;
     fill_tables(a.p(), 4, 5, 3, 2);
     a.t().TrackCount = 5;
-    save_standard_backup(a.p());
+    std::string why;
+    ASSERT_TRUE(save_standard_backup(a.p(), why)) << why;
     ASSERT_TRUE(a.h.file_exists("BAKS\\BACKUP.BK"));
     std::vector<std::string> names;
     a.h.fs().list("HSTS\\*.*", names);
@@ -418,6 +423,74 @@ TEST(BackupFaults, AFullDiskKeepsTheOldBackup) {
     std::vector<std::string> names;
     s.h.fs().list("BAKS\\*.*", names);
     EXPECT_EQ(names, std::vector<std::string>{"KEEP.BK"});
+}
+
+// A save that fails says which file and why on row 25, and traffic does not
+// write over it before the operator has had time to read it.
+TEST(BackupFaults, AFailedSaveSaysWhyWhereItCanBeRead) {
+    struct Case {
+        const char* name;
+        void (*fault)(MemoryFileSystem&);
+        const char* why;
+    } cases[] = {
+        {"a full disk", [](MemoryFileSystem& f) { f.fail_writes_after(100); },
+         "BAKS\\KEEP.BK NOT SAVED: no space left on device"},
+        {"a read-only data directory", [](MemoryFileSystem& f) { f.refuse_writes(); },
+         "BAKS\\KEEP.BK NOT SAVED: read-only file system"},
+    };
+    for (const Case& c : cases) {
+        Station s;
+        fill_tables(s.p(), 20, 20, 5, 2);
+        c.fault(s.h.fs());
+        s.h.answer("KEEP");
+        save_backup(s.p());
+        EXPECT_NE(s.h.row(25).find(c.why), std::string::npos) << c.name << ": " << s.h.row(25);
+        // Three seconds of traffic leave it in place...
+        for (int n = 0; n < 6; ++n) {
+            s.h.hear("N3ABC>BEACON:hello there " + std::to_string(n));
+            s.h.run_for(0.5f);
+        }
+        EXPECT_NE(s.h.row(25).find(c.why), std::string::npos) << c.name << ": " << s.h.row(25);
+        // ...and once it has been read, traffic has the row again.
+        s.h.run_for(kHeldNoticeSeconds);
+        s.h.hear("N3ABC>BEACON:hello again");
+        s.h.run_for(0.5f);
+        EXPECT_EQ(s.h.row(25).find(c.why), std::string::npos) << c.name << ": " << s.h.row(25);
+    }
+}
+
+TEST(BackupFaults, TheConfigurationSaysWhyItWasNotSaved) {
+    struct Case {
+        const char* name;
+        void (*fault)(MemoryFileSystem&);
+        const char* why;
+    } cases[] = {
+        {"a full disk", [](MemoryFileSystem& f) { f.fail_writes_after(10); },
+         "CFIG313.TKO NOT SAVED: no space left on device"},
+        {"a read-only data directory", [](MemoryFileSystem& f) { f.refuse_writes(); },
+         "CFIG313.TKO NOT SAVED: read-only file system"},
+    };
+    for (const Case& c : cases) {
+        Station s;
+        c.fault(s.h.fs());
+        EXPECT_FALSE(write_configuration(s.p(), "\\CFIG313.TKO")) << c.name;
+        EXPECT_NE(s.h.row(25).find(c.why), std::string::npos) << c.name << ": " << s.h.row(25);
+    }
+}
+
+TEST(BackupFaults, AQuitWhoseBackupFailsEndsWithTheReason) {
+    Station s;
+    fill_tables(s.p(), 20, 20, 5, 2);
+    s.h.fs().fail_writes_after(100);
+    try {
+        quit_without_questions(s.p());
+        FAIL() << "the quit did not end the program";
+    } catch (const ProgramEnded& e) {
+        EXPECT_EQ(e.exit_status, 1);
+        EXPECT_NE(e.reason.find("BAKS\\BACKUP.BK NOT SAVED: no space left on device"),
+                  std::string::npos)
+            << e.reason;
+    }
 }
 
 }  // namespace

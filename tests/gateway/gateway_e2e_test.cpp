@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "support/running_station.h"
@@ -137,6 +138,52 @@ TEST(GatewayEndToEnd, TheServerGetsWhatTheRulesPassAndNearbyStationsGetTheirMess
     }
     // This station's own packet down, heard back through a digipeater, is not passed up.
     EXPECT_EQ(slurp(relay_log).find("}W9NET"), std::string::npos);
+    EXPECT_EQ(station.stop(), 0) << station.errors();
+    fs::remove_all(dir);
+}
+
+TEST(GatewayEndToEnd, AServerThatGoesAwayGetsTheLoginAgainAndNothingLateOrTwice) {
+    if (!fs::exists(kTncSim) || !fs::exists(kRelaySim)) GTEST_SKIP() << "binaries not built";
+    const fs::path dir = fresh_station_folder("teko_gateway", "reconnect");
+    fs::copy_file(fs::path(TEKO_SOURCE_DIR) / "data" / "demo" / "CFIG313.TKO", dir / "CFIG313.TKO");
+    std::ofstream(dir / "air.cap") << "3.0\tW1ABC>APZ001:>before\n"
+                                      "20.0\tW2ABC>APZ001:>while the server is away\n"
+                                      "40.0\tW3ABC>APZ001:>after 1\n"
+                                      "50.0\tW3ABC>APZ001:>after 2\n"
+                                      "60.0\tW3ABC>APZ001:>after 3\n"
+                                      "70.0\tW3ABC>APZ001:>after 4\n";
+    std::ofstream(dir / "net.cap") << "1000\tW9NET>APZ001,TCPIP*:>nothing\n";
+    const std::string first_log = (dir / "first.log").string();
+    const std::string second_log = (dir / "second.log").string();
+    auto first = std::make_unique<Background>(
+        kRelaySim + " --capture '" + (dir / "net.cap").string() + "' --port 0 --log '" +
+        first_log + "' --duration 90");
+    const std::string listening = first->line();
+    const std::string port = listening.substr(listening.rfind(' ') + 1);
+    ASSERT_NE(listening.find("listening on"), std::string::npos) << listening;
+    const std::string tnc_log = (dir / "tnc.log").string();
+    Background tnc(kTncSim + " --capture '" + (dir / "air.cap").string() + "' --once --log '" +
+                   tnc_log + "' --duration 90");
+    const std::string pty = tnc.line();
+    ASSERT_FALSE(pty.empty());
+    RunningStation station(dir, {"--data", dir.string(), "--com1", pty, "--headless", "--gateway",
+                                 "net:127.0.0.1:" + port + ",pass=13023"});
+    ASSERT_TRUE(station.ready());
+    ASSERT_TRUE(wait_until([&] { return slurp(first_log).find(">before") != std::string::npos; }))
+        << slurp(first_log);
+    first.reset();  // the server goes away
+    // It comes back once the station has heard a packet while it was away.
+    ASSERT_NE(station.screen_showing("W2ABC").find("W2ABC"), std::string::npos);
+    Background second(kRelaySim + " --capture '" + (dir / "net.cap").string() + "' --port " +
+                      port + " --log '" + second_log + "' --duration 90");
+    ASSERT_NE(second.line().find("listening on"), std::string::npos);
+    ASSERT_TRUE(wait_until([&] { return slurp(second_log).find(">after") != std::string::npos; },
+                           std::chrono::seconds(90)))
+        << slurp(second_log);
+    const std::string again = slurp(second_log);
+    EXPECT_EQ(again.rfind("user N0CALL pass ***** vers TEKO", 0), 0u) << again;
+    EXPECT_EQ(again.find("W2ABC"), std::string::npos) << "heard while away: not sent late";
+    EXPECT_EQ(count_of(slurp(first_log) + again, "W1ABC>"), 1);
     EXPECT_EQ(station.stop(), 0) << station.errors();
     fs::remove_all(dir);
 }

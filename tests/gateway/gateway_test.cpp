@@ -7,6 +7,9 @@
 
 #include "gateway/gateway.h"
 #include "screens/help_screens.h"
+#include "web/web_api.h"
+
+#include <nlohmann/json.hpp>
 #include "links/relay_link.h"
 #include "packets/intake_fixture.h"
 
@@ -103,6 +106,9 @@ TEST_F(Gateway, HeardPacketsGoUpOnceIn30Seconds) {
     on_air("W1ABC>TEKO,NOGATE:x");
     EXPECT_TRUE(sent_up().empty());
     EXPECT_EQ(p.gateway.Counts.up, 2u);
+    const auto status = nlohmann::json::parse(status_json(p));
+    EXPECT_EQ(status["gateway"]["up"], 2);
+    EXPECT_EQ(status["gateway"]["call"], "N0TKO-10");
     show_help_page3(p);
     EXPECT_EQ(text::rtrim(h.row(18)),
               " Gateway N0TKO-10 (on line): 2 up, 0 down, 0 waiting, 0 dropped");

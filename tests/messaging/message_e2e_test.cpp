@@ -108,11 +108,11 @@ TEST(MessageEndToEnd, TodaysMessagesFromTheCommandLineSendTheLeadingColon) {
     fs::copy_file(kData / "demo" / "CFIG313.TKO", dir / "CFIG313.TKO");
     std::ofstream(dir / "quiet.cap") << "9999\tW1ABC>TEKO:much later\n";
     const fs::path log = dir / "tnc.log";
-    RunningStation station(dir, {"--data", dir.string(), "--com1",
-                                 "sim:" + (dir / "quiet.cap").string() + ",once,log=" + log.string(),
-                                 "--todays-messages", "--headless", "--keys",
-                                 "SW3ABC{Enter}Hello{Enter}", "--keys-at", "3", "--key-delay",
-                                 "0.1"});
+    RunningStation station(
+        dir, {"--data", dir.string(), "--com1",
+              "sim:" + (dir / "quiet.cap").string() + ",once,log=" + log.string(),
+              "--todays-messages", "--headless", "--keys", "SW3ABC{Enter}Hello{Enter}", "--keys-at",
+              "3", "--key-delay", "0.1"});
     EXPECT_TRUE(wait_until([&] { return slurp(log).find("Hello{1") != std::string::npos; }))
         << slurp(log);
     EXPECT_NE(slurp(log).find("\n:W3ABC    :Hello{1\n"), std::string::npos) << slurp(log);

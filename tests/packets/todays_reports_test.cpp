@@ -35,6 +35,7 @@ TEST(TodaysMessageIds, AreNoPartOfTheTextShownOrKept) {
         {":N0TKO    :Hello{42", ":W1AW     :ack42\r"},
         {":N0TKO    :Hello{ABCDE", ":W1AW     :ackABCDE\r"},
         {":N0TKO    :Hello{7", ":W1AW     :ack7\r"},
+        {":N0TKO    :Hello{42  ", ":W1AW     :ack42\r"},
     };
     for (const auto& c : cases) {
         TodaysStation s;

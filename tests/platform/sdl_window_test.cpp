@@ -169,6 +169,65 @@ TEST(SdlWindow, OnlyChangedRowsGoToTheWindow) {
     EXPECT_EQ(at(150, 30), Display::kPalette[1]);
 }
 
+// A click of the real mouse on the window comes out as a click on the
+// framebuffer pixel under it; the wheel as its turn; a click on the black
+// bars beside the picture as nothing.
+TEST(SdlWindow, TheMouseComesOutInTheFramebuffersPixels) {
+    if (!have("Xvfb") && !std::getenv("DISPLAY")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    XServer x;
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    std::shared_ptr<SdlScreen> screen = SdlScreen::open("teko-mouse-test");
+    ASSERT_TRUE(screen) << SDL_GetError();
+    SdlKeyboard keyboard(screen);
+    Display display(std::make_unique<SdlPresenter>(screen));
+    display.present();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(SDL_GetWindowFromID(screen->window_id()), &w, &h);
+    const ScreenRect r = fit_picture(w, h);
+    // Three quarters across and a fifth down the picture.
+    const int wx = r.x + r.w * 3 / 4, wy = r.y + r.h / 5;
+    std::thread mover([&] {
+        const std::string command =
+            "xdotool search --sync --name '^teko-mouse-test$' windowfocus --sync mousemove --window %1 --sync " +
+            std::to_string(wx) + " " + std::to_string(wy) + " click 1 click 4 >/dev/null 2>&1";
+        std::system(command.c_str());
+    });
+    std::vector<MouseEvent> got;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (got.size() < 2 && std::chrono::steady_clock::now() < give_up) {
+        keyboard.wait(100);
+        keyboard.inkey();
+        for (MouseEvent e; keyboard.take_mouse(e);) got.push_back(e);
+    }
+    mover.join();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].kind, MouseEvent::Kind::Click);
+    EXPECT_NEAR(got[0].x, 480, 1);
+    EXPECT_NEAR(got[0].y, 70, 1);
+    EXPECT_EQ(got[1].kind, MouseEvent::Kind::WheelUp);
+
+    // The events as SDL gives them: off the picture, and the other buttons.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = r.x + r.w;  // just past the picture's right edge
+    e.button.y = r.y + r.h / 2;
+    keyboard.handle(e);
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = r.x;
+    keyboard.handle(e);
+    MouseEvent none;
+    EXPECT_FALSE(keyboard.take_mouse(none));
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = r.x;
+    e.button.y = r.y + r.h - 1;
+    keyboard.handle(e);
+    ASSERT_TRUE(keyboard.take_mouse(none));
+    EXPECT_EQ(none.x, 0);
+    EXPECT_EQ(none.y, 349);
+}
+
 TEST(SdlWindow, PrintScreenCallsItsHandlerInsteadOfGivingAKey) {
     SdlKeyboard keyboard(nullptr);
     int shots = 0;

@@ -7,9 +7,9 @@
 #include <random>
 #include <sstream>
 
-#include "station/loop.h"
 #include "sensor_fixture.h"
 #include "sensors/sensor_port.h"
+#include "station/loop.h"
 
 namespace {
 
@@ -227,18 +227,19 @@ TEST_F(SensorPortNmea, EachReadTakesTheNewestFix) {
     int reads = 0;
     float last_read = p.sensors.LastNmeaRead;
     for (int second = 0; second < 100; ++second) {
-        const std::string minutes = text::zero_pad(second / 60, 2) + "." +
-                                    text::zero_pad(second % 60, 2) + "0";
-        device_sends_lines(sentence("GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00") +
-                           "\n" + sentence("GPGSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00") +
-                           "\n" + sentence("GPRMC,1200" + text::zero_pad(second % 60, 2) + ",A,40" + minutes +
-                                            ",N,070" + minutes + ",W,000.0,000.0,230394,,"));
+        const std::string minutes =
+            text::zero_pad(second / 60, 2) + "." + text::zero_pad(second % 60, 2) + "0";
+        device_sends_lines(
+            sentence("GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00") + "\n" +
+            sentence("GPGSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00") + "\n" +
+            sentence("GPRMC,1200" + text::zero_pad(second % 60, 2) + ",A,40" + minutes + ",N,070" +
+                     minutes + ",W,000.0,000.0,230394,,"));
         h.run_for(1.0f, 0.25f);
         if (p.sensors.LastNmeaRead == last_read) continue;
         last_read = p.sensors.LastNmeaRead;
         ++reads;
-        EXPECT_EQ(text::cols(own(), 25, 43), "/40" + minutes.substr(0, 5) + "N/070" +
-                                                 minutes.substr(0, 5) + "W")
+        EXPECT_EQ(text::cols(own(), 25, 43),
+                  "/40" + minutes.substr(0, 5) + "N/070" + minutes.substr(0, 5) + "W")
             << "read at second " << second;
     }
     EXPECT_GE(reads, 3);

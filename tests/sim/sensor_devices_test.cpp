@@ -52,7 +52,7 @@ TEST(SimGps, ALogIsReplayedAtThePaceOfItsTimes) {
 std::string multi_constellation_log(int seconds) {
     std::string log;
     for (int t = 0; t < seconds; ++t) {
-        char hhmmss[16];
+        char hhmmss[24];
         std::snprintf(hhmmss, sizeof hhmmss, "1200%02d.00", t);
         const std::string time = hhmmss;
         std::vector<std::string> bodies = {

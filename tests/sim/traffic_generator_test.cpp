@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "base/text.h"
+#include "platform/clock.h"
+#include "sim/sim_serial_port.h"
 #include "sim/traffic_forms.h"
 
 namespace {
@@ -384,6 +387,43 @@ TEST(TrafficForms, WritePositionsTheWayTheStationReadsThem) {
     EXPECT_EQ(f::three(-5), "-05");
     EXPECT_EQ(f::nmea_sentence("GPGLL,4916.45,N,12311.12,W,225444,A"),
               "$GPGLL,4916.45,N,12311.12,W,225444,A*31");
+}
+
+}  // namespace
+
+namespace {
+
+// The generator behind sim:gen, on a clock that says 3 January 14:05: every
+// time stamp it sends (positions with a time, objects, the fix times of its
+// NMEA reports) is the clock's time when the line is sent, on any day.
+TEST(TrafficGeneratorLive, ReportsCarryTheClocksTimeWhenSent) {
+    FakeClock clock;
+    clock.set(2027, 1, 3, 14 * 3600 + 5 * 60);
+    auto port = make_sim_backend("gen,seed=5,stations=30,rate=120", &clock);
+    ASSERT_EQ(port->open("9600,N,8,1,CS0,DS0,CD0", 2048), 0) << port->error_detail();
+    const std::regex stamped(R"(:(?:[@z]|.{9}\*)(\d{6})/)");
+    const std::regex nmea_time(R"(\$GP(?:RMC|GGA),(\d{4})\d\d,)");
+    int stamps = 0, fixes = 0;
+    std::string pending;
+    for (int step = 0; step < 600; ++step) {
+        clock.advance(1.0f);
+        const std::string now = clock_ddhhmm(clock);
+        pending += port->read(port->bytes_waiting());
+        for (auto cr = pending.find("\r\n"); cr != std::string::npos; cr = pending.find("\r\n")) {
+            const std::string line = pending.substr(0, cr);
+            pending.erase(0, cr + 2);
+            std::smatch m;
+            if (std::regex_search(line, m, stamped)) {
+                ++stamps;
+                EXPECT_EQ(m[1], now) << line;
+            } else if (std::regex_search(line, m, nmea_time)) {
+                ++fixes;
+                EXPECT_EQ(m[1], now.substr(2)) << line;
+            }
+        }
+    }
+    EXPECT_GT(stamps, 10);
+    EXPECT_GT(fixes, 3);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/posix/disk_file_system.h"
 #include "platform/posix/signals.h"
@@ -30,76 +31,37 @@ using Clock = std::chrono::steady_clock;
 
 // teko as a child of the test, on the demonstration data with the simulated
 // TNC logging what the station writes to it.
-class Station {
+class Station : public RunningStation {
   public:
     // stdout_fd: where its standard output goes (-1: out.txt); keys: typed
     // from a second after the start ("" for none).
     explicit Station(const fs::path& dir, int stdout_fd = -1, const std::string& keys = "")
-        : dir_(dir) {
-        const std::string binary = std::string(TEKO_BINARY_DIR) + "/teko";
-        const std::string com1 = "sim:" + (dir / "data/demo/traffic.cap").string() +
-                                 ",log=" + (dir / "tnc.log").string();
-        const std::string data = (dir / "data/demo").string();
-        const std::string out = (dir / "out.txt").string();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(stdout_fd >= 0 ? stdout_fd : fd, 1);
-            ::dup2(fd, 2);
-            if (keys.empty()) {
-                ::execl(binary.c_str(), "teko", "--headless", "--demo", "--data", data.c_str(),
-                        "--com1", com1.c_str(), static_cast<char*>(nullptr));
-            } else {
-                ::execl(binary.c_str(), "teko", "--headless", "--demo", "--data", data.c_str(),
-                        "--com1", com1.c_str(), "--keys", keys.c_str(), "--key-delay", "0.02",
-                        static_cast<char*>(nullptr));
-            }
-            ::_exit(127);
-        }
-    }
-    ~Station() {
-        if (!ended_ && pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
+        : RunningStation(dir, arguments(dir, keys), {}, stdout_fd), dir_(dir) {}
 
     // The signal handlers are in place and the loop runs (its first tick
     // sends a query to the TNC).
     bool ready() {
-        return wait_until([&] { return handles(SIGUSR1) && handles(SIGTERM); },
-                          std::chrono::seconds(60)) &&
-               wait_until(
-                   [&] { return slurp(dir_ / "tnc.log").find("?TEKO?") != std::string::npos; },
-                   std::chrono::seconds(60));
+        return RunningStation::ready(std::chrono::seconds(60)) &&
+               wait_until([&] { return tnc_log().find("?TEKO?") != std::string::npos; },
+                          std::chrono::seconds(60));
     }
-    void send(int signal_number) const { ::kill(pid_, signal_number); }
-    // The exit status once it ended within `within`; -1 when it did not, or
-    // when a signal ended it.
-    int ended_with(Clock::duration within) {
-        int status = 0;
-        const bool gone =
-            wait_until([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, within);
-        if (!gone) return -1;
-        ended_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string output() const { return slurp(dir_ / "out.txt"); }
+    // What it printed, on its standard output and its standard error.
+    std::string output() const { return RunningStation::output() + errors(); }
     std::string tnc_log() const { return slurp(dir_ / "tnc.log"); }
 
   private:
-    bool handles(int signal_number) const {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("SigCgt:", 0) != 0) continue;
-            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-            return (mask >> (signal_number - 1)) & 1;
-        }
-        return false;
+    static std::vector<std::string> arguments(const fs::path& dir, const std::string& keys) {
+        std::vector<std::string> args{"--headless",
+                                      "--demo",
+                                      "--data",
+                                      (dir / "data/demo").string(),
+                                      "--com1",
+                                      "sim:" + (dir / "data/demo/traffic.cap").string() +
+                                          ",log=" + (dir / "tnc.log").string()};
+        if (!keys.empty()) args.insert(args.end(), {"--keys", keys, "--key-delay", "0.02"});
+        return args;
     }
     fs::path dir_;
-    pid_t pid_ = -1;
-    bool ended_ = false;
 };
 
 class TekoSignals : public ::testing::Test {
@@ -134,13 +96,27 @@ TEST_F(TekoSignals, EndingSignalsHandTheTncBackAsAConfirmedQuit) {
     }
 }
 
+TEST_F(TekoSignals, AQuitWhoseBackupFailsSaysWhyAndFails) {
+    // A folder stands where the backup's new copy would be written: the
+    // real file system refuses it, as it refuses a full or read-only disk.
+    fs::create_directories(dir / "data/demo/BAKS/BACKUP.BK.NEW");
+    Station teko(dir);
+    ASSERT_TRUE(teko.ready()) << teko.output();
+    teko.send(SIGTERM);
+    EXPECT_EQ(teko.ended_with(std::chrono::seconds(60)), 1) << teko.output();
+    EXPECT_NE(teko.output().find("teko: the station was not saved: BAKS\\BACKUP.BK NOT SAVED: "
+                                 "a folder of that name is in the way"),
+              std::string::npos)
+        << teko.output();
+}
+
 // A command run with Alt-D does not hold the quit up: it is stopped, and the
 // station hands the TNC back and ends long before the command's own minute.
 TEST_F(TekoSignals, AnEndingSignalStopsACommandBeingRun) {
     Station teko(dir, -1, "{Alt-D}touch started; sleep 300{Enter}");
     ASSERT_TRUE(teko.ready()) << teko.output();
-    ASSERT_TRUE(wait_until([&] { return fs::exists(dir / "data/demo/started"); },
-                           std::chrono::seconds(60)))
+    ASSERT_TRUE(
+        wait_until([&] { return fs::exists(dir / "data/demo/started"); }, std::chrono::seconds(60)))
         << teko.output();
     teko.send(SIGTERM);
     EXPECT_EQ(teko.ended_with(std::chrono::seconds(40)), 0) << teko.output();
@@ -226,7 +202,8 @@ TEST(CommandSignals, AnEndingSignalStopsTheCommand) {
             files.run_command(command, output);
             ::_exit(output.find("(stopped: the station is ending)") != std::string::npos ? 0 : 10);
         }
-        ASSERT_TRUE(wait_until([&] { return fs::exists(dir / "started"); }, std::chrono::seconds(60)))
+        ASSERT_TRUE(
+            wait_until([&] { return fs::exists(dir / "started"); }, std::chrono::seconds(60)))
             << command;
         ::kill(child, SIGTERM);
         int status = 0;

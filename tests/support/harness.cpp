@@ -34,8 +34,8 @@ Harness::Harness(HarnessOptions options)
     : display(std::make_unique<TestPresenter>(options)),
       files(std::make_unique<MemoryFileSystem>()),
       options_(options) {
-    platform_ = std::make_unique<Platform>(
-        Platform{display, keyboard, com1, com2, clock, speaker, *files, {}});
+    platform_ = std::make_unique<Platform>(Platform{
+        display, keyboard, options.com1 ? *options.com1 : com1, com2, clock, speaker, *files, {}});
     program_ = std::make_unique<Program>(*platform_);
 }
 

@@ -28,6 +28,9 @@ struct HarnessOptions {
     // Leave out the map list start_up otherwise provides when the test has
     // none: a list with no maps, centred at 39N 76.5W, range 64.
     bool no_map_list = false;
+    // A port of the test's own behind COM1: (a simulated, KISS or relay TNC)
+    // in place of the fake one; tnc() and hear() then still name the fake.
+    SerialPort* com1 = nullptr;
 };
 
 class Harness {

@@ -29,7 +29,7 @@ bool wait_until(const std::function<bool()>& done, RunningStation::Wait within) 
 }
 
 RunningStation::RunningStation(const fs::path& dir, const std::vector<std::string>& args,
-                               const std::vector<std::string>& env)
+                               const std::vector<std::string>& env, int stdout_fd)
     : dir_(dir) {
     const std::string binary = std::string(TEKO_BINARY_DIR) + "/teko";
     std::vector<std::string> argv_text{"teko"};
@@ -48,7 +48,7 @@ RunningStation::RunningStation(const fs::path& dir, const std::vector<std::strin
         const int null = ::open("/dev/null", O_RDONLY);
         if (o < 0 || e < 0 || null < 0 || ::chdir(where.c_str()) != 0) ::_exit(126);
         ::dup2(null, 0);
-        ::dup2(o, 1);
+        ::dup2(stdout_fd >= 0 ? stdout_fd : o, 1);
         ::dup2(e, 2);
         ::execv(binary.c_str(), argv.data());
         ::_exit(127);

@@ -18,10 +18,11 @@ class RunningStation {
     static constexpr Wait kGenerous = std::chrono::seconds(60);
 
     // Runs teko with `args` in `dir`; its standard output goes to
-    // dir/out.txt and its standard error to dir/err.txt. `env` entries
-    // ("NAME=value") are added to its environment.
+    // dir/out.txt (or to stdout_fd when one is given) and its standard error
+    // to dir/err.txt. `env` entries ("NAME=value") are added to its
+    // environment.
     RunningStation(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                   const std::vector<std::string>& env = {});
+                   const std::vector<std::string>& env = {}, int stdout_fd = -1);
     ~RunningStation();  // a station still running is killed
     RunningStation(const RunningStation&) = delete;
     RunningStation& operator=(const RunningStation&) = delete;

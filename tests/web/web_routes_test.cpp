@@ -269,7 +269,9 @@ TEST_F(WebRoutes, AMessageIsRefusedWhereTheSKeyRefusesOneAndInsideADialogue) {
     EXPECT_EQ(post("/api/messages", json{{"to", "N3ABC"}, {"text", std::string(68, 'x')}}.dump()).status, 400);
     EXPECT_EQ(p.messaging.OutCount, 0);
     w.BetweenPasses = false;
-    EXPECT_EQ(post("/api/messages", json{{"to", "N3ABC"}, {"text", "x"}}.dump()).status, 503);
+    EXPECT_TRUE(post("/api/messages", json{{"to", "N3ABC"}, {"text", "x"}}.dump()).later)
+        << "inside a pass the line waits for the loop";
+    EXPECT_EQ(p.messaging.OutCount, 0);
     w.BetweenPasses = true;
     for (int i = 0; i < kMaxOutLines - 1; ++i)
         EXPECT_EQ(post("/api/messages", json{{"to", "N3ABC"}, {"text", "x"}}.dump()).status, 201) << i;

@@ -15,12 +15,12 @@
 #include <string>
 #include <system_error>
 
+#include "links/tnc_interpreter.h"
 #include "platform/posix/pseudo_terminal.h"
 #include "platform/posix/real_clock.h"
 #include "platform/posix/tcp_listener.h"
 #include "sim/capture.h"
 #include "sim/kiss_tnc.h"
-#include "links/tnc_interpreter.h"
 #include "sim/sim_serial_port.h"
 #include "sim/traffic_generator.h"
 
@@ -151,8 +151,13 @@ int main(int argc, char** argv) {
     tnc_options.output_limit = kMaxUnsent;
     tnc_options.max_held = kMaxHeld;
 
+    // Reports carry the time they are sent, by this computer's clock.
+    auto now_ddhhmm = [clock = std::shared_ptr<Clock>(make_real_clock())] {
+        return clock_ddhhmm(*clock);
+    };
     std::unique_ptr<sim::TrafficSource> source;
     if (generator) {
+        gen.now_ddhhmm = now_ddhhmm;
         source = std::make_unique<sim::TrafficGenerator>(gen);
     } else {
         std::vector<sim::CaptureEntry> entries;
@@ -163,8 +168,7 @@ int main(int argc, char** argv) {
         }
         auto replay = std::make_unique<sim::CaptureSource>(std::move(entries), !once);
         // Reports carry the time of the replay, as in the station's own sim: backend.
-        replay->set_restamp(
-            [clock = std::shared_ptr<Clock>(make_real_clock())] { return clock_ddhhmm(*clock); });
+        replay->set_restamp(now_ddhhmm);
         source = std::move(replay);
     }
     std::ofstream log;

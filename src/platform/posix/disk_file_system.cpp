@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +32,7 @@ int write_error_code(int err) {
         case EROFS:
         case EISDIR:
         case ETXTBSY:
+        case ENXIO:  // a FIFO with no reader
             return fserr::BadFileName;
         default:  // ENOSPC, EDQUOT, EIO, EFBIG, ...
             return fserr::DeviceIo;
@@ -54,7 +56,7 @@ class FdSource : public ByteSource {
 
 class FdSink : public OutputSink {
   public:
-    explicit FdSink(int fd) : fd_(fd) {}
+    FdSink(int fd, std::shared_ptr<std::string> reason) : fd_(fd), reason_(std::move(reason)) {}
     ~FdSink() override { close(); }
     FdSink(const FdSink&) = delete;
     FdSink& operator=(const FdSink&) = delete;
@@ -63,7 +65,10 @@ class FdSink : public OutputSink {
         while (!bytes.empty()) {
             const ssize_t put =
                 retry_eintr([&] { return ::write(fd_, bytes.data(), bytes.size()); });
-            if (put <= 0) return fserr::DeviceIo;
+            if (put <= 0) {
+                *reason_ = put < 0 ? std::strerror(errno) : "the device takes no more bytes";
+                return fserr::DeviceIo;
+            }
             bytes.remove_prefix(static_cast<std::size_t>(put));
         }
         return 0;
@@ -73,11 +78,14 @@ class FdSink : public OutputSink {
         // No retry on EINTR: the descriptor is released either way on Linux.
         const int rc = ::close(fd_);
         fd_ = -1;
-        return rc == 0 || errno == EINTR ? 0 : fserr::DeviceIo;
+        if (rc == 0 || errno == EINTR) return 0;
+        *reason_ = std::strerror(errno);
+        return fserr::DeviceIo;
     }
 
   private:
     int fd_;
+    std::shared_ptr<std::string> reason_;
 };
 
 }  // namespace
@@ -92,11 +100,12 @@ std::string absolute_folder(const std::string& dir) {
     return s;
 }
 
-// The map list, everything in MAPS and the samples in SAMPLES may come from
-// the shipped data.
+// The map list, everything in MAPS, the samples in SAMPLES and the web
+// page's files in WEB may come from the shipped data.
 bool shipped_kind(const std::string& path) {
     const std::string first = path.substr(0, path.find('/'));
     return dos::same_name(first, "MAPS") || dos::same_name(first, "SAMPLES") ||
+           dos::same_name(first, "WEB") ||
            dos::same_name(path, "MAPLIST.tko");
 }
 
@@ -134,6 +143,11 @@ DiskFileSystem::DiskFileSystem(std::string data_dir, std::string shared_dir)
 }
 
 DiskFileSystem::~DiskFileSystem() { close_all(); }
+
+int DiskFileSystem::write_failure(int err) {
+    *reason_ = std::strerror(err);
+    return write_error_code(err);
+}
 
 std::string DiskFileSystem::full(const std::string& path) const {
     return path.empty() ? root_ : root_ + "/" + path;
@@ -234,12 +248,15 @@ int DiskFileSystem::open_sink(const std::string& path, bool append,
     const int flags =
         O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_RDWR | O_APPEND : O_WRONLY);
     const int fd = retry_eintr([&] { return ::open(p.c_str(), flags, 0644); });
-    if (fd < 0) return errno == ENXIO ? fserr::BadFileName : write_error_code(errno);
-    if (const int code = keep_if_regular(fd); code != 0) return code;
+    if (fd < 0) return write_failure(errno);
+    if (const int code = keep_if_regular(fd); code != 0) {
+        *reason_ = "not a regular file";
+        return code;
+    }
     if (!append && retry_eintr([&] { return ::ftruncate(fd, 0); }) != 0) {
         const int err = errno;
         ::close(fd);
-        return write_error_code(err);
+        return write_failure(err);
     }
     // A last line cut short (a full disk, a crash in the middle of a write)
     // is ended before anything is added after it.
@@ -248,7 +265,7 @@ int DiskFileSystem::open_sink(const std::string& path, bool append,
     if (append && ::fstat(fd, &st) == 0 && st.st_size > 0 &&
         retry_eintr([&] { return ::pread(fd, &last, 1, st.st_size - 1); }) != 1)
         last = '\n';
-    sink = std::make_unique<FdSink>(fd);
+    sink = std::make_unique<FdSink>(fd, reason_);
     if (last == '\n' || last == '\r') return 0;
     const int code = sink->write("\r\n");
     if (code != 0) sink.reset();
@@ -257,20 +274,20 @@ int DiskFileSystem::open_sink(const std::string& path, bool append,
 
 int DiskFileSystem::remove_path(const std::string& path) {
     if (::unlink(full(path).c_str()) == 0) return 0;
-    return errno == ENOENT ? fserr::FileNotFound : write_error_code(errno);
+    return errno == ENOENT ? fserr::FileNotFound : write_failure(errno);
 }
 
 int DiskFileSystem::sync_path(const std::string& full_path, bool folder) {
     const int flags = (folder ? O_RDONLY | O_DIRECTORY : O_WRONLY) | O_CLOEXEC | O_NONBLOCK;
     const int fd = retry_eintr([&] { return ::open(full_path.c_str(), flags); });
-    if (fd < 0) return errno == ENOENT ? fserr::FileNotFound : write_error_code(errno);
+    if (fd < 0) return errno == ENOENT ? fserr::FileNotFound : write_failure(errno);
     const int rc = retry_eintr([&] { return sync_ ? sync_(fd) : ::fsync(fd); });
     const int err = errno;
     ::close(fd);
     if (rc == 0) return 0;
     // A file system that cannot flush a folder has nothing more to give.
     if (folder && (err == EINVAL || err == ENOTSUP)) return 0;
-    return write_error_code(err);
+    return write_failure(err);
 }
 
 int DiskFileSystem::rename_path(const std::string& from, const std::string& to) {
@@ -283,7 +300,7 @@ int DiskFileSystem::rename_path(const std::string& from, const std::string& to) 
     if (!path_exists(source)) return fserr::FileNotFound;
     if (const int code = sync_path(source, false); code != 0) return code;
     if (std::rename(source.c_str(), target.c_str()) != 0)
-        return errno == ENOENT ? fserr::FileNotFound : write_error_code(errno);
+        return errno == ENOENT ? fserr::FileNotFound : write_failure(errno);
     const std::string folder = parent_folder(target);
     return sync_path(folder, true);
 }

@@ -14,7 +14,8 @@
 
 class DiskFileSystem : public DosFileSystem {
   public:
-    // shared_dir: where the shipped map list, maps and samples (SAMPLES) are
+    // shared_dir: where the shipped map list, maps, samples (SAMPLES) and the
+    // web page's files (WEB) are
     // read from when the data directory has none of its own ("" for none).
     explicit DiskFileSystem(std::string data_dir, std::string shared_dir = "");
     ~DiskFileSystem() override;
@@ -56,6 +57,8 @@ class DiskFileSystem : public DosFileSystem {
     std::string readable(const std::string& path) const;
     // Flushes a file or folder to the disk; 0, or the program's code.
     int sync_path(const std::string& full_path, bool folder);
+    // The program's code for a failed write-side call, remembering its cause.
+    int write_failure(int err);
     std::string root_;
     std::string shared_;
     SyncCall sync_;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 struct HttpServer::Stream {
     int id = 0;
@@ -73,6 +75,7 @@ struct HttpServer::Impl {
     StreamClosed closed;
     int next_id = 1;
     bool stopping = false;
+    std::vector<MHD_Connection*> held;  // answered "later", suspended until resume_held()
 
     explicit Impl(HttpServer& o) : owner(o) {}
 
@@ -136,13 +139,19 @@ struct HttpServer::Impl {
         HttpRequest req;
         req.method = method ? method : "";
         req.path = url ? url : "";
-        req.body = std::move(g->body);
+        req.body = g->body;
         req.body_too_large = g->too_large;
         req.from_loopback = peer_is_loopback(c);
         MHD_get_connection_values(c, MHD_HEADER_KIND, add_header, &req.headers);
         MHD_get_connection_values(c, MHD_GET_ARGUMENT_KIND, add_pair, &req.query);
         const int id = impl.next_id++;
         HttpResponse res = impl.handler(req, id);
+        if (res.later) {
+            // Asked again, with the same request, once resumed.
+            MHD_suspend_connection(c);
+            impl.held.push_back(c);
+            return MHD_YES;
+        }
         return impl.send(c, id, res);
     }
 
@@ -302,6 +311,10 @@ bool HttpServer::push(int stream_id, std::string_view bytes) {
         MHD_resume_connection(s.connection);
     }
     return true;
+}
+
+void HttpServer::resume_held() {
+    for (MHD_Connection* c : std::exchange(impl_->held, {})) MHD_resume_connection(c);
 }
 
 void HttpServer::close_stream(int stream_id) {

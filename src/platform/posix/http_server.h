@@ -62,6 +62,8 @@ class HttpServer {
     // Sends bytes on an open event stream. False (and the stream is closed)
     // when it is gone or its client has not taken the last backlog.
     bool push(int stream_id, std::string_view bytes);
+    // Hands the requests answered "later" to the handler again on the next run().
+    void resume_held();
     // Ends an event stream.
     void close_stream(int stream_id);
     std::size_t open_streams() const { return streams_.size(); }

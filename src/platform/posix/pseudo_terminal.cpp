@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/retry.h"
+
 PseudoTerminal::~PseudoTerminal() {
     if (slave_ >= 0) ::close(slave_);
     if (master_ >= 0) ::close(master_);
@@ -61,18 +63,8 @@ std::string PseudoTerminal::read_available() {
 }
 
 std::size_t PseudoTerminal::write_some(std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;
-        }
-    }
-    return done;
+    return posix::write_what_is_taken(
+        bytes, [&](const char* data, std::size_t n) { return ::write(master_, data, n); });
 }
 
 std::size_t PseudoTerminal::unread() const {

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/retry.h"
+
 TcpListener::~TcpListener() {
     drop_client();
     if (listener_ >= 0) ::close(listener_);
@@ -77,18 +79,9 @@ std::string TcpListener::read_available(bool& closed) {
 
 std::size_t TcpListener::write_some(std::string_view bytes) {
     if (client_ < 0) return 0;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::send(client_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;
-        }
-    }
-    return done;
+    return posix::write_what_is_taken(bytes, [&](const char* data, std::size_t n) {
+        return ::send(client_, data, n, MSG_NOSIGNAL);
+    });
 }
 
 void TcpListener::drop_client() {

@@ -45,6 +45,23 @@ void SdlKeyboard::handle(const SDL_Event& e) {
         case SDL_QUIT:
             close_requested_ = true;
             return;
+        case SDL_MOUSEBUTTONDOWN: {
+            if (e.button.button != SDL_BUTTON_LEFT || !screen_) return;
+            MouseEvent m;
+            if (!screen_->to_picture(e.button.x, e.button.y, m.x, m.y)) return;
+            if (mouse_.size() >= kMaxMouse) mouse_.pop_front();
+            mouse_.push_back(m);
+            return;
+        }
+        case SDL_MOUSEWHEEL: {
+            const int turned = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (turned == 0) return;
+            MouseEvent m;
+            m.kind = turned > 0 ? MouseEvent::Kind::WheelUp : MouseEvent::Kind::WheelDown;
+            if (mouse_.size() >= kMaxMouse) mouse_.pop_front();
+            mouse_.push_back(m);
+            return;
+        }
         default:
             return;
     }
@@ -62,6 +79,13 @@ std::string SdlKeyboard::inkey() {
     std::string key = std::move(keys_.front());
     keys_.pop_front();
     return key;
+}
+
+bool SdlKeyboard::take_mouse(MouseEvent& event) {
+    if (mouse_.empty()) return false;
+    event = mouse_.front();
+    mouse_.pop_front();
+    return true;
 }
 
 int SdlKeyboard::ms_until_due() {

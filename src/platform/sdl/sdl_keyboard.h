@@ -35,6 +35,10 @@ class SdlKeyboard : public Keyboard {
     // none to give (the loop then looks again every few milliseconds).
     int wake_descriptor() const override;
 
+    // Clicks of the left button and turns of the wheel over the picture,
+    // gathered whenever events are read (a wait for keys goes on past them).
+    bool take_mouse(MouseEvent& event) override;
+
     // Takes one SDL event (public so that a test can feed events in).
     void handle(const SDL_Event& event);
 
@@ -46,6 +50,10 @@ class SdlKeyboard : public Keyboard {
     static constexpr std::size_t kMaxQueued = 64;  // a held key cannot pile up without end
     std::shared_ptr<SdlScreen> screen_;
     std::deque<std::string> keys_;
+    // Only the latest few: clicks made while a dialogue holds the keyboard
+    // do not pile up for the screen after it.
+    static constexpr std::size_t kMaxMouse = 4;
+    std::deque<MouseEvent> mouse_;
     std::function<void()> on_print_screen_;
     bool suppress_text_ = false;
     bool close_requested_ = false;  // the close button: a question, not the end

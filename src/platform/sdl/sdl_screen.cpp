@@ -39,6 +39,8 @@ std::shared_ptr<SdlScreen> SdlScreen::open(const std::string& title) {
     // The window's surface is drawn by this program: no graphics driver
     // behind it (it would hold tens of megabytes for a 640x350 picture).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The click that brings the window to the front also acts on the map.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     std::shared_ptr<SdlScreen> s(new SdlScreen());  // private constructor
     s->video_ = true;
@@ -185,6 +187,18 @@ void SdlScreen::render(bool all, bool show) {
     } else {
         SDL_UpdateWindowSurfaceRects(window_, bands.data(), static_cast<int>(bands.size()));
     }
+}
+
+bool SdlScreen::to_picture(int window_x, int window_y, int& x, int& y) const {
+    if (!display_ || !window_) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const ScreenRect r = fit_picture(w, h);
+    if (window_x < r.x || window_y < r.y || window_x >= r.x + r.w || window_y >= r.y + r.h)
+        return false;
+    x = static_cast<int>(static_cast<long long>(window_x - r.x) * 640 / r.w);
+    y = static_cast<int>(static_cast<long long>(window_y - r.y) * display_->height() / r.h);
+    return true;
 }
 
 bool SdlScreen::read_window(std::vector<std::uint32_t>& rgb, int& width, int& height) {

@@ -41,6 +41,8 @@ class SdlScreen {
     // Draws the last frame again (the window was uncovered or resized).
     void repaint();
     Uint32 window_id() const { return window_id_; }
+    // The framebuffer pixel under a point of the window; false off the picture.
+    bool to_picture(int window_x, int window_y, int& x, int& y) const;
     // The descriptor of the connection to the display, readable when events
     // come; -1 when the video driver gives none.
     int event_descriptor() const { return event_fd_; }
