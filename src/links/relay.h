@@ -45,6 +45,10 @@ class RelayChannel : public FrameTransport {
     void from_device(std::string_view bytes) override;
     std::string take_for_device() override;
     std::string greeting() override;
+    void link_lost() override {
+        partial_.clear();
+        overlong_ = false;
+    }
 
     double next_time() const override { return heard_.empty() ? sim::kNever : 0.0; }
     std::optional<std::string> next_due(double t) override;
