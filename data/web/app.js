@@ -349,8 +349,22 @@
     es.onerror = () => $('live').classList.remove('on');
   }
 
+  // The station's map of the view the page shows, made from its map list;
+  // only the answer to the latest view is drawn.
+  let mapAsked = 0;
+  async function mapOfView(v) {
+    const asked = ++mapAsked;
+    const q = 'lat=' + v.lat.toFixed(4) + '&lon=' + v.lon.toFixed(4) + '&range=' + v.range.toFixed(3);
+    try {
+      const features = await getJSON('/api/map?' + q);
+      if (asked === mapAsked) TekoMap.setFeatures(features);
+    } catch (e) {
+      // The lines drawn stay; the next settled view asks again.
+    }
+  }
+
   async function start() {
-    TekoMap.init($('map'), $('map-marks'), (call) => select(call, false));
+    TekoMap.init($('map'), $('map-marks'), (call) => select(call, false), mapOfView);
     for (const b of document.querySelectorAll('nav button'))
       b.addEventListener('click', () => showTab(b.dataset.tab));
     $('zoom-in').addEventListener('click', () => TekoMap.zoom(1.5));

@@ -17,6 +17,7 @@
       '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff'],
     selected: null, track: [], onSelect: null,
     cache: new Map(), pending: false,
+    onView: null, viewTimer: 0,
   };
 
   // --- the station's drawing primitives, on a small grid of palette indices ---
@@ -237,13 +238,25 @@
   }
 
   // --- pan, zoom, select ---
+  // Once a pan or zoom has settled, the page is told the view, so that it can
+  // ask the station for the map of that place; the old lines stay meanwhile.
+  function viewChanged() {
+    redraw();
+    if (!m.onView) return;
+    clearTimeout(m.viewTimer);
+    m.viewTimer = setTimeout(() => {
+      const lon = ((((m.view.lon + 180) % 360) + 360) % 360) - 180;
+      m.onView({lat: Math.min(90, Math.max(-90, m.view.lat)), lon,
+        range: Math.min(8192, Math.max(0.125, range()))});
+    }, 300);
+  }
   function zoomAt(factor, x, y) {
     const [lat, lon] = unproject(x, y);
     m.view.scale = Math.min(2e6, Math.max(2, m.view.scale * factor));
     const [lat2, lon2] = unproject(x, y);
     m.view.lat += lat - lat2;
     m.view.lon += lon - lon2;
-    redraw();
+    viewChanged();
   }
   function hit(x, y) {
     let best = null, bestD = 16 * 16;
@@ -278,7 +291,7 @@
         const k = Math.cos((m.view.lat * Math.PI) / 180);
         m.view.lon -= (x - px) / (k * m.view.scale);
         m.view.lat += (y - py) / m.view.scale;
-        redraw();
+        viewChanged();
       } else if (pointers.size === 2) {
         moved = true;
         const [a, b] = [...pointers.values()];
@@ -307,8 +320,9 @@
   }
 
   window.TekoMap = {
-    init(canvas, marks, onSelect) {
+    init(canvas, marks, onSelect, onView) {
       m.canvas = canvas;
+      m.onView = onView || null;
       m.ctx = canvas.getContext('2d');
       m.marks = marks;
       m.onSelect = onSelect;
@@ -326,14 +340,14 @@
       }
       redraw();
     },
-    setFeatures(geojson) { m.features = geojson.features || []; redraw(); },
+    setFeatures(geojson) { m.features = geojson.features || []; m.canvas.dataset.map = geojson.map || ''; redraw(); },
     setSymbols(data) { m.symbols = data.symbols; m.aspect = data.aspect || m.aspect; m.cache.clear(); redraw(); },
     setPalette(p) { m.palette = p; m.cache.clear(); redraw(); },
     select(call) { m.selected = call; redraw(); },
     setTrack(points) { m.track = points; redraw(); },
-    centerOn(lat, lon) { m.view.lat = lat; m.view.lon = lon; redraw(); },
+    centerOn(lat, lon) { m.view.lat = lat; m.view.lon = lon; viewChanged(); },
     zoom(factor) { const {w, h} = size(); zoomAt(factor, w / 2, h / 2); },
-    home() { if (m.home) Object.assign(m.view, m.home); redraw(); },
+    home() { if (m.home) Object.assign(m.view, m.home); viewChanged(); },
     project,
     redraw,
   };

@@ -54,7 +54,7 @@ std::string map_path(std::string_view name) {
     return "MAPS\\" + n;
 }
 
-bool read_points(Program& p, ItemReader& in, MapSlot& slot, bool& cut) {
+bool read_points(float V, ItemReader& in, MapSlot& slot, bool& cut) {
     std::string xs, ys, cs;
     while (in.next(xs)) {
         if (!in.next(ys)) break;
@@ -82,7 +82,7 @@ bool read_points(Program& p, ItemReader& in, MapSlot& slot, bool& cut) {
         }
         ++slot.PointCount;
         slot.X[static_cast<std::size_t>(slot.PointCount)] = to_int16(x);
-        slot.Y[static_cast<std::size_t>(slot.PointCount)] = to_int16(y * p.map.Geometry.V);
+        slot.Y[static_cast<std::size_t>(slot.PointCount)] = to_int16(y * V);
     }
     return false;
 }
@@ -107,10 +107,10 @@ void read_labels(ItemReader& in, MapSlot& slot, bool& cut) {
 
 // The eight header lines: the origin and the scale, then five not used.
 // Returns how many there were; `binary` tells whether one held control bytes.
-int read_header(FileSystem& fs, float (&head)[3], bool& binary) {
+int read_header(FileSystem& fs, int channel, float (&head)[3], bool& binary) {
     std::string line;
     int lines = 0;
-    while (lines < 8 && fs.read_line(kMapChannel, line) == fserr::None) {
+    while (lines < 8 && fs.read_line(channel, line) == fserr::None) {
         if (lines < 3) head[lines] = maptext::leading_number(line);
         binary = binary || text::has_controls(line);
         ++lines;
@@ -152,32 +152,31 @@ int find_map_slot(const Program& p, std::string_view name) {
     return found;
 }
 
-bool load_map_file(Program& p, int slot_number, std::string_view name) {
-    FileSystem& fs = p.io.files;
-    if (const int code = fs.open(map_path(name), OpenMode::Input, kMapChannel);
-        code != fserr::None) {
-        p.map.LoadNotice = " Map " + text::rtrim(name) + " cannot be read (" +
-                           (code == fserr::FileNotFound || code == fserr::PathNotFound
-                                ? std::string("no such file in MAPS")
-                                : "error " + std::to_string(code)) +
-                           "): another map stands in. ";
+bool read_map_file(FileSystem& fs, int channel, float V, std::string_view name, MapSlot& slot,
+                   std::string& notice) {
+    notice.clear();
+    if (const int code = fs.open(map_path(name), OpenMode::Input, channel); code != fserr::None) {
+        notice = " Map " + text::rtrim(name) + " cannot be read (" +
+                 (code == fserr::FileNotFound || code == fserr::PathNotFound
+                      ? std::string("no such file in MAPS")
+                      : "error " + std::to_string(code)) +
+                 "): another map stands in. ";
         return false;
     }
-    MapSlot& slot = p.map.Slots[static_cast<std::size_t>(slot_number)];
-    ItemReader in(fs, kMapChannel);
+    ItemReader in(fs, channel);
     float head[3] = {0, 0, 1};
     bool binary = false;
-    const int header_lines = read_header(fs, head, binary);
+    const int header_lines = read_header(fs, channel, head, binary);
     if (header_lines == 0 || binary) {
         // Nothing of it is drawn: its bytes would only be noise on the map.
-        fs.close(kMapChannel);
+        fs.close(channel);
         const int uses = slot.UseCount;
         slot = MapSlot{};
         slot.UseCount = uses;
         slot.Name = std::string(name);
-        p.map.LoadNotice = " Map " + text::rtrim(name) +
-                           (header_lines == 0 ? " is empty" : " is not a map file (binary bytes)") +
-                           ": nothing of it is drawn. ";
+        notice = " Map " + text::rtrim(name) +
+                 (header_lines == 0 ? " is empty" : " is not a map file (binary bytes)") +
+                 ": nothing of it is drawn. ";
         return true;
     }
     slot.OriginLat = head[0];
@@ -186,17 +185,24 @@ bool load_map_file(Program& p, int slot_number, std::string_view name) {
     slot.PointCount = 0;
     slot.LabelCount = 0;
     bool cut = false;
-    if (read_points(p, in, slot, cut)) read_labels(in, slot, cut);
-    fs.close(kMapChannel);
+    if (read_points(V, in, slot, cut)) read_labels(in, slot, cut);
+    fs.close(channel);
     slot.Name = std::string(name);
     if (slot.PointCount == 0 && slot.LabelCount == 0)
-        p.map.LoadNotice = " Map " + text::rtrim(name) + " holds no lines and no names. ";
+        notice = " Map " + text::rtrim(name) + " holds no lines and no names. ";
     if (cut) {
-        p.map.LoadNotice = " Map " + text::rtrim(name) + " is too big: only " +
-                           std::to_string(kMaxMapPoints) + " points and " +
-                           std::to_string(kMaxMapLabels) + " labels were kept. ";
+        notice = " Map " + text::rtrim(name) + " is too big: only " + std::to_string(kMaxMapPoints) +
+                 " points and " + std::to_string(kMaxMapLabels) + " labels were kept. ";
     }
     return true;
+}
+
+bool load_map_file(Program& p, int slot_number, std::string_view name) {
+    std::string notice;
+    const bool read = read_map_file(p.io.files, kMapChannel, p.map.Geometry.V, name,
+                                    p.map.Slots[static_cast<std::size_t>(slot_number)], notice);
+    if (!notice.empty()) p.map.LoadNotice = notice;
+    return read;
 }
 
 void select_map_slot(Program& p) {

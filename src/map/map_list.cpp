@@ -102,20 +102,27 @@ void read_map_list(Program& p) {
         p.map.LoadNotice = " " + p.core.MapListFileName + " lists no map: there is nothing to draw";
 }
 
+MapChoice most_detailed_map(const Program& p, float lat, float lon, float range) {
+    MapChoice c;
+    const float cos_lat = std::cos(lat / 57.296f);
+    for (int k = 1; k <= p.map.MapCount; ++k) {
+        const MapListEntry& m = p.map.MapList[static_cast<std::size_t>(k)];
+        if (std::fabs(lon - m.Lon) * 60 * cos_lat + range < m.Range &&
+            std::fabs(lat - m.Lat) * 60 + range < m.Range) {
+            c.previous = c.current;
+            c.current = k;
+            c.found = true;
+        }
+    }
+    return c;
+}
+
 void choose_map(Program& p) {
     MapView& v = p.map.View;
     const float lat = p.settings.MapCenterLat;
-    const float lon = p.settings.MapCenterLon;
-    const float r = p.settings.MapRange;
-    v.CurrentMap = 1;
     p.core.ScreenName = "MAP";
     v.cosLat = std::cos(lat / 57.296f);
-    for (int k = 1; k <= p.map.MapCount; ++k) {
-        const MapListEntry& m = p.map.MapList[static_cast<std::size_t>(k)];
-        if (std::fabs(lon - m.Lon) * 60 * v.cosLat + r < m.Range &&
-            std::fabs(lat - m.Lat) * 60 + r < m.Range) {
-            v.PreviousMap = v.CurrentMap;
-            v.CurrentMap = k;
-        }
-    }
+    const MapChoice c = most_detailed_map(p, lat, p.settings.MapCenterLon, p.settings.MapRange);
+    v.CurrentMap = c.current;
+    if (c.found) v.PreviousMap = c.previous;
 }

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "base/text.h"
 #include "links/port_devices.h"
+#include "map/map_files.h"
 #include "map/plotting.h"
 #include "map/symbols.h"
 #include "messaging/outgoing.h"
@@ -93,6 +95,50 @@ std::string header_of(std::string_view header) {
 
 int latest_slot_of(const Program& p, const std::string& record) {
     return find_latest(p, text::left(record, 9));
+}
+
+// A map's lines (with their pen colour) and labels, at their latitudes and
+// east-positive longitudes, as the map screen shows them under the feature
+// toggles.
+void add_map_features(const Program& p, const MapSlot& slot, json& features) {
+    if (slot.Name.empty() || slot.UnitsPerDegree == 0) return;
+    const FeatureToggles& toggles = p.map.features;
+    const float V = p.map.Geometry.V > 0 ? p.map.Geometry.V : 1;
+    auto lat = [&](int y) { return slot.OriginLat - static_cast<float>(y) / (V * slot.UnitsPerDegree); };
+    auto lon = [&](int x) { return -(slot.OriginLon - static_cast<float>(x) / slot.UnitsPerDegree); };
+    json line = json::array();
+    int colour = 15;
+    auto flush = [&] {
+        if (line.size() >= 2 && is_set(toggles.All) && map_colour_shown(toggles, colour))
+            features.push_back({{"type", "Feature"},
+                                {"properties", {{"colour", colour}, {"map", text::rtrim(slot.Name)}}},
+                                {"geometry", {{"type", "LineString"}, {"coordinates", line}}}});
+        line = json::array();
+    };
+    bool drawing = false;  // a file that does not start with a pen record starts hidden
+    for (int j = 1; j <= slot.PointCount && j <= kMaxMapPoints; ++j) {
+        const auto at = static_cast<std::size_t>(j);
+        if (slot.X[at] == 0) {
+            flush();
+            colour = slot.Y[at];
+            drawing = true;
+            ++j;  // the pen record's next point starts the new line
+            if (j <= slot.PointCount && j <= kMaxMapPoints) {
+                const auto start = static_cast<std::size_t>(j);
+                line.push_back({lon(slot.X[start]), lat(slot.Y[start])});
+            }
+            continue;
+        }
+        if (drawing) line.push_back({lon(slot.X[at]), lat(slot.Y[at])});
+    }
+    flush();
+    if (!is_set(toggles.Label)) return;
+    for (int k = 1; k <= slot.LabelCount && k <= kMaxMapLabels; ++k) {
+        const MapLabel& l = slot.Labels[static_cast<std::size_t>(k)];
+        features.push_back({{"type", "Feature"},
+                            {"properties", {{"label", shown(text::rtrim(l.Text))}, {"max_range", l.MaxRange}}},
+                            {"geometry", {{"type", "Point"}, {"coordinates", {-l.Lon, l.Lat}}}}});
+    }
 }
 
 }  // namespace
@@ -292,45 +338,19 @@ std::string status_json(const Program& p) {
 
 std::string map_json(const Program& p) {
     json features = json::array();
-    const float V = p.map.Geometry.V > 0 ? p.map.Geometry.V : 1;
-    for (const MapSlot& slot : p.map.Slots) {
-        if (slot.Name.empty() || slot.UnitsPerDegree == 0) continue;
-        auto lat = [&](int y) { return slot.OriginLat - static_cast<float>(y) / (V * slot.UnitsPerDegree); };
-        auto lon = [&](int x) { return -(slot.OriginLon - static_cast<float>(x) / slot.UnitsPerDegree); };
-        json line = json::array();
-        int colour = 15;
-        auto flush = [&] {
-            if (line.size() >= 2)
-                features.push_back({{"type", "Feature"},
-                                    {"properties", {{"colour", colour}, {"map", text::rtrim(slot.Name)}}},
-                                    {"geometry", {{"type", "LineString"}, {"coordinates", line}}}});
-            line = json::array();
-        };
-        bool drawing = false;  // a file that does not start with a pen record starts hidden
-        for (int j = 1; j <= slot.PointCount && j <= kMaxMapPoints; ++j) {
-            const auto at = static_cast<std::size_t>(j);
-            if (slot.X[at] == 0) {
-                flush();
-                colour = slot.Y[at];
-                drawing = true;
-                ++j;  // the pen record's next point starts the new line
-                if (j <= slot.PointCount && j <= kMaxMapPoints) {
-                    const auto start = static_cast<std::size_t>(j);
-                    line.push_back({lon(slot.X[start]), lat(slot.Y[start])});
-                }
-                continue;
-            }
-            if (drawing) line.push_back({lon(slot.X[at]), lat(slot.Y[at])});
-        }
-        flush();
-        for (int k = 1; k <= slot.LabelCount && k <= kMaxMapLabels; ++k) {
-            const MapLabel& l = slot.Labels[static_cast<std::size_t>(k)];
-            features.push_back({{"type", "Feature"},
-                                {"properties", {{"label", shown(text::rtrim(l.Text))}, {"max_range", l.MaxRange}}},
-                                {"geometry", {{"type", "Point"}, {"coordinates", {-l.Lon, l.Lat}}}}});
-        }
-    }
+    for (const MapSlot& slot : p.map.Slots) add_map_features(p, slot, features);
     return dump({{"type", "FeatureCollection"}, {"features", features}});
+}
+
+std::string map_file_json(Program& p, std::string_view name) {
+    auto slot = std::make_unique<MapSlot>();
+    std::string notice;
+    read_map_file(p.io.files, kWebMapChannel, p.map.Geometry.V, name, *slot, notice);
+    json features = json::array();
+    add_map_features(p, *slot, features);
+    json all = {{"type", "FeatureCollection"}, {"map", text::rtrim(name)}, {"features", features}};
+    if (!notice.empty()) all["notice"] = text::trim(notice);
+    return dump(all);
 }
 
 std::string symbols_json(const Program& p) {

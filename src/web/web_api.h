@@ -26,6 +26,13 @@ std::string status_json(const Program& p);
 // The maps held in the map slots as a GeoJSON FeatureCollection: their lines
 // (with the pen colour) and labels, at their latitudes and east-positive longitudes.
 std::string map_json(const Program& p);
+// One listed map (a MapList name) as the same FeatureCollection, read from its
+// file on request, with "map" (its name) and "notice" (what was wrong with
+// the file, when something was).
+std::string map_file_json(Program& p, std::string_view name);
+// The file channel map_file_json reads through; the station's own code keeps
+// to the lower ones.
+inline constexpr int kWebMapChannel = 9;
 // Every symbol's drawing as the map draws it: a list of shapes with pixel
 // offsets and colours, by symbol character.
 std::string symbols_json(const Program& p);

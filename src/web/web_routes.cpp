@@ -3,9 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "base/text.h"
+#include "map/map_list.h"
 #include "messaging/outgoing.h"
 #include "platform/scripted_keyboard.h"
 #include "web/web_api.h"
@@ -211,6 +214,53 @@ HttpResponse type_keys(WebState& w, const HttpRequest& req) {
     return json_answer(202, json{{"queued", w.Keys.size()}}.dump());
 }
 
+// A number of the query within [low, high]: plain decimal, finite, nothing
+// else in the value.
+bool query_number(const HttpRequest& req, std::string_view name, double low, double high,
+                  double& out) {
+    for (const auto& [n, v] : req.query) {
+        if (n != name) continue;
+        if (v.empty() || v.size() > 24) return false;
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+        return ec == std::errc() && end == v.data() + v.size() && std::isfinite(out) &&
+               out >= low && out <= high;
+    }
+    return false;
+}
+
+bool has_query(const HttpRequest& req, std::string_view name) {
+    for (const auto& [n, v] : req.query) {
+        if (n == name) return true;
+    }
+    return false;
+}
+
+// The map of a view: the most detailed listed map that covers it, as the map
+// screen picks one, made from its file on request; the last few made are kept.
+HttpResponse view_map(Program& p, WebState& w, const HttpRequest& req) {
+    double lat = 0, lon = 0, range = 0;
+    if (!query_number(req, "lat", -90, 90, lat) || !query_number(req, "lon", -180, 180, lon) ||
+        !query_number(req, "range", 0.125, 8192, range))
+        return error_answer(400, "give lat (-90..90), lon (-180..180, east positive) and range "
+                                 "(0.125..8192) together");
+    if (p.map.MapCount < 1)
+        return json_answer(200, R"({"type":"FeatureCollection","map":"","features":[]})");
+    const MapChoice c = most_detailed_map(p, static_cast<float>(lat), static_cast<float>(-lon),
+                                          static_cast<float>(range));
+    const std::string& name = p.map.MapList[static_cast<std::size_t>(c.current)].Name;
+    const FeatureToggles& f = p.map.features;
+    const std::string key = name + '|' + std::to_string(p.map.Geometry.V) + '|' +
+                            std::to_string(f.All) + std::to_string(f.Road) +
+                            std::to_string(f.Water) + std::to_string(f.Boarder) +
+                            std::to_string(f.Label);
+    for (const WebState::MadeMap& m : w.MadeMaps) {
+        if (m.key == key) return json_answer(200, m.json);
+    }
+    if (w.MadeMaps.size() >= WebState::kMaxMadeMaps) w.MadeMaps.pop_front();
+    w.MadeMaps.push_back({key, map_file_json(p, name)});
+    return json_answer(200, w.MadeMaps.back().json);
+}
+
 HttpResponse api_get(Program& p, WebState& w, const HttpRequest& req, int stream_id) {
     const std::string& path = req.path;
     if (path == "/api/stations" || path == "/api/positions") {
@@ -231,7 +281,11 @@ HttpResponse api_get(Program& p, WebState& w, const HttpRequest& req, int stream
     if (path == "/api/beacons") return json_answer(200, beacons_json(p, req.query_value("call")));
     if (path == "/api/messages") return json_answer(200, messages_json(p));
     if (path == "/api/status") return json_answer(200, status_json(p));
-    if (path == "/api/map") return json_answer(200, map_json(p));
+    if (path == "/api/map") {
+        if (has_query(req, "lat") || has_query(req, "lon") || has_query(req, "range"))
+            return view_map(p, w, req);
+        return json_answer(200, map_json(p));
+    }
     if (path == "/api/symbols") return json_answer(200, symbols_json(p));
     if (path == "/api/palette") return json_answer(200, palette_json());
     if (path == "/api/screen.png") {

@@ -35,4 +35,13 @@ struct WebState {
     // every open page asks for them after the same event.
     std::uint64_t CachedMark = 0;
     std::string StationsJson, PositionsJson;
+
+    // The maps of views last made from their files, by map and what shaped
+    // them (the vertical factor and the feature toggles); oldest first.
+    struct MadeMap {
+        std::string key;
+        std::string json;
+    };
+    std::deque<MadeMap> MadeMaps;
+    static constexpr std::size_t kMaxMadeMaps = 4;
 };

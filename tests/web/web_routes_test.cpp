@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "map/map_files.h"
+#include "map/map_list.h"
 #include "messaging/outgoing.h"
 #include "packets/intake_fixture.h"
 #include "support/test_files.h"
@@ -234,6 +236,125 @@ TEST_F(WebRoutes, LimitsAndMethods) {
     EXPECT_EQ(post("/api/keys", R"({"keys":"{Nokey}"})").status, 400);
     EXPECT_EQ(post("/api/keys", json{{"keys", std::string(200, 'x')}}.dump()).status, 429);
     EXPECT_TRUE(w.Keys.empty());
+}
+
+// Three listed maps, largest first: the world, the station's home and Tokyo.
+// Each holds a road (pen 12) and a coast (pen 11) and one name.
+class WebMaps : public WebRoutes {
+  protected:
+    WebMaps() {
+        h.fs().put("MAPLIST.tko",
+                   "39\n76.5\n64\n0\n* BEGIN *\nWORLD, 0, 0, 16200\nHOME, 39, 76.5, 600\n"
+                   "TOKYO, 35.7, -139.7, 300\nGONE, -33.9, -151.2, 100\n");
+        map_file("WORLD", 0, 0, 10, "EQUATOR");
+        map_file("HOME", 39, 76.5, 100, "FORT");
+        map_file("TOKYO", 35.7f, -139.7f, 100, "SHIBUYA");
+        read_map_list(p);
+    }
+    // A map whose lines start at its origin; origin longitude west positive.
+    void map_file(const std::string& name, float lat, float lon, int units, const std::string& label) {
+        h.fs().put("MAPS\\" + name, std::to_string(lat) + "\n" + std::to_string(lon) + "\n" +
+                                        std::to_string(units) + "\n0\n0\n0\n0\n0\n0 0 12\n1 1\n5 5\n" +
+                                        "0 0 11\n-3 2\n-6 4\n0 -1\n" + label + ", " +
+                                        std::to_string(lat) + ", " + std::to_string(lon) + ", 900\n");
+    }
+    json view(const std::string& lat, const std::string& lon, const std::string& range) {
+        HttpRequest r = request("GET", "/api/map");
+        r.query = {{"lat", lat}, {"lon", lon}, {"range", range}};
+        const HttpResponse res = handle_web_request(p, w, r, 1);
+        EXPECT_EQ(res.status, 200) << res.body;
+        return json::parse(res.body);
+    }
+    static std::vector<int> colours(const json& map) {
+        std::vector<int> out;
+        for (const json& f : map["features"])
+            if (f["geometry"]["type"] == "LineString") out.push_back(f["properties"]["colour"]);
+        return out;
+    }
+};
+
+TEST_F(WebMaps, AViewElsewhereGetsThatPlacesMapFromItsFile) {
+    struct Case {
+        const char* lat;
+        const char* lon;
+        const char* range;
+        const char* map;
+    } cases[] = {
+        {"35.7", "139.7", "50", "TOKYO"},
+        {"39.2", "-76.4", "50", "HOME"},
+        {"35.7", "139.7", "400", "WORLD"},  // Tokyo's map does not reach that far
+        {"-40", "-30", "8", "WORLD"},       // nothing more detailed covers the sea
+    };
+    for (const Case& c : cases) {
+        const json m = view(c.lat, c.lon, c.range);
+        EXPECT_EQ(m["map"], c.map) << c.lat << "," << c.lon << " range " << c.range;
+        EXPECT_EQ(colours(m), (std::vector<int>{12, 11})) << m.dump();
+    }
+    // At the place itself, east positive, as the page counts longitudes.
+    const json tokyo = view("35.7", "139.7", "50");
+    const json& road = tokyo["features"][0]["geometry"]["coordinates"];
+    EXPECT_NEAR(road[0][0].get<double>(), 139.7 + 0.01, 1e-3) << tokyo.dump();
+    EXPECT_NEAR(road[0][1].get<double>(), 35.7 - 0.01, 1e-3);
+    EXPECT_EQ(tokyo["features"][2]["properties"]["label"], "SHIBUYA");
+    EXPECT_NEAR(tokyo["features"][2]["geometry"]["coordinates"][0].get<double>(), 139.7, 1e-3);
+
+    // Roads and names switched off on the station go from the page's map too,
+    // also for a map made before.
+    p.map.features.Road = 0;
+    p.map.features.Label = 0;
+    const json bare = view("35.7", "139.7", "50");
+    EXPECT_EQ(colours(bare), std::vector<int>{11}) << bare.dump();
+    EXPECT_EQ(bare["features"].size(), 1u) << bare.dump();
+
+    // A listed map whose file is missing is said, with nothing drawn.
+    const json gone = view("-33.9", "151.2", "20");
+    EXPECT_EQ(gone["map"], "GONE");
+    EXPECT_TRUE(gone["features"].empty());
+    EXPECT_NE(gone["notice"].get<std::string>().find("GONE"), std::string::npos) << gone.dump();
+    EXPECT_LE(w.MadeMaps.size(), WebState::kMaxMadeMaps);
+}
+
+TEST_F(WebMaps, AViewOutsideTheMapsLimitsIsRefused) {
+    const std::vector<std::vector<std::pair<std::string, std::string>>> bad = {
+        {{"lat", "90.5"}, {"lon", "0"}, {"range", "50"}},
+        {{"lat", "-91"}, {"lon", "0"}, {"range", "50"}},
+        {{"lat", "0"}, {"lon", "180.01"}, {"range", "50"}},
+        {{"lat", "0"}, {"lon", "-181"}, {"range", "50"}},
+        {{"lat", "0"}, {"lon", "0"}, {"range", "0.1"}},
+        {{"lat", "0"}, {"lon", "0"}, {"range", "9000"}},
+        {{"lat", "0"}, {"lon", "0"}, {"range", "-5"}},
+        {{"lat", "nan"}, {"lon", "0"}, {"range", "50"}},
+        {{"lat", "inf"}, {"lon", "0"}, {"range", "50"}},
+        {{"lat", "1e999"}, {"lon", "0"}, {"range", "50"}},
+        {{"lat", "12abc"}, {"lon", "0"}, {"range", "50"}},
+        {{"lat", " 12"}, {"lon", "0"}, {"range", "50"}},
+        {{"lat", ""}, {"lon", "0"}, {"range", "50"}},
+        {{"lat", "..\\CFIG313.TKO"}, {"lon", "0"}, {"range", "50"}},
+        {{"lat", "35.7"}, {"lon", "139.7"}},  // all three or none
+        {{"range", "50"}},
+    };
+    for (const auto& q : bad) {
+        HttpRequest r = request("GET", "/api/map");
+        r.query = q;
+        const HttpResponse res = handle_web_request(p, w, r, 1);
+        EXPECT_EQ(res.status, 400) << json(q).dump();
+        EXPECT_NE(res.body.find("error"), std::string::npos) << res.body;
+    }
+    EXPECT_TRUE(w.MadeMaps.empty());
+}
+
+TEST_F(WebMaps, WithoutAViewTheMapIsTheStationsLoadedMaps) {
+    ASSERT_TRUE(load_map_file(p, 0, p.map.MapList[2].Name));
+    const json m = body(get("/api/map"));
+    EXPECT_FALSE(m.contains("map")) << m.dump();
+    ASSERT_EQ(m["features"].size(), 3u) << m.dump();
+    for (const json& f : m["features"]) {
+        if (f["geometry"]["type"] == "LineString") {
+            EXPECT_EQ(text::rtrim(f["properties"]["map"].get<std::string>()), "HOME");
+            EXPECT_NEAR(f["geometry"]["coordinates"][0][1].get<double>(), 39, 0.1);
+        }
+    }
+    EXPECT_EQ(m["features"][2]["properties"]["label"], "FORT");
 }
 
 TEST_F(WebRoutes, KeysTypedOnThePageAreTheKeysOfTheKeyboard) {

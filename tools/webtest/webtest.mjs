@@ -123,6 +123,12 @@ async function main() {
     const screenTxt = await (await fetch(s.base + '/api/screen.txt')).text();
     check(await page.$eval('#tab-map', (e) => e.classList.contains('shown')), 'a row shows its station on the map');
 
+    // Panned and zoomed to the other side of the world, the page draws the
+    // map of that place from the station's map list once the view settles.
+    await page.evaluate(() => { TekoMap.centerOn(35.7, 139.7); for (let i = 0; i < 8; ++i) TekoMap.zoom(1.5); });
+    await page.waitForSelector('#map[data-map="JAPAN.MAP"]', {timeout: DEADLINE});
+    check(true, 'a view at Tokyo gets the map of Japan');
+
     // Texts from the air are shown as text and run nothing.
     await page.click('nav button[data-tab="lists"]');
     await page.waitForSelector('#posits tbody tr[data-call="W3XSS"]', {timeout: DEADLINE});
