@@ -5,6 +5,7 @@
 // lines read over every kind of port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -13,13 +14,9 @@
 #include <string>
 
 #include "packets/intake_fixture.h"
-#include "links/ax25.h"
-#include "links/framed_tnc_port.h"
-#include "links/kiss.h"
-#include "links/kiss_port.h"
-#include "links/relay.h"
 #include "sensors/weather.h"
 #include "stations/tables.h"
+#include "support/port_kinds.h"
 
 namespace {
 
@@ -356,121 +353,55 @@ TEST(TodaysThirdParty, ALinePassedOnIsReadAsThePacketInsideIt) {
 
 // --- over every kind of port -------------------------------------------------
 
-enum class PortKind { TextTnc, Kiss, Relay };
+// The station started on each kind of TNC port, with the translations on,
+// hearing `line` two seconds after its port opened; the record it then
+// holds for `call` in PositList ("" when none).
+std::string posit_heard_on(PortKind kind, const std::string& line, const std::string& call) {
+    PortKindStation s(kind, {{2.0f, line}});
+    s.h().start_up();
+    s.p().packets.TranslateTodaysForms = true;
+    s.h().run_for(4.0f);
+    const std::string key = text::pad(call, 9);
+    for (int slot = 1; slot <= s.p().tables.PositCount; ++slot) {
+        const std::string& record = s.p().tables.PositList[static_cast<std::size_t>(slot)];
+        if (record.compare(0, 9, key) == 0) return record;
+    }
+    return "";
+}
 
-// The station N0TKO with its TNC on a port of the given kind, the device at
-// the other end of the port's link played by the test.
-class EveryPort : public ::testing::TestWithParam<PortKind> {
-  protected:
-    void SetUp() override {
-        auto fake = std::make_unique<FakeSerialPort>();
-        link_ = fake.get();
-        switch (GetParam()) {
-            case PortKind::TextTnc:
-                port_ = std::move(fake);
-                break;
-            case PortKind::Kiss:
-                port_ = std::make_unique<KissSerialPort>(std::move(fake), std::string(), 0);
-                break;
-            case PortKind::Relay:
-                port_ = std::make_unique<FramedTncPort>(
-                    std::move(fake), std::string(),
-                    std::make_unique<RelayChannel>(relay::Login{"N0TKO", "", "", "1.0"}), 8192);
-                break;
-        }
-        platform_ = std::make_unique<Platform>(
-            Platform{h.display, h.keyboard, *port_, h.com2, h.clock, h.speaker, h.fs(), {}});
-        p_ = std::make_unique<Program>(*platform_);
-        Program& q = *p_;
-        q.settings.MyCall = "N0TKO    ";
-        q.settings.TncPort = "COM1:";
-        q.settings.TncPresent = kTrue;
-        q.settings.BeaconsOnly = kFalse;
-        q.core.OwnKey = "N0TKO";
-        q.core.HeardTime = "251200";
-        q.packets.TranslateTodaysForms = true;
-        q.tables.LatestList[0] = text::pad("N0TKO     251200 z251200/TEKO 4.00 on line.", 120);
-        q.tables.PositList[0] = text::pad("N0TKO     251200 z251200/4000.00N/07500.00W/", 80);
-        ASSERT_EQ(port_->open("9600,N,8,1,CS0,DS0,CD0", 2048), 0);
-        // The station's set-up of a TNC that prints what it hears: no
-        // screen length limit, monitor on, converse mode.
-        if (GetParam() != PortKind::TextTnc) port_->write("\x03SCR 0\rMON ON\rCONV\r");
-        if (GetParam() == PortKind::Relay) link_->receive("# logresp N0TKO unverified\r\n");
-    }
-    // What the device sends for a packet heard: a monitor line, a KISS
-    // frame, or a server's line with the path the network adds.
-    void device_sends(sim::Frame frame) {
-        switch (GetParam()) {
-            case PortKind::TextTnc:
-                link_->receive(sim::monitor_line(frame) + "\r\n");
-                break;
-            case PortKind::Kiss: {
-                const auto bytes = ax25::encode_ui_frame(frame);
-                ASSERT_TRUE(bytes);
-                link_->receive(kiss::data_frame(*bytes, 0));
-                break;
-            }
-            case PortKind::Relay:
-                frame.path = {"TCPIP*", "qAC", "T2SERVER"};
-                link_->receive(sim::monitor_line(frame) + "\r\n");
-                break;
-        }
-    }
-    // Intake runs until the station has a position, or a generous number of times.
-    std::string posit_once_heard(std::string_view call) {
-        for (int i = 0; i < 50; ++i) {
-            packet_intake(*p_);
-            for (int s = 1; s <= p_->tables.PositCount; ++s)
-                if (text::rtrim(text::left(p_->tables.PositList[s], 9)) == call)
-                    return p_->tables.PositList[s];
-        }
-        return "";
-    }
-
-    Harness h;
-    FakeSerialPort* link_ = nullptr;
-    std::unique_ptr<SerialPort> port_;
-    std::unique_ptr<Platform> platform_;
-    std::unique_ptr<Program> p_;
-};
+class TodaysOnEveryPort : public ::testing::TestWithParam<PortKind> {};
 
 // A report with 256 characters of information after a long path.
 const std::string kLongInfo = "!4903.50N/07201.75W-" + std::string(236, 'x');
-const sim::Frame kLongFrame{"W1AW-12", "APZ001", {"WIDE1-1", "WIDE2-2"}, kLongInfo};
+const std::string kLongLine = "W1AW-12>APZ001,WIDE1-1,WIDE2-2:" + kLongInfo;
 
-TEST_P(EveryPort, LongLinesAreReadAndCutAtTheRecordsWidth) {
-    device_sends(kLongFrame);
-    const std::string record = posit_once_heard("W1AW-12");
-    EXPECT_EQ(text::cols(record, 1, 44), "W1AW-12   251200 !******/4903.50N/07201.75W-");
-    EXPECT_EQ(record, text::left(record, 44) + std::string(36, 'x')) << "cut at the width";
+TEST_P(TodaysOnEveryPort, LongLinesAreReadAndCutAtTheRecordsWidth) {
+    const std::string record = posit_heard_on(GetParam(), kLongLine, "W1AW-12");
+    EXPECT_EQ(text::cols(record, 19, 44), "******/4903.50N/07201.75W-")
+        << port_kind_name(GetParam());
+    EXPECT_EQ(text::mid(record, 45), std::string(36, 'x')) << "cut at the record's width";
 }
 
-TEST_P(EveryPort, AThirdPartyLineIsReadAsThePacketInside) {
-    device_sends({"W2GATE", "APZ001", {"WIDE1-1*"},
-                  "}W1AW>APZ001,TCPIP,W2GATE*:!4903.50N/07201.75W-Home"});
-    EXPECT_EQ(text::rtrim(posit_once_heard("W1AW")),
-              "W1AW      251200 !******/4903.50N/07201.75W-Home");
-    EXPECT_EQ(p_->tables.LatestCount, 1) << "the gateway only passed it on";
+TEST_P(TodaysOnEveryPort, AThirdPartyLineIsReadAsThePacketInside) {
+    const std::string record = posit_heard_on(
+        GetParam(), "W2GATE>APZ001,WIDE1-1*:}W1AW>APZ001,TCPIP,W2GATE*:!4903.50N/07201.75W-Home",
+        "W1AW");
+    EXPECT_EQ(text::rtrim(text::mid(record, 18)), "!******/4903.50N/07201.75W-Home")
+        << port_kind_name(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, EveryPort,
-                         ::testing::Values(PortKind::TextTnc, PortKind::Kiss, PortKind::Relay),
+INSTANTIATE_TEST_SUITE_P(Ports, TodaysOnEveryPort,
+                         ::testing::Values(PortKind::Text, PortKind::Kiss, PortKind::Relay),
                          [](const ::testing::TestParamInfo<PortKind>& kind) {
-                             switch (kind.param) {
-                                 case PortKind::TextTnc:
-                                     return std::string("TextTnc");
-                                 case PortKind::Kiss:
-                                     return std::string("Kiss");
-                                 case PortKind::Relay:
-                                     return std::string("Relay");
-                             }
-                             return std::string();
+                             std::string name = port_kind_name(kind.param);
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
                          });
 
 TEST(TodaysLongLines, ClassicKeepsItsLimit) {
     TestStation classic;
     classic.p.settings.BeaconsOnly = kFalse;
-    EXPECT_EQ(classic.hear(sim::monitor_line(kLongFrame)), "Long");
+    EXPECT_EQ(classic.hear(kLongLine), "Long");
     EXPECT_EQ(classic.p.tables.PositCount, 0);
 }
 

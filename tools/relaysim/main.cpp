@@ -152,6 +152,8 @@ int main(int argc, char** argv) {
         std::vector<pollfd> fds{{listener, POLLIN, 0}};
         for (const Client& c : clients) fds.push_back({c.fd, POLLIN, 0});
         ::poll(fds.data(), fds.size(), 50);
+        // Only the clients polled have revents; one accepted now waits for the next round.
+        const std::size_t polled = clients.size();
         if (fds[0].revents & POLLIN) {
             const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
@@ -159,7 +161,7 @@ int main(int argc, char** argv) {
                 send_all(fd, "# teko-relay-sim 1.0\r\n");
             }
         }
-        for (std::size_t i = 0; i < clients.size(); ++i) {
+        for (std::size_t i = 0; i < polled; ++i) {
             Client& c = clients[i];
             if (!(fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buf[4096];

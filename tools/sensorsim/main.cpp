@@ -13,6 +13,7 @@
 
 #include "sim/gpsd_standin.h"
 #include "platform/posix/pseudo_terminal.h"
+#include "sim/sensors/paced_line.h"
 #include "sim/sensors/sensor_devices.h"
 
 namespace {
@@ -30,6 +31,9 @@ constexpr const char* kUsage =
     "options:\n"
     "  --gpsd PORT      serve a GPS device as gpsd does on 127.0.0.1:PORT instead\n"
     "  --link PATH      also make PATH a symbolic link to the terminal\n"
+    "  --speed BAUD     the receiver's line speed: its bytes come at this pace\n"
+    "                   (default 4800; today's receivers of several satellite\n"
+    "                   systems send 1-2 KB a second and need 38400)\n"
     "  --duration S     stop after S seconds (default: run until interrupted)\n";
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -52,6 +56,7 @@ int main(int argc, char** argv) {
     std::string device_text, link;
     int gpsd_port = -1;
     double duration = 0;
+    double speed = 4800;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -71,6 +76,8 @@ int main(int argc, char** argv) {
             link = value;
         } else if (arg == "--gpsd" && number && x >= 0 && x < 65536) {
             gpsd_port = static_cast<int>(x);
+        } else if (arg == "--speed" && number && x >= 50 && x <= 4'000'000) {
+            speed = x;
         } else if (arg == "--duration" && number && x > 0) {
             duration = x;
         } else {
@@ -88,6 +95,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, on_signal);
     std::signal(SIGPIPE, SIG_IGN);
     const double start = utc_now();
+    sim::PacedLine line(speed);
+    line.reset(start);
     auto running = [&] { return !g_stop && (duration <= 0 || utc_now() - start < duration); };
 
     if (gpsd_port >= 0) {
@@ -100,8 +109,9 @@ int main(int argc, char** argv) {
         std::printf("gpsd:localhost:%d\n", gpsd.port());
         std::fflush(stdout);
         while (running()) {
-            gpsd.pump(100);
-            gpsd.send_nmea(device->output_until(utc_now()));
+            gpsd.pump(line.on_line() > 0 ? 10 : 100);
+            const double now = utc_now();
+            gpsd.send_nmea(line.carry(device->output_until(now), now));
             gpsd.pump();
         }
         return 0;
@@ -123,9 +133,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::string unsent;
     while (running()) {
-        pty.wait(100, !unsent.empty());
+        pty.wait(line.on_line() > 0 ? 10 : 100, !unsent.empty());
         pty.read_available();  // a receiver does not listen
-        unsent += device->output_until(utc_now());
+        const double now = utc_now();
+        unsent += line.carry(device->output_until(now), now);
         if (unsent.size() > 8192) unsent.erase(0, unsent.size() - 8192);
         unsent.erase(0, pty.write_some(unsent));
     }

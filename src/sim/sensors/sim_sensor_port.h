@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/serial_port.h"
+#include "sim/sensors/paced_line.h"
 #include "sim/sensors/sensor_devices.h"
 
 class Clock;
@@ -36,19 +37,12 @@ class SimSensorPort : public SerialPort {
     static constexpr std::size_t kDriverBuffer = 4096;
 
   private:
-    // Brings the device's bytes along the line up to now.
-    void run_line();
-
     std::unique_ptr<sim::SensorDevice> device_;
     TimeSource now_;
     bool open_ = false;
     ReceiveBuffer rx_;
-    double bytes_per_second_ = 480;
-    std::string on_line_;  // sent by the device, not yet over the line
-    std::size_t on_line_head_ = 0;
-    double line_time_ = 0;  // when the line last moved bytes
-    double carried_ = 0;    // a part of a byte already on its way
-    std::string driver_;    // over the line, not yet in the receive buffer
+    sim::PacedLine line_;
+    std::string driver_;  // over the line, not yet in the receive buffer
 };
 
 // The port for a backend text "sim-gps:...", "sim-wx..." or "sim-df...": a
