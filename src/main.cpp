@@ -216,9 +216,9 @@ int run(const CommandLine& cl) {
 
     std::unique_ptr<FileSystem> files = make_disk_file_system(data_dir, dirs.bundled_dir);
     // What the ports stand for: the PORTS file, unless the command line says.
-    std::string ports_text;
-    files->read_all(kPortsFile, ports_text);
-    PortBackends backends = parse_ports_file(ports_text);
+    std::string ports_notice;
+    PortBackends backends = read_ports_file(*files, ports_notice);
+    if (!ports_notice.empty()) std::fprintf(stderr, "teko: %s\n", ports_notice.c_str());
     if (!com1_backend.empty()) backends.com1 = com1_backend;
     if (!cl.Com2.empty()) backends.com2 = cl.Com2;
     if (!cl.Gateway.empty()) backends.gateway = cl.Gateway;

@@ -68,6 +68,15 @@ std::string first_field(std::string_view line) {
     return std::string(rest.substr(0, rest.find(',')));
 }
 
+// True when the text starts with a number that is not a finite float: one
+// too large for it, an infinity or a NaN.
+bool beyond_float(const std::string& number) {
+    char* end = nullptr;
+    const double v = std::strtod(number.c_str(), &end);
+    if (end == number.c_str()) return false;  // no number at all: VAL's 0 is right
+    return !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max();
+}
+
 // Reads one line and stores it as its field kind wants; 0 or the file system's code.
 int read_field(Program& p, const Field& f) {
     std::string line;
@@ -79,9 +88,15 @@ int read_field(Program& p, const Field& f) {
         case Kind::WholeLine:
             p.settings.*f.text = text::left(line, kMaxText);
             break;
-        case Kind::Number:
-            p.settings.*f.number = text::val(first_field(line));
+        case Kind::Number: {
+            const std::string number = text::trim(first_field(line));
+            float v = text::val(number);
+            // VAL reads a number no float holds (1e39) or NaN as 0; such a
+            // field is no possible value, and the range check says so.
+            if (v == 0 && beyond_float(number)) v = std::numeric_limits<float>::quiet_NaN();
+            p.settings.*f.number = v;
             break;
+        }
         case Kind::ReservedNumber:
             break;
     }
@@ -131,8 +146,19 @@ void refuse_impossible_numbers(Program& p, const Settings& before, std::string_v
     for (const NumberRule& r : kNumberRules) {
         float& v = p.settings.*r.field;
         if (std::isfinite(v) && v >= r.low && v <= r.high) continue;
-        said += (said.empty() ? "" : ",") + std::string(" ") + r.name + text::str(v);
+        said += (said.empty() ? "" : ",") + std::string(" ") + r.name +
+                (std::isfinite(v) ? text::str(v) : " beyond any number");
         v = r.field == &Settings::UtcOffset ? -5.0f : before.*r.field;
+    }
+    // The other numbers are switches and spare fields: one beyond any number
+    // reads as 0, as a field that holds no number does.
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        if (kFields[i].kind != Kind::Number) continue;
+        float& v = p.settings.*kFields[i].number;
+        if (std::isfinite(v)) continue;
+        v = 0;
+        said += (said.empty() ? "" : ",") + std::string(" line ") + std::to_string(i + 2) +
+                " beyond any number";
     }
     if (said.empty()) return;
     const std::string notice =

@@ -133,7 +133,13 @@ void import_nws_positions(Program& p) {
     }
     StationTables& t = p.tables;
     std::string line;
+    int overlong = 0;
     while (!files.eof(kNwsChannel) && files.read_line(kNwsChannel, line) == 0) {
+        // A line too long to be a station's is none; the lines after it are.
+        if (files.cut(kNwsChannel)) {
+            ++overlong;
+            continue;
+        }
         const int lat = digits_of(text::cols(line, 8, 11));
         const int lon = digits_of(text::cols(line, 13, 17));
         if (!(w.south < lat && lat < w.north && w.east < lon && lon < w.west)) continue;
@@ -151,6 +157,10 @@ void import_nws_positions(Program& p) {
     files.close(kNwsChannel);
     clear_row25(p);
     plot_all_stations(p);
+    if (overlong > 0)
+        hold_row25_notice(p, std::string(kStationList) + ": " + std::to_string(overlong) +
+                                 (overlong == 1 ? " line" : " lines") +
+                                 " too long for a station's skipped");
     p.io.display.present();
 }
 

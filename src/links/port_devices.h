@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 inline constexpr const char* kPortsFileName = "PORTS";
 
 struct PortBackends {
@@ -28,6 +30,12 @@ struct PortBackends {
 // "GATEWAY: BACKEND" (any case, blank lines and lines starting with "#"
 // skipped); other lines are ignored.
 PortBackends parse_ports_file(std::string_view text);
+// The same read from the data directory's PORTS file line by line, whatever
+// its size. A line longer than kMaxPortsLine is no backend and is skipped;
+// `notice` says what was skipped, or why the file could not be read ("" when
+// all went well or there is no file).
+inline constexpr std::size_t kMaxPortsLine = 1024;
+PortBackends read_ports_file(FileSystem& files, std::string& notice);
 // The file's lines, without line ends.
 std::vector<std::string> ports_file_lines(const PortBackends& backends);
 

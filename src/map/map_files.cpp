@@ -105,6 +105,19 @@ void read_labels(ItemReader& in, MapSlot& slot, bool& cut) {
     }
 }
 
+// The eight header lines: the origin and the scale, then five not used.
+// Returns how many there were; `binary` tells whether one held control bytes.
+int read_header(FileSystem& fs, float (&head)[3], bool& binary) {
+    std::string line;
+    int lines = 0;
+    while (lines < 8 && fs.read_line(kMapChannel, line) == fserr::None) {
+        if (lines < 3) head[lines] = maptext::leading_number(line);
+        binary = binary || text::has_controls(line);
+        ++lines;
+    }
+    return lines;
+}
+
 void show_loading(Program& p, std::string_view name) {
     Display& d = p.io.display;
     const float rh = p.map.Geometry.RowHeight;
@@ -141,15 +154,32 @@ int find_map_slot(const Program& p, std::string_view name) {
 
 bool load_map_file(Program& p, int slot_number, std::string_view name) {
     FileSystem& fs = p.io.files;
-    if (fs.open(map_path(name), OpenMode::Input, kMapChannel) != fserr::None) return false;
+    if (const int code = fs.open(map_path(name), OpenMode::Input, kMapChannel);
+        code != fserr::None) {
+        p.map.LoadNotice = " Map " + text::rtrim(name) + " cannot be read (" +
+                           (code == fserr::FileNotFound || code == fserr::PathNotFound
+                                ? std::string("no such file in MAPS")
+                                : "error " + std::to_string(code)) +
+                           "): another map stands in. ";
+        return false;
+    }
     MapSlot& slot = p.map.Slots[static_cast<std::size_t>(slot_number)];
     ItemReader in(fs, kMapChannel);
-    std::string line;
     float head[3] = {0, 0, 1};
-    for (float& h : head) {
-        if (in.line(line)) h = maptext::leading_number(line);
+    bool binary = false;
+    const int header_lines = read_header(fs, head, binary);
+    if (header_lines == 0 || binary) {
+        // Nothing of it is drawn: its bytes would only be noise on the map.
+        fs.close(kMapChannel);
+        const int uses = slot.UseCount;
+        slot = MapSlot{};
+        slot.UseCount = uses;
+        slot.Name = std::string(name);
+        p.map.LoadNotice = " Map " + text::rtrim(name) +
+                           (header_lines == 0 ? " is empty" : " is not a map file (binary bytes)") +
+                           ": nothing of it is drawn. ";
+        return true;
     }
-    for (int i = 4; i <= 8; ++i) in.line(line);
     slot.OriginLat = head[0];
     slot.OriginLon = head[1];
     slot.UnitsPerDegree = head[2] > 0 ? head[2] : 1;  // a zero scale would divide by zero
@@ -159,6 +189,8 @@ bool load_map_file(Program& p, int slot_number, std::string_view name) {
     if (read_points(p, in, slot, cut)) read_labels(in, slot, cut);
     fs.close(kMapChannel);
     slot.Name = std::string(name);
+    if (slot.PointCount == 0 && slot.LabelCount == 0)
+        p.map.LoadNotice = " Map " + text::rtrim(name) + " holds no lines and no names. ";
     if (cut) {
         p.map.LoadNotice = " Map " + text::rtrim(name) + " is too big: only " +
                            std::to_string(kMaxMapPoints) + " points and " +

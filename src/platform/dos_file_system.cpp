@@ -58,6 +58,11 @@ int DosFileSystem::close(int channel) {
     return rc;
 }
 
+bool DosFileSystem::cut(int channel) {
+    TextReader* r = reader_at(channel);
+    return r && r->cut();
+}
+
 void DosFileSystem::close_all() {
     for (int c = 1; c < kChannels; ++c) close(c);
 }

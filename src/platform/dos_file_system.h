@@ -32,6 +32,7 @@ class DosFileSystem : public FileSystem {
     int read_field(int channel, std::string& field) override;
     int read_number(int channel, float& value) override;
     bool eof(int channel) override;
+    bool cut(int channel) override;
     int write(int channel, std::string_view text, bool line_end = true) override;
 
     bool exists(std::string_view name) override;

@@ -53,6 +53,9 @@ class FileSystem {
     virtual int read_number(int channel, float& value) = 0;
     // True when nothing is left to read (also for a channel not open for input).
     virtual bool eof(int channel) = 0;
+    // True when the last line, field or number read on the channel was too
+    // long to keep whole: only its start was given.
+    virtual bool cut(int /*channel*/) { return false; }
     // Text as given; with line_end a CR LF follows. A write the storage
     // refuses (disk full) gives 57; what fitted stays in the file.
     virtual int write(int channel, std::string_view text, bool line_end = true) = 0;

@@ -5,8 +5,11 @@
 namespace {
 constexpr int kCtrlZ = 0x1A;
 
-void keep(std::string& out, int c) {
-    if (out.size() < TextReader::kMaxText) out.push_back(static_cast<char>(c));
+// Keeps a character while the text has room; false when it had none.
+bool keep(std::string& out, int c) {
+    if (out.size() >= TextReader::kMaxText) return false;
+    out.push_back(static_cast<char>(c));
+    return true;
 }
 }  // namespace
 
@@ -62,10 +65,11 @@ void TextReader::consume_line_end() {
 
 int TextReader::read_line(std::string& line) {
     spent_ = 0;
+    cut_ = false;
     line.clear();
     if (peek() == kEnd) return status();
     for (int c = peek(); c != kEnd && !is_line_end(c); c = peek()) {
-        keep(line, c);
+        if (!keep(line, c)) cut_ = true;
         advance();
     }
     consume_line_end();
@@ -74,6 +78,7 @@ int TextReader::read_line(std::string& line) {
 
 int TextReader::read_field(std::string& field) {
     spent_ = 0;
+    cut_ = false;
     field.clear();
     skip_blanks();
     int c = peek();
@@ -81,14 +86,14 @@ int TextReader::read_field(std::string& field) {
     if (c == '"') {
         advance();
         for (c = peek(); c != kEnd && c != '"' && !is_line_end(c); c = peek()) {
-            keep(field, c);
+            if (!keep(field, c)) cut_ = true;
             advance();
         }
         if (c == '"') advance();
         for (c = peek(); c != kEnd && c != ',' && !is_line_end(c); c = peek()) advance();
     } else {
         for (; c != kEnd && c != ',' && !is_line_end(c); c = peek()) {
-            keep(field, c);
+            if (!keep(field, c)) cut_ = true;
             advance();
         }
     }
@@ -102,6 +107,7 @@ int TextReader::read_field(std::string& field) {
 
 int TextReader::read_number(float& value) {
     spent_ = 0;
+    cut_ = false;
     value = 0;
     int c = peek();
     while (c == ' ' || c == '\t' || is_line_end(c)) {
@@ -111,7 +117,7 @@ int TextReader::read_number(float& value) {
     if (c == kEnd) return status();
     std::string token;
     for (; c != kEnd && c != ' ' && c != '\t' && c != ',' && !is_line_end(c); c = peek()) {
-        keep(token, c);
+        if (!keep(token, c)) cut_ = true;
         advance();
     }
     skip_blanks();

@@ -4,8 +4,8 @@
 // ends (CR LF, LF or a lone CR) and a Ctrl-Z treated as the end of the file.
 // Shared by every file system so that they all read alike. Memory stays
 // bounded whatever the file holds: a line or field longer than kMaxText keeps
-// its first kMaxText characters and the rest of it is skipped, and no single
-// read takes more than kMaxReadBytes bytes.
+// its first kMaxText characters and the rest of it is skipped (cut() tells),
+// and no single read takes more than kMaxReadBytes bytes.
 
 #include <array>
 #include <cstddef>
@@ -23,8 +23,10 @@ class ByteSource {
 class TextReader {
   public:
     static constexpr std::size_t kMaxText = 32767;
-    // The most bytes one read takes; past them the text counts as ended.
-    static constexpr std::size_t kMaxReadBytes = 1 << 20;
+    // The most bytes one read takes; past them the text counts as ended. Far
+    // more than any line of the station's files, so that one overlong line
+    // is skipped and the lines after it are still read.
+    static constexpr std::size_t kMaxReadBytes = 16u << 20;
 
     explicit TextReader(std::unique_ptr<ByteSource> source);
 
@@ -41,6 +43,9 @@ class TextReader {
     int read_number(float& value);
     // True when nothing is left to read.
     bool at_end();
+    // True when the last line, field or number read was longer than kMaxText
+    // and only its start was kept.
+    bool cut() const { return cut_; }
 
   private:
     static constexpr int kEnd = -1;
@@ -58,4 +63,5 @@ class TextReader {
     bool ended_ = false;
     bool failed_ = false;
     std::size_t spent_ = 0;  // bytes taken by the read under way
+    bool cut_ = false;
 };

@@ -18,6 +18,8 @@ constexpr float kCommandPause = 0.04f;
 // More commands than any TNC has settings: a file longer than this is not a
 // list of TNC settings, and playing it all would hold the quit for minutes.
 constexpr int kMaxRestoreCommands = 500;
+// The longest command line the TNC is given.
+constexpr std::size_t kMaxCommandLength = kMaxTncLine;
 
 void print_at(Program& p, int row, int col, std::string_view s) {
     p.io.display.locate(row, col);
@@ -100,8 +102,14 @@ void play_back_restore_file(Program& p) {
         print_at(p, 22, 2, "RESTORE.TNC is empty: no TNC settings were sent.");
         return;
     }
-    int sent = 0;
+    int sent = 0, overlong = 0;
     while (p.io.files.read_line(kRestoreChannel, line) == 0) {
+        // No TNC takes a command line this long: it is no command, and the
+        // lines after it still are.
+        if (p.io.files.cut(kRestoreChannel) || line.size() > kMaxCommandLength) {
+            ++overlong;
+            continue;
+        }
         if (!is_text_line(line)) {
             print_at(p, 22, 2, "RESTORE.TNC is not a text file: the rest of it was not sent.");
             break;
@@ -116,6 +124,14 @@ void play_back_restore_file(Program& p) {
         write_tnc_line(p, line);
         wait_seconds(p, kCommandPause);
         ++sent;
+    }
+    if (overlong > 0) {
+        const std::string said = "RESTORE.TNC: " + std::to_string(overlong) +
+                                 (overlong == 1 ? " line" : " lines") + " longer than " +
+                                 std::to_string(kMaxCommandLength) +
+                                 " characters not sent (no TNC command is that long).";
+        print_at(p, 23, 2, said);
+        if (p.io.report) p.io.report(said);
     }
 }
 

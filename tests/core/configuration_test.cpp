@@ -178,6 +178,11 @@ TEST(Configuration, ImpossibleNumbersTakeTheirDefaultsWithANotice) {
         {9, "3.4e38", &Settings::MapCenterLon, 76.5f, "longitude 3.4E+38"},
         {25, "30", &Settings::UtcOffset, -5, "UTC offset 30"},
         {22, "-4", &Settings::SensorPollPeriod, 30, "refresh period-4"},
+        // Beyond what a float holds, or no number at all: not read as 0.
+        {8, "1e39", &Settings::MapCenterLat, 39, "latitude beyond any number"},
+        {8, "NaN", &Settings::MapCenterLat, 39, "latitude beyond any number"},
+        {9, "-inf", &Settings::MapCenterLon, 76.5f, "longitude beyond any number"},
+        {4, "1e39", &Settings::TncIsAea, 0, "line 4 beyond any number"},
     };
     for (const auto& c : cases) {
         Harness h;

@@ -135,6 +135,18 @@ TEST_F(Nws, StationsAroundTheCursor) {
     EXPECT_EQ(t.PositCount, 4);
 }
 
+TEST_F(Nws, AnOverlongFirstLineIsSkippedAndTheStationsAfterItLoad) {
+    p.settings.MapRange = 60;
+    s.h.fs().put("NWSposns.dat", std::string(2u << 20, 'K') + "\r\n" +
+                                     "KIN    3830 07630  inside\r\n"
+                                     "KJS    3801 07630  just inside\r\n");
+    import_nws_positions(p);
+    EXPECT_EQ(t.PositCount, 2);
+    EXPECT_NE(s.h.row(25).find("NWSposns.dat: 1 line too long for a station's skipped"),
+              std::string::npos)
+        << s.h.row(25);
+}
+
 TEST_F(Nws, TheBundledStationListAround39N76W) {
     s.h.fs().put("NWSposns.dat", maptest::source_file("data/NWSposns.dat"));
     p.settings.MapRange = 32;

@@ -6,6 +6,7 @@
 
 #include "core/configuration.h"
 #include "station/first_run.h"
+#include "platform/memory_file_system.h"
 #include "support/harness.h"
 
 namespace {
@@ -39,6 +40,37 @@ TEST(PortsFile, ReadsTheTwoPortsAndWritesThemBack) {
     EXPECT_EQ(ports_file_lines(b),
               (std::vector<std::string>{"COM1: kiss-tcp:localhost:8001", "COM2: /dev/ttyUSB1"}));
     EXPECT_TRUE(ports_file_lines({}).empty());
+}
+
+TEST(PortsFile, ABigFileOrAnOverlongLineStillGivesTheBackendsAfterIt) {
+    struct Case {
+        const char* name;
+        std::string before;  // what stands in the file before the COM1: line
+        const char* notice;
+    } cases[] = {
+        // Larger than any file the station reads in whole.
+        {"65 MB of comments", [] {
+             std::string comments;
+             const std::string line = "# " + std::string(1000, 'c') + "\r\n";
+             while (comments.size() < (std::size_t{65} << 20)) comments += line;
+             return comments;
+         }(),
+         ""},
+        {"a line of two megabytes", std::string(2u << 20, 'x') + "\r\n",
+         "PORTS: 1 line longer than 1024 characters skipped"},
+    };
+    for (const Case& c : cases) {
+        MemoryFileSystem files;
+        files.put("PORTS", c.before + "COM1: kiss-tcp:localhost:8001\r\n");
+        std::string notice;
+        const PortBackends b = read_ports_file(files, notice);
+        EXPECT_EQ(b.com1, "kiss-tcp:localhost:8001") << c.name;
+        EXPECT_EQ(notice, c.notice) << c.name;
+    }
+    MemoryFileSystem none;
+    std::string notice;
+    EXPECT_EQ(read_ports_file(none, notice).com1, "");
+    EXPECT_EQ(notice, "") << "no file is nothing to tell";
 }
 
 TEST(PortsFile, TheFirstRunAsksWhichDeviceTheTncPortIs) {

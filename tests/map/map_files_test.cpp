@@ -195,6 +195,33 @@ TEST_F(MapFiles, OversizedMapFilesAreCutAtTheSlotLimitsAndSaidOnce) {
     EXPECT_EQ(h.row(25).find("too big"), std::string::npos);
 }
 
+TEST_F(MapFiles, AMapThatCannotBeDrawnSaysWhyOnRow25) {
+    struct Case {
+        const char* name;
+        std::string contents;  // "" with `missing`: no file at all
+        bool missing;
+        const char* said;
+    } cases[] = {
+        {"empty", "", false, "Map BIG is empty: nothing of it is drawn."},
+        {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\n\x03\x00\x3e\n", 16) + "40\n",
+         false, "Map BIG is not a map file (binary bytes): nothing of it is drawn."},
+        {"no lines", "40\n78\n100\n0\n0\n0\n0\nskipped\n", false,
+         "Map BIG holds no lines and no names."},
+        {"missing", "", true, "Map BIG cannot be read (no such file in MAPS)"},
+    };
+    for (const Case& c : cases) {
+        Harness fresh;
+        Program& q = fresh.program();
+        if (!c.missing) fresh.fs().put("MAPS\\BIG", c.contents);
+        fresh.fs().make_folder("MAPS");
+        fresh.fs().put("MAPLIST.tko", "39\n77\n64\n0\n* BEGIN *\nBIG, 39, 77, 600\n");
+        read_map_list(q);
+        draw_map_for_view(q);
+        EXPECT_NE(fresh.row(25).find(c.said), std::string::npos) << c.name << ": " << fresh.row(25);
+        EXPECT_EQ(q.map.Slots[0].PointCount, 0) << c.name;
+    }
+}
+
 TEST_F(MapFiles, GarbledMapFilesLoadWithoutHarm) {
     const char* files[] = {"",
                            "x\n",

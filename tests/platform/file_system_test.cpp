@@ -254,13 +254,20 @@ TEST_P(FileSystemTest, ReadsNumbersSeparatedByBlanksOrCommasThenLines) {
 }
 
 TEST_P(FileSystemTest, LongLinesAreCutNotGrownWithoutBound) {
-    file("L.TXT", std::string(100000, 'x') + "\r\nnext\r\n");
-    ASSERT_EQ(files().open("L.TXT", OpenMode::Input, 1), 0);
-    std::string line;
-    ASSERT_EQ(files().read_line(1, line), 0);
-    EXPECT_EQ(line.size(), TextReader::kMaxText);
-    ASSERT_EQ(files().read_line(1, line), 0);
-    EXPECT_EQ(line, "next");
+    // Two megabytes in one line: its start is kept, the reader says it was
+    // cut, and the lines after it are read as ever.
+    for (std::size_t size : {std::size_t{100000}, std::size_t{2} << 20}) {
+        file("L.TXT", std::string(size, 'x') + "\r\nnext\r\n");
+        ASSERT_EQ(files().open("L.TXT", OpenMode::Input, 1), 0);
+        std::string line;
+        ASSERT_EQ(files().read_line(1, line), 0);
+        EXPECT_EQ(line.size(), TextReader::kMaxText) << size;
+        EXPECT_TRUE(files().cut(1)) << size;
+        ASSERT_EQ(files().read_line(1, line), 0) << size;
+        EXPECT_EQ(line, "next");
+        EXPECT_FALSE(files().cut(1));
+        files().close(1);
+    }
 }
 
 TEST_P(FileSystemTest, ChannelsAreCheckedAndWritesAppend) {
@@ -456,7 +463,7 @@ TEST(TextReaderBounds, AReadOfAnEndlessSourceEnds) {
         std::size_t given = 0;
         explicit Endless(char b) : byte(b) {}
         long fill(char* buf, std::size_t capacity) override {
-            if (given > (std::size_t{64} << 20)) return 0;  // gives up long after the bound
+            if (given > (std::size_t{256} << 20)) return 0;  // gives up long after the bound
             std::fill(buf, buf + capacity, byte);
             given += capacity;
             return static_cast<long>(capacity);
@@ -504,7 +511,7 @@ TEST(TextReaderBounds, AReadOfAnEndlessSourceEnds) {
         TextReader reader(std::move(source));
         c.read(reader);
         c.read(reader);
-        EXPECT_LT(endless.given, std::size_t{4} << 20) << c.name;
+        EXPECT_LT(endless.given, 2 * TextReader::kMaxReadBytes + (std::size_t{1} << 20)) << c.name;
     }
 }
 

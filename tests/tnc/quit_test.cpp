@@ -162,8 +162,12 @@ TEST(Quit, RestoreFilesThatAreNoListOfSettings) {
         {"title only", "my settings\r\n", "", ""},
         {"binary", binary, "ECHO ON\r", "RESTORE.TNC is not a text file"},
         {"10,000 lines", many, "", "only the first 500 were sent."},
-        {"a very long line", "title\r\n" + std::string(5000, 'X') + "\r\n",
-         std::string(250, 'X') + "\r", ""},
+        // No TNC takes a command that long: it is not sent cut short, and
+        // the lines after it are.
+        {"a very long line", "title\r\n" + std::string(5000, 'X') + "\r\nECHO ON\r\n",
+         "ECHO ON\r", "RESTORE.TNC: 1 line longer than 250 characters not sent"},
+        {"a title line of two megabytes", std::string(2u << 20, 'T') + "\r\nECHO ON\r\n",
+         "ECHO ON\r", ""},
     };
     for (const auto& c : cases) {
         QuitFixture f;
