@@ -242,7 +242,10 @@ std::string not_saved_text(Program& p, int code) {
     why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
     std::string name = p.core.CurrentFileName;
     if (!name.empty() && name[0] == '\\') name.erase(0, 1);
-    return name + " NOT SAVED: " + why + " (the file there before is kept)";
+    const std::string said = name + " NOT SAVED: " + why;
+    // The file and the cause come first; the rest where row 25 has room for it.
+    const std::string kept = "; the old file is kept";
+    return said.size() + kept.size() < Display::kTextCols ? said + kept : said;
 }
 
 std::string tell_not_saved(Program& p, int code) {

@@ -45,6 +45,8 @@ int DosFileSystem::open(std::string_view name, OpenMode mode, int channel) {
         return 0;
     }
     if (r.is_dir) return refuse(fserr::BadFileName, "a folder of that name is in the way");
+    // A new write starts without the cause of an earlier failure.
+    reason_->clear();
     return open_sink(r.path(), mode == OpenMode::Append, ch->sink);
 }
 
@@ -163,6 +165,7 @@ int DosFileSystem::write_all(std::string_view name, std::string_view contents) {
     dos::Resolved r;
     if (int rc = resolve(name, r); rc != 0) return rc;
     if (r.is_dir) return refuse(fserr::BadFileName, "a folder of that name is in the way");
+    reason_->clear();
     std::unique_ptr<OutputSink> sink;
     if (int rc = open_sink(r.path(), false, sink); rc != 0) return rc;
     const int rc = sink->write(contents);
