@@ -22,7 +22,10 @@
 # from the simulator's own counts at the start and at the end of the
 # measured time, and the acknowledgements are not counted.
 # WINDOW=1 runs teko with its window on a private Xvfb server (SDL's dummy
-# audio driver standing in for a sound card) instead of headless.
+# audio driver standing in for a sound card) instead of headless; the
+# server's screen is SCREEN pixels (default 1920x1080, where the window is
+# 1280x960), and the window takes the largest whole multiple of 640x480
+# that fits in nine tenths of it.
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -96,7 +99,7 @@ case "$pty" in /dev/*) ;; *) echo "loop_cpu: the simulator named no terminal" >&
 how=--headless
 if [ -n "${WINDOW:-}" ]; then
     command -v Xvfb >/dev/null 2>&1 || { echo "loop_cpu: WINDOW=1 needs Xvfb" >&2; exit 2; }
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${SCREEN:-1920x1080}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
     xpid=$!
     for _ in $(seq 50); do
         [ -s "$work/display" ] && break

@@ -33,6 +33,7 @@ class QueuedKeyboard : public Keyboard {
     }
     int ms_until_due() override { return inner_.ms_until_due(); }
     int wake_descriptor() const override { return inner_.wake_descriptor(); }
+    bool take_mouse(MouseEvent& event) override { return inner_.take_mouse(event); }
 
   private:
     Keyboard& inner_;

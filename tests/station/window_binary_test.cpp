@@ -115,6 +115,17 @@ bool type_into_window(const std::string& key) {
     return std::system(cmd.c_str()) == 0;
 }
 
+// Real X mouse events at (x, y) of the window: the wheel turned up or down
+// (xdotool's buttons 4 and 5), or a click (1). The pointer must move there
+// (a wait for a move to where it already is would not end).
+bool mouse_over_window(const std::string& button, int x, int y) {
+    const std::string cmd =
+        "timeout 20 xdotool search --sync --name '^TEKO$' windowfocus --sync "
+        "mousemove --window %1 --sync " +
+        std::to_string(x) + " " + std::to_string(y) + " click " + button + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
 class TekoWindow : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -162,6 +173,26 @@ TEST_F(TekoWindow, KeysTypedIntoTheWindowReachTheProgram) {
         << posits;
 
     EXPECT_TRUE(teko.stop()) << "teko did not end when its window was closed";
+}
+
+// The wheel over the map zooms it, as PgDn and PgUp do.
+TEST_F(TekoWindow, TheWheelOverTheWindowZoomsTheMap) {
+    XServer x(false);
+    ASSERT_TRUE(x.ok() && x.started()) << "Xvfb did not start";
+    RunningTeko teko(dir);
+    ASSERT_TRUE(teko.started());
+    ASSERT_EQ(std::system("timeout 20 xdotool search --sync --name '^TEKO$' >/dev/null 2>&1"), 0)
+        << "no TEKO window opened\n"
+        << teko.output();
+    const std::string map = teko.screen_showing("Rng  64 Miles", std::chrono::seconds(30));
+    ASSERT_NE(map.find("Rng  64 Miles"), std::string::npos) << map << teko.output();
+    ASSERT_TRUE(mouse_over_window("4", 300, 250)) << "xdotool found no TEKO window";
+    const std::string closer = teko.screen_showing("Rng  32 Miles", std::chrono::seconds(10));
+    EXPECT_NE(closer.find("Rng  32 Miles"), std::string::npos) << closer;
+    ASSERT_TRUE(mouse_over_window("5", 320, 260));
+    const std::string back = teko.screen_showing("Rng  64 Miles", std::chrono::seconds(10));
+    EXPECT_NE(back.find("Rng  64 Miles"), std::string::npos) << back;
+    EXPECT_TRUE(teko.stop());
 }
 
 }  // namespace

@@ -13,3 +13,9 @@ void idle_wait(const std::vector<int>& fds, int max_ms) {
     // back at once and looks again.
     ::poll(wanted.data(), static_cast<nfds_t>(wanted.size()), max_ms);
 }
+
+bool readable_now(int fd) {
+    if (fd < 0) return false;
+    pollfd wanted{fd, POLLIN, 0};
+    return ::poll(&wanted, 1, 0) > 0;
+}

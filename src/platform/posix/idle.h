@@ -7,3 +7,6 @@
 #include <vector>
 
 void idle_wait(const std::vector<int>& fds, int max_ms);
+
+// True when a key or other input waits on the descriptor now (no waiting).
+bool readable_now(int fd);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/posix/idle.h"
 #include "platform/sdl/key_map.h"
 
 SdlKeyboard::SdlKeyboard(std::shared_ptr<SdlScreen> screen) : screen_(std::move(screen)) {
@@ -67,9 +68,18 @@ void SdlKeyboard::handle(const SDL_Event& e) {
     }
 }
 
+void SdlKeyboard::pump() {
+    const int fd = wake_descriptor();
+    const std::uint64_t calls = screen_ ? screen_->display_calls() : 0;
+    if (fd >= 0 && calls == pumped_at_calls_ && !readable_now(fd)) return;
+    SDL_PumpEvents();
+    pumped_at_calls_ = calls;
+}
+
 void SdlKeyboard::drain_events() {
+    pump();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
 }
 
 std::string SdlKeyboard::inkey() {
@@ -91,7 +101,7 @@ bool SdlKeyboard::take_mouse(MouseEvent& event) {
 int SdlKeyboard::ms_until_due() {
     // Events the display library already read from its connection do not
     // show on the descriptor: take them in first.
-    SDL_PumpEvents();
+    pump();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || !keys_.empty() || close_requested_)
         return 0;
     const int frame = screen_ ? screen_->ms_until_due() : -1;

@@ -45,6 +45,11 @@ class SdlKeyboard : public Keyboard {
   private:
     void push(std::string key);
     void drain_events();
+    // Reads what the display sent, when it may have sent anything: its
+    // connection has bytes, or the window talked to it since the last read
+    // (which may have left events in the display library's queue). A loop
+    // pass then costs no read of the connection while nothing comes.
+    void pump();
 
     static constexpr int kLookAgainMs = 10;
     static constexpr std::size_t kMaxQueued = 64;  // a held key cannot pile up without end
@@ -57,4 +62,5 @@ class SdlKeyboard : public Keyboard {
     std::function<void()> on_print_screen_;
     bool suppress_text_ = false;
     bool close_requested_ = false;  // the close button: a question, not the end
+    std::uint64_t pumped_at_calls_ = ~std::uint64_t{0};  // the screen's display_calls() then
 };

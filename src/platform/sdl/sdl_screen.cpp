@@ -124,6 +124,7 @@ bool SdlScreen::upload() {
 // pixel of the picture shows the frame pixel under its top left corner.
 void SdlScreen::render(bool all, bool show) {
     if (frame_.empty()) return;
+    ++display_calls_;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || surface->format->BytesPerPixel != 4) return;
     const ScreenRect r = fit_picture(surface->w, surface->h);
@@ -202,6 +203,7 @@ bool SdlScreen::to_picture(int window_x, int window_y, int& x, int& y) const {
 }
 
 bool SdlScreen::read_window(std::vector<std::uint32_t>& rgb, int& width, int& height) {
+    ++display_calls_;
     if (display_ && display_->version() != shown_version_ && upload()) render(false);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (frame_.empty() || !surface) return false;

@@ -54,6 +54,9 @@ class SdlScreen {
     // How many frames were sent to the window, and how many of the picture's
     // rows they held in all (for tests).
     std::uint64_t frames_sent() const { return frames_sent_; }
+    // Grows with every call that may have talked to the display (and so may
+    // have read events into the display library's queue).
+    std::uint64_t display_calls() const { return display_calls_; }
     std::uint64_t rows_sent() const { return rows_sent_; }
 
   private:
@@ -70,6 +73,7 @@ class SdlScreen {
     std::vector<bool> changed_;        // rows of frame_ not yet drawn as they are now
     int frame_rows_ = 0;
     std::uint64_t frames_sent_ = 0;
+    std::uint64_t display_calls_ = 0;
     std::uint64_t rows_sent_ = 0;
     std::vector<int> column_of_;  // for each column of the picture, the frame's column
     Uint32 window_id_ = 0;

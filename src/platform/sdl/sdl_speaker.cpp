@@ -31,7 +31,9 @@ std::unique_ptr<Speaker> SdlSpeaker::open_device() {
     s->want_.freq = 22050;
     s->want_.format = AUDIO_S16SYS;
     s->want_.channels = 1;
-    s->want_.samples = 512;
+    // A buffer of about a tenth of a second: the sound system wakes about
+    // ten times a second while tones play, and a tone starts that much late.
+    s->want_.samples = 2048;
     s->want_.callback = &SdlSpeaker::callback;
     s->want_.userdata = s.get();
     // A device that opens now will open for the tones: it is closed at once
