@@ -1,11 +1,13 @@
 #include "web/web_events.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string_view>
 
 namespace {
 
+constexpr float kStationsGap = 0.1f;
 constexpr float kScreenGap = 0.2f;
 constexpr float kStatusGap = 5.0f;
 
@@ -61,15 +63,20 @@ std::uint64_t messages_mark(const Program& p) {
 std::string web_events_due(Program& p, WebState& w) {
     if (w.Streams.empty()) return {};
     std::string out;
+    const float now = p.io.clock.seconds();
     if (const std::uint64_t m = stations_mark(p); m != w.StationsMark) {
         w.StationsMark = m;
+        w.StationsPending = true;
+    }
+    if (w.StationsPending && since(now, w.LastStationsEvent) >= kStationsGap) {
+        w.StationsPending = false;
+        w.LastStationsEvent = now;
         out += event("stations");
     }
     if (const std::uint64_t m = messages_mark(p); m != w.MessagesMark) {
         w.MessagesMark = m;
         out += event("messages");
     }
-    const float now = p.io.clock.seconds();
     if (p.io.display.version() != w.ScreenVersion && since(now, w.LastScreenEvent) >= kScreenGap) {
         w.ScreenVersion = p.io.display.version();
         w.LastScreenEvent = now;
@@ -80,4 +87,10 @@ std::string web_events_due(Program& p, WebState& w) {
         out += event("status");
     }
     return out;
+}
+
+int web_events_ms_until_due(Program& p, const WebState& w) {
+    if (w.Streams.empty() || !w.StationsPending) return -1;
+    const float left = kStationsGap - since(p.io.clock.seconds(), w.LastStationsEvent);
+    return left <= 0 ? 0 : static_cast<int>(std::ceil(left * 1000.0f));
 }

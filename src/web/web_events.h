@@ -10,10 +10,13 @@
 #include "web/web_state.h"
 
 // The events due now, as the bytes of an event stream ("" when none).
-// The screen is named at most five times a second, the status every 5 s
-// (and a comment every 5 s keeps idle connections from being held open by
-// clients that went away).
+// Stations are named at once after a quiet tenth of a second, else at most
+// ten times a second (every page asks for them again, and a busy channel
+// changes them with every packet); the screen at most five times a second,
+// the status every 5 s (which also finds the clients that went away).
 std::string web_events_due(Program& p, WebState& w);
+// Milliseconds until web_events_due has something held back to say, or -1.
+int web_events_ms_until_due(Program& p, const WebState& w);
 
 // A key for what the page shows of a part, to compare with the last one.
 std::uint64_t stations_mark(const Program& p);

@@ -9,6 +9,7 @@
 #include "messaging/outgoing.h"
 #include "platform/scripted_keyboard.h"
 #include "web/web_api.h"
+#include "web/web_events.h"
 
 namespace {
 
@@ -212,8 +213,20 @@ HttpResponse type_keys(WebState& w, const HttpRequest& req) {
 
 HttpResponse api_get(Program& p, WebState& w, const HttpRequest& req, int stream_id) {
     const std::string& path = req.path;
-    if (path == "/api/stations") return json_answer(200, stations_json(p));
-    if (path == "/api/positions") return json_answer(200, positions_json(p));
+    if (path == "/api/stations" || path == "/api/positions") {
+        // Made once for all the pages that ask after the same change.
+        // Colours and dead reckoning follow the time too, and the view its settings.
+        const std::uint64_t mark =
+            stations_mark(p) ^ std::hash<std::string>{}(p.core.HeardTime) ^
+            std::hash<float>{}(p.settings.MapCenterLat + 7 * p.settings.MapCenterLon +
+                               13 * p.settings.MapRange);
+        if (mark != w.CachedMark || w.StationsJson.empty()) {
+            w.CachedMark = mark;
+            w.StationsJson = stations_json(p);
+            w.PositionsJson = positions_json(p);
+        }
+        return json_answer(200, path == "/api/stations" ? w.StationsJson : w.PositionsJson);
+    }
     if (path == "/api/track") return json_answer(200, track_json(p, req.query_value("call")));
     if (path == "/api/messages") return json_answer(200, messages_json(p));
     if (path == "/api/status") return json_answer(200, status_json(p));

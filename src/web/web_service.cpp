@@ -105,6 +105,13 @@ void WebService::serve(bool between_passes) {
     serving_ = false;
 }
 
+int WebService::ms_until_due() {
+    const int server = server_.ms_until_due();
+    const int events = web_events_ms_until_due(p_, state_);
+    if (server < 0) return events;
+    return events < 0 ? server : std::min(server, events);
+}
+
 std::string WebService::take_key() {
     if (state_.Keys.empty()) return {};
     std::string key = std::move(state_.Keys.front());

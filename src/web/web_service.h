@@ -32,7 +32,8 @@ class WebService {
     int port() const { return server_.port(); }
 
     int poll_fd() const { return server_.poll_fd(); }
-    int ms_until_due() const { return server_.ms_until_due(); }
+    // The server's next timeout, or an event held back, whichever comes first.
+    int ms_until_due();
     // Takes what requests are waiting, then tells the open pages what changed.
     // between_passes: false inside a dialogue (nothing that changes the tables is done then).
     void serve(bool between_passes);

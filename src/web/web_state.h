@@ -28,4 +28,11 @@ struct WebState {
     std::uint64_t ScreenVersion = 0;
     float LastScreenEvent = -1000;
     float LastStatusEvent = -1000;
+    float LastStationsEvent = -1000;
+    bool StationsPending = false;  // changed, told once the gap is over
+
+    // The last stations and positions JSON, and the tables they were made of:
+    // every open page asks for them after the same event.
+    std::uint64_t CachedMark = 0;
+    std::string StationsJson, PositionsJson;
 };

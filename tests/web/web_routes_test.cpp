@@ -285,18 +285,37 @@ TEST_F(WebRoutes, AMessageIsRefusedWhereTheSKeyRefusesOneAndInsideADialogue) {
     EXPECT_TRUE(m["out"][1]["held_back"].get<bool>());
 }
 
-TEST_F(WebRoutes, TheStreamIsToldWhatChanged) {
+TEST_F(WebRoutes, TheStreamIsToldWhatChangedAtMostTenTimesASecond) {
     const HttpResponse r = get("/api/events");
     EXPECT_TRUE(r.stream);
     EXPECT_EQ(r.header("Content-Type"), "text/event-stream");
     ASSERT_EQ(w.Streams, std::vector<int>{1});
     web_events_due(p, w);  // what there was when the page came
+    h.advance(0.05f);
     EXPECT_EQ(web_events_due(p, w), "") << "nothing changed";
+    h.advance(1);
     hear("W3XYZ>TEKO:!3901.50N/07630.25W-home");
     const std::string due = web_events_due(p, w);
-    EXPECT_NE(due.find("event: stations\n"), std::string::npos) << due;
+    EXPECT_NE(due.find("event: stations\n"), std::string::npos) << "at once after a quiet time: " << due;
     EXPECT_EQ(due.find("event: messages\n"), std::string::npos) << due;
+
+    h.advance(0.04f);
+    hear("W3XYZ>TEKO:!3901.60N/07630.25W-moved");
+    EXPECT_EQ(web_events_due(p, w).find("event: stations"), std::string::npos)
+        << "a second change so soon waits";
+    EXPECT_GT(web_events_ms_until_due(p, w), 0) << "and the loop is told when to wake for it";
+    EXPECT_LE(web_events_ms_until_due(p, w), 100);
+    h.advance(0.1f);
+    EXPECT_NE(web_events_due(p, w).find("event: stations"), std::string::npos) << "then it is told";
+    EXPECT_EQ(web_events_ms_until_due(p, w), -1);
+
+    const json before = body(get("/api/positions"));
+    hear("W3XYZ>TEKO:!3901.70N/07630.25W-moved again");
+    const json after = body(get("/api/positions"));
+    EXPECT_NE(before.dump(), after.dump()) << "what a page reads is never an older table";
+
     post("/api/messages", json{{"to", "N3ABC"}, {"text", "x"}}.dump());
+    h.advance(0.05f);
     EXPECT_NE(web_events_due(p, w).find("event: messages\n"), std::string::npos);
 }
 
