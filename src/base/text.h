@@ -126,6 +126,16 @@ inline float val(std::string_view s) {
     return static_cast<float>(static_cast<double>(whole) / detail::kTens[decimals]);
 }
 
+// v cut towards zero to a whole number when it lies within low..high (both
+// well inside an int), else `outside`. Numbers read from outside are checked
+// so before they become integers: three columns can read "9E9", far beyond
+// any int, and a float that is no int has no conversion.
+inline int whole_within(float v, int low, int high, int outside) {
+    const double d = static_cast<double>(v);
+    if (!(d >= static_cast<double>(low) && d <= static_cast<double>(high))) return outside;
+    return static_cast<int>(d);
+}
+
 // A number as STR$ gives it: a blank or "-", at most 7 significant digits,
 // no leading zero before the point (" 5", "-2.5", " .25", " 1E+07").
 std::string str(float x);

@@ -15,9 +15,11 @@ bool all_digits(std::string_view s) {
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The digits of s as a number, held at a million: a field of the file may
+// have more digits than any int.
 int number(std::string_view s) {
     int v = 0;
-    for (const char c : s) v = v * 10 + (c - '0');
+    for (const char c : s) v = std::min(1000000, v * 10 + (c - '0'));
     return v;
 }
 

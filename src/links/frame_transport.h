@@ -16,6 +16,9 @@ class FrameTransport : public sim::TrafficSource {
     virtual void from_device(std::string_view bytes) = 0;
     // Bytes for the device since the last call.
     virtual std::string take_for_device() = 0;
+    // The link went away, or opens anew: what came of a frame or a line
+    // whose end never arrived is no frame and is dropped.
+    virtual void link_lost() {}
     // What the device is sent first, each time the link opens (a login).
     virtual std::string greeting() { return ""; }
     // Where the station is (north and EAST positive), told before the link opens.

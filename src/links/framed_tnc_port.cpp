@@ -14,6 +14,7 @@ FramedTncPort::FramedTncPort(std::unique_ptr<SerialPort> link, std::string link_
 int FramedTncPort::open(std::string_view params, int receive_buffer) {
     const std::string link_params = link_params_.empty() ? std::string(params) : link_params_;
     if (const int code = link_->open(link_params, link_buffer_); code != 0) return code;
+    transport_->link_lost();  // nothing of the last link is joined to this one
     rx_.reset(receive_buffer);
     held_.clear();
     pending_error_ = 0;
@@ -31,6 +32,8 @@ void FramedTncPort::pump() {
         transport_->from_device(link_->read(waiting));
     }
     if (const int err = link_->take_error(); err != 0 && pending_error_ == 0) pending_error_ = err;
+    // A frame cut off by the loss of the link never gets its end.
+    if (!link_->is_open()) transport_->link_lost();
     flush_to_device();  // what the transport answers by itself (a keep-alive)
     // Into the station's buffer only as it has room, so that nothing is
     // cut; while much waits unread, the interpreter drops whole monitored

@@ -96,6 +96,12 @@ void Receiver::feed(std::string_view bytes) {
     for (char c : bytes) feed(static_cast<unsigned char>(c));
 }
 
+void Receiver::cut() {
+    if (state_ == State::Data || state_ == State::Escape) ++dropped_;
+    frame_.clear();
+    state_ = State::Hunting;
+}
+
 std::string Receiver::pop() {
     if (frames_.empty()) return {};
     std::string f = std::move(frames_.front());

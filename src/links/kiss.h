@@ -37,6 +37,9 @@ class Receiver {
     void feed(std::string_view bytes);
     bool has_frame() const { return !frames_.empty(); }
     std::string pop();
+    // The bytes stop here (the link was lost): a frame begun is dropped, and
+    // nothing counts until the next FEND starts one.
+    void cut();
 
     // What the receiver threw away, for tests and the curious.
     std::size_t dropped() const { return dropped_; }

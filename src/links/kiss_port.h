@@ -27,6 +27,7 @@ class KissChannel : public FrameTransport {
     void from_device(std::string_view bytes) override;
     // KISS bytes for the TNC since the last call.
     std::string take_for_device() override;
+    void link_lost() override { receiver_.cut(); }
 
     double next_time() const override { return heard_.empty() ? sim::kNever : 0.0; }
     std::optional<std::string> next_due(double t) override;

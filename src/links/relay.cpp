@@ -50,8 +50,6 @@ std::string RelayChannel::greeting() {
     can_send_ = relay::valid_passcode(login_.call, login_.passcode);
     logged_in_ = true;
     said_receive_only_ = false;
-    partial_.clear();
-    overlong_ = false;
     return relay::login_line(login_, filter);
 }
 

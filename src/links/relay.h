@@ -45,6 +45,10 @@ class RelayChannel : public FrameTransport {
     void from_device(std::string_view bytes) override;
     std::string take_for_device() override;
     std::string greeting() override;
+    void link_lost() override {
+        partial_.clear();
+        overlong_ = false;
+    }
 
     double next_time() const override {
         const bool notice_due = logged_in_ && !can_send_ && !said_receive_only_;

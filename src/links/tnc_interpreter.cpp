@@ -155,7 +155,8 @@ std::string_view TncSimulator::deletion_echo() const {
 bool TncSimulator::flag(std::string_view name) const { return setting(name) == "ON"; }
 
 int TncSimulator::number(std::string_view name) const {
-    return static_cast<int>(text::val(setting(name)));
+    // A setting typed at the TNC may be any number: one no int holds is none.
+    return text::whole_within(text::val(setting(name)), -1000000, 1000000, 0);
 }
 
 void TncSimulator::print(std::string_view s) {

@@ -138,7 +138,10 @@ void df_bearing(Program& p, std::string_view rec, const Entry& e) {
     const float nrq = text::val(text::cols_view(rec, 57, 59));
     if (!(bearing > 0) || !(nrq >= 1)) return;
     std::uint16_t pattern = p.map.LastLinePattern;
-    if (df_line_pattern(static_cast<int>(nrq), pattern)) p.map.LastLinePattern = pattern;
+    // A field of three columns may read far more than three digits ("8e9"):
+    // such a figure has no pattern of its own, the line keeps the last one.
+    const int figure = text::whole_within(nrq, 1, 999, 0);
+    if (figure > 0 && df_line_pattern(figure, pattern)) p.map.LastLinePattern = pattern;
     movement_line(p, e.lat, e.lon, bearing, 4 * p.settings.MapRange, 14, pattern, e.symbol);
 }
 

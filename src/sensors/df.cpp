@@ -48,7 +48,8 @@ std::string average_bearings(const Program& p, std::string_view samples) {
     int bearing = floor_of(90.0 - a * 180.0 / std::numbers::pi);
     if (bearing < 0) bearing += 360;
     if (is_set(p.settings.GpsOnSensorPort)) {
-        bearing += static_cast<int>(text::val(text::cols_view(p.tables.PositList[0], 45, 47)));
+        bearing += text::whole_within(text::val(text::cols_view(p.tables.PositList[0], 45, 47)),
+                                      0, 999, 0);
     }
     while (bearing > 360) bearing -= 360;
     // North is 360: a bearing of 0 would not be drawn.
@@ -74,7 +75,7 @@ void enter_beam_heading(Program& p) {
     if (relative && number) {
         // Degrees to the right of the course, however many: the sum comes
         // back round to a bearing of 1 to 360.
-        heading += static_cast<long>(text::val(text::cols_view(own, 45, 47)));
+        heading += text::whole_within(text::val(text::cols_view(own, 45, 47)), 0, 999, 0);
         while (heading > 360) heading -= 360;
     } else if (heading > 360) {
         heading = 0;  // no bearing

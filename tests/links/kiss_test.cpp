@@ -74,6 +74,22 @@ TEST(KissReceiver, ARecordedStreamCutAtEveryPositionGivesTheSameFrames) {
     EXPECT_EQ(got, r.frames);
 }
 
+// The link lost at any byte of a frame: what came of it is dropped, frames
+// completed before stay, and the first frame of the next link comes whole.
+TEST(KissReceiver, AFrameCutOffByALostLinkIsNoFrame) {
+    const std::string first = kiss::data_frame("first frame");
+    const std::string cut_off = kiss::data_frame(std::string("cut\xc0off\xdb", 11));
+    const std::string next = kiss::data_frame("next frame");
+    for (std::size_t cut = 1; cut < cut_off.size(); ++cut) {
+        kiss::Receiver rx;
+        rx.feed(first + cut_off.substr(0, cut));
+        rx.cut();
+        rx.feed(next);
+        EXPECT_EQ(drain(rx), (std::vector<std::string>{"first frame", "next frame"}))
+            << "cut after " << cut << " bytes";
+    }
+}
+
 TEST(KissReceiver, OtherPortsAreSelectableAndGarbageIsHarmless) {
     const Recording r = recording();
     kiss::Receiver port1(1);

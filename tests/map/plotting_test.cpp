@@ -228,6 +228,25 @@ TEST_F(Plotting, DfLineIsSolidForQuality8AndAbsentFor100) {
     EXPECT_NEAR(yellow, 300 * 4 / 16, 4);  // four dots in sixteen
 }
 
+// A quality field that is no figure of three digits ("8e9" reads as eight
+// thousand million) draws the line as a figure without a pattern of its own
+// does: in the pattern drawn last.
+TEST_F(Plotting, AHugeDfQualityFieldDrawsTheLineInTheLastPattern) {
+    auto yellow_east = [&](const char* course_speed) {
+        h.display.cls();
+        p.map.LastLinePattern = 0xFFFF;
+        put(1, station("DF", '!', "1000.00N", "01000.00W", '\\', "000", "000", course_speed));
+        plot_station(p, 1);
+        int yellow = 0;
+        for (int x = 340; x < 640; ++x) yellow += px(x, 175) == 14;
+        return yellow;
+    };
+    const int undefined_figure = yellow_east(" 090/099");
+    EXPECT_EQ(undefined_figure, 300);
+    for (const char* huge : {" 090/8e9", " 090/9E9", " 090/1e5"})
+        EXPECT_EQ(yellow_east(huge), undefined_figure) << huge;
+}
+
 TEST_F(Plotting, CallLabelLimitsForGridSquareSymbols) {
     struct Case {
         char symbol;

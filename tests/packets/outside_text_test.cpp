@@ -1,7 +1,7 @@
 // Text heard from strangers, over each kind of port (a text-mode TNC, a KISS
 // TNC, a server of the relay network): control characters in it are shown
 // and stored as blanks, so that they neither move the screen nor make the
-// next backup unreadable.
+// next backup unreadable; and a packet cut off by a lost link is no packet.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include "links/frame.h"
 #include "links/kiss.h"
 #include "links/kiss_port.h"
+#include "links/reconnecting_port.h"
 #include "links/relay.h"
 #include "packets/intake.h"
 #include "platform/memory_file_system.h"
@@ -42,15 +43,18 @@ class StationOn {
     explicit StationOn(Kind kind) : kind_(kind) {
         auto link = std::make_unique<FakeSerialPort>();
         device_ = link.get();
+        std::unique_ptr<SerialPort> tnc;
         if (kind == Kind::TextTnc) {
-            port_ = std::move(link);
+            tnc = std::move(link);
         } else if (kind == Kind::Kiss) {
-            port_ = std::make_unique<KissSerialPort>(std::move(link), "");
+            tnc = std::make_unique<KissSerialPort>(std::move(link), "");
         } else {
-            port_ = std::make_unique<FramedTncPort>(
+            tnc = std::make_unique<FramedTncPort>(
                 std::move(link), "",
                 std::make_unique<RelayChannel>(relay::Login{"N0TKO", "-1", "", "0.9.0"}), 8192);
         }
+        // As the station's ports are: one that goes away is opened again.
+        port_ = std::make_unique<ReconnectingPort>(std::move(tnc), clock);
         platform_ = std::make_unique<Platform>(
             Platform{display, keyboard, *port_, com2, clock, speaker, files, {}});
         program_ = std::make_unique<Program>(*platform_);
@@ -69,16 +73,28 @@ class StationOn {
 
     Program& p() { return *program_; }
 
-    // One packet as the device delivers it, then intake.
-    void hear(const std::string& source, const std::string& destination, const std::string& info) {
+    // One packet as the device sends it.
+    std::string bytes_of(const std::string& source, const std::string& destination,
+                         const std::string& info) const {
         if (kind_ == Kind::Kiss) {
             const auto frame = ax25::encode_ui_frame(sim::Frame{source, destination, {}, info});
-            ASSERT_TRUE(frame.has_value());
-            device_->receive(kiss::data_frame(*frame));
-        } else {
-            device_->receive(source + ">" + destination + ":" + info + "\r\n");
+            return frame ? kiss::data_frame(*frame) : "";
         }
+        return source + ">" + destination + ":" + info + "\r\n";
+    }
+    // One packet as the device delivers it, then intake.
+    void hear(const std::string& source, const std::string& destination, const std::string& info) {
+        device_->receive(bytes_of(source, destination, info));
         packet_intake(*program_);
+    }
+    void device_sends(std::string_view bytes) { device_->receive(bytes); }
+    // The device goes away; the port opens it again after its first pause.
+    void link_cut_and_back() {
+        device_->lose();
+        packet_intake(*program_);
+        port_->is_open();
+        clock.advance(5);
+        ASSERT_TRUE(port_->is_open());
     }
 
     std::string latest_of(std::string_view call) const {
@@ -161,6 +177,22 @@ TEST(OutsideText, LineFeedsInATextDoNotScrollTheScreen) {
         EXPECT_EQ(s.latest_of("W1ABC"),
                   "W1ABC     221200 >one two three four five six seven eight nine")
             << name_of(kind);
+    }
+}
+
+// A link cut in the middle of a packet leaves its first part behind: that is
+// no packet, and the first packet of the link once it is back is heard whole.
+TEST(OutsideText, APacketCutOffByALostLinkIsDropped) {
+    for (const Kind kind : {Kind::Kiss, Kind::Relay}) {
+        StationOn s(kind);
+        const std::string cut = s.bytes_of("W1AA11", "TEKO", "!3911.50N/07630.25W-cut off");
+        s.device_sends(cut.substr(0, cut.size() - 20));
+        packet_intake(s.p());
+        s.link_cut_and_back();
+        s.hear("W2BB22", "TEKO", "!3912.50N/07631.25W-whole");
+        EXPECT_EQ(s.latest_of("W1AA11"), "") << name_of(kind);
+        EXPECT_NE(s.latest_of("W2BB22"), "") << name_of(kind);
+        EXPECT_EQ(s.p().tables.LatestCount, 1) << name_of(kind);
     }
 }
 
