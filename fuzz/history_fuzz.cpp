@@ -2,6 +2,7 @@
 // records, written as GPX, and replayed on the map from the file with a few
 // keys. Nothing may crash, read out of bounds or hang.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/commands.h"
@@ -21,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzInput in = split_input(data, size);
     const auto records = log_records(in.bytes, kPositWidth, 10000);
     for (const std::string& r : records) check(r.size() == kPositWidth);
-    const std::string gpx = gpx_from_records(records, GpxDate{2026, 3, 1});
+    // With and without a UTC offset, as the station's configuration gives it or not.
+    const std::optional<float> offset =
+        in.settings & 0x01 ? std::optional<float>(-5.0f) : std::nullopt;
+    const std::string gpx = gpx_from_records(records, GpxDate{2026, 3, 1}, offset).document;
     check(gpx.find("</gpx>") != std::string::npos);
     for (const char c : gpx) check(c == '\n' || (c >= 32 && c <= 126));
 
