@@ -147,9 +147,12 @@
       if (p) TekoMap.centerOn(p.lat, p.lon);
     }
     try {
-      const t = await getJSON('/api/track?call=' + encodeURIComponent(call));
-      if (state.selected === call) TekoMap.setTrack(t.track);
-    } catch (e) { /* the track is extra */ }
+      const [t, b] = await Promise.all([getJSON('/api/track?call=' + encodeURIComponent(call)),
+        getJSON('/api/beacons?call=' + encodeURIComponent(call))]);
+      if (state.selected !== call) return;
+      TekoMap.setTrack(t.track);
+      $('details-beacons').textContent = b.beacons.join('\n') || '(none in the log)';
+    } catch (e) { /* the track and the log are extra */ }
   }
   function renderDetails() {
     const call = state.selected;
@@ -169,8 +172,12 @@
       detail(dl, 'Symbol', p.table + p.symbol);
       if (p.course !== null) detail(dl, 'Course/speed', p.course + '\u00b0 / ' + p.speed + ' kn');
       if (p.df_bearing !== undefined) detail(dl, 'DF bearing', p.df_bearing + '\u00b0, NRQ ' + p.df_quality);
-      if (p.kind === 'weather') detail(dl, 'Weather', p.comment);
-      else detail(dl, 'Comment', p.comment);
+      if (p.kind === 'weather') {
+        detail(dl, 'Weather', weather(p.comment));
+        detail(dl, 'Report', p.comment);
+      } else {
+        detail(dl, 'Comment', p.comment);
+      }
       if (!p.own) {
         const [d, b] = distanceBearing(p.lat, p.lon);
         detail(dl, 'From here', d + ' nm at ' + b + '\u00b0');
@@ -184,6 +191,22 @@
     if (p) records.push('POSITS  ' + p.record);
     if (s) records.push('LATEST  ' + s.call + ' ' + s.heard + ' ' + s.text);
     $('details-records').textContent = records.join('\n');
+  }
+
+  // The weather fields after the weather symbol: wind direction/speed, then
+  // gust, temperature, rain and the rest, each a letter and its figures.
+  function weather(t) {
+    const out = [];
+    const wind = t.match(/^(\d{3})\/(\d{3})/);
+    if (wind) out.push('wind ' + Number(wind[1]) + '\u00b0 at ' + Number(wind[2]) + ' mph');
+    const fields = {g: ['gusts', ' mph', 1], t: ['temperature', ' \u00b0F', 1], r: ['rain last hour', ' in', 0.01],
+      p: ['rain 24 h', ' in', 0.01], P: ['rain since midnight', ' in', 0.01], h: ['humidity', '%', 1],
+      b: ['pressure', ' hPa', 0.1]};
+    for (const m of t.matchAll(/([gtrpPhb])(-?\d{2,5})/gi)) {
+      const f = fields[m[1] === 'P' ? 'P' : m[1].toLowerCase()];
+      if (f) out.push(f[0] + ' ' + Math.round(Number(m[2]) * f[2] * 100) / 100 + f[1]);
+    }
+    return out.join(', ');
   }
 
   // --- messages ---

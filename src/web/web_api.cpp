@@ -180,6 +180,18 @@ std::string track_json(const Program& p, std::string_view call) {
     return dump({{"call", shown(text::rtrim(key))}, {"track", points}});
 }
 
+std::string beacons_json(const Program& p, std::string_view call) {
+    const std::string key = text::upper(text::pad(call, 9));
+    json list = json::array();
+    const StationTables& t = p.tables;
+    for (int i = 1; i <= std::min(t.LogPosition, kLastLogSlot); ++i) {
+        const std::string& entry = slot_of(t.AllBeaconList, i);
+        if (text::left(entry, 9) != key) continue;
+        list.push_back(shown(text::rtrim(entry)));  // as the beacon log shows it
+    }
+    return dump({{"call", shown(text::rtrim(key))}, {"beacons", list}});
+}
+
 std::string messages_json(const Program& p) {
     const MessagingState& m = p.messaging;
     const float now = p.io.clock.seconds();

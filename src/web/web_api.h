@@ -16,6 +16,9 @@ std::string stations_json(const Program& p);
 std::string positions_json(const Program& p);
 // The records of TrackMemory for one call (9 characters, any case), oldest first.
 std::string track_json(const Program& p, std::string_view call);
+// The beacon log's entries from one call (9 characters, any case), oldest
+// first, as its screen shows them.
+std::string beacons_json(const Program& p, std::string_view call);
 // The outgoing lines with their state, the received lines and the mail page.
 std::string messages_json(const Program& p);
 // The ports, the schedules' ToGo times and the packets heard per hour.

@@ -228,6 +228,7 @@ HttpResponse api_get(Program& p, WebState& w, const HttpRequest& req, int stream
         return json_answer(200, path == "/api/stations" ? w.StationsJson : w.PositionsJson);
     }
     if (path == "/api/track") return json_answer(200, track_json(p, req.query_value("call")));
+    if (path == "/api/beacons") return json_answer(200, beacons_json(p, req.query_value("call")));
     if (path == "/api/messages") return json_answer(200, messages_json(p));
     if (path == "/api/status") return json_answer(200, status_json(p));
     if (path == "/api/map") return json_answer(200, map_json(p));

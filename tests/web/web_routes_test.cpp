@@ -123,6 +123,15 @@ TEST_F(WebRoutes, TheJsonShowsTheStationsAsTheTablesHoldThem) {
     EXPECT_EQ(heard["text"], latest_of("W3XYZ-9").substr(17));
     EXPECT_EQ(heard["header"], "W3XYZ-9>TEKO,WIDE2*");
 
+    h.settings().BeaconsOnly = kTrue;
+    hear("W3XYZ-9>BEACON:Net tonight at 8");
+    HttpRequest log = request("GET", "/api/beacons");
+    log.query.emplace_back("call", "w3xyz-9");
+    const json beacons = body(handle_web_request(p, w, log, 1));
+    ASSERT_FALSE(beacons["beacons"].empty()) << beacons.dump();
+    EXPECT_NE(beacons["beacons"].back().get<std::string>().find("Net tonight at 8"), std::string::npos)
+        << beacons.dump();
+
     const json status = body(get("/api/status"));
     EXPECT_EQ(status["call"], "N0TKO");
     EXPECT_EQ(status["ports"][0]["name"], "COM1:");
