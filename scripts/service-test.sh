@@ -18,7 +18,7 @@ os=/var/tmp/teko-service-os
 if [ ! -x "$os/lib/systemd/systemd" ]; then
   rm -rf "$os.new"
   debootstrap --variant=minbase \
-    --include=systemd,systemd-sysv,dbus,libsdl2-2.0-0,libpng16-16,zlib1g,console-setup-linux \
+    --include=systemd,systemd-sysv,dbus,libsdl2-2.0-0,libpng16-16,zlib1g,console-setup-linux,libmicrohttpd12 \
     bookworm "$os.new" http://deb.debian.org/debian >/tmp/teko-debootstrap.log 2>&1 ||
     fail "debootstrap: $(tail -5 /tmp/teko-debootstrap.log)"
   mv "$os.new" "$os"
