@@ -25,8 +25,11 @@ if [ ! -x "$os/lib/systemd/systemd" ]; then
 fi
 nspawn=(systemd-nspawn --register=no --keep-unit -q -D "$os")
 cp "$deb" "$os/root/teko.deb"
-"${nspawn[@]}" --pipe /bin/sh -c 'dpkg -i /root/teko.deb >/root/dpkg.log 2>&1' ||
-  fail "dpkg -i in the container: $(cat "$os/root/dpkg.log")"
+# apt brings whatever the package depends on that the container lacks.
+"${nspawn[@]}" --pipe /bin/sh -c 'export DEBIAN_FRONTEND=noninteractive;
+  { dpkg --purge --force-all teko 2>/dev/null; apt-get update &&
+    apt-get install -y --no-install-recommends /root/teko.deb; } >/root/dpkg.log 2>&1' ||
+  fail "installing the package in the container: $(tail -20 "$os/root/dpkg.log")"
 
 cat >"$os/root/check.sh" <<'EOF'
 #!/bin/sh

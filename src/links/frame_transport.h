@@ -25,4 +25,6 @@ class FrameTransport : public sim::TrafficSource {
     virtual void station_at(double /*lat*/, double /*lon_east*/) {}
     // False when the frames go to no radio channel.
     virtual bool on_the_air() const { return true; }
+    // What the link has to tell the operator, once; empty when nothing.
+    virtual std::string take_notice() { return {}; }
 };

@@ -38,6 +38,7 @@ class FramedTncPort : public SerialPort {
     }
     void station_call(std::string_view call) override { tnc_->set_call(call); }
     bool on_the_air() const override { return transport_->on_the_air(); }
+    std::string take_notice() override { return transport_->take_notice(); }
 
     const sim::TncSimulator& tnc() const { return *tnc_; }
 

@@ -7,10 +7,11 @@ int ReconnectingPort::open(std::string_view params, int receive_buffer) {
     params_ = std::string(params);
     buffer_ = receive_buffer;
     const int code = inner_->open(params, receive_buffer);
-    // A device that is not there at start-up is reported as such; only one
-    // that was working is waited for.
-    wanted_ = code == 0;
-    away_ = false;
+    // A device not there yet (a network TNC that starts after the station)
+    // is waited for as one that went away; the caller hears of the failure.
+    wanted_ = code == 0 || code == 53;
+    away_ = code != 0 && wanted_;
+    lost_at_ = clock_.seconds();
     pause_ = kFirstPause;
     event_ = PortEvent::None;
     return code;

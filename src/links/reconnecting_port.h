@@ -7,7 +7,10 @@
 // it is open again (a text-mode TNC then needs its initialisation again).
 //
 // While the device is away the port reads as not open; what it received
-// before it went can still be read.
+// before it went can still be read. A device that is not there when the
+// port is opened (53: not found, refused) is waited for in the same way: the
+// open reports the failure and the port goes on trying; one whose name or
+// speed makes no sense (64) is not.
 
 #include <memory>
 #include <string>
@@ -29,6 +32,7 @@ class ReconnectingPort : public ForwardingPort {
     int write(std::string_view bytes) override;
     int take_error() override;
     PortEvent take_event() override;
+    bool tries_again() const override { return wanted_ && away_; }
 
     // Pauses between tries: the first, doubled each time up to the last.
     static constexpr float kFirstPause = 2.0f;

@@ -74,7 +74,8 @@ void RelayChannel::from_device(std::string_view bytes) {
 }
 
 void RelayChannel::take_line(std::string line) {
-    if (line.empty() || line.compare(0, 1, "#") == 0) return;  // the server's comments and keep-alives
+    if (line.empty() || line.compare(0, 1, "#") == 0)
+        return;  // the server's comments and keep-alives
     if (heard_.size() == kMostWaiting) {
         heard_.pop_front();
         ++dropped_;
@@ -95,13 +96,13 @@ std::optional<std::string> RelayChannel::next_heard() {
     return line;
 }
 
-std::optional<std::string> RelayChannel::next_due(double) {
-    if (!can_send_ && logged_in_ && !said_receive_only_) {
-        // Said once, on the row where the station shows what it reads.
-        said_receive_only_ = true;
-        return "*** relay network: receive only, no valid passcode for " + text::upper(login_.call);
-    }
-    return next_heard();
+std::optional<std::string> RelayChannel::next_due(double) { return next_heard(); }
+
+std::string RelayChannel::take_notice() {
+    if (can_send_ || !logged_in_ || said_receive_only_) return {};
+    // Once after each login: a notice for the operator, not a line heard.
+    said_receive_only_ = true;
+    return "*** relay network: receive only, no valid passcode for " + text::upper(login_.call);
 }
 
 void RelayChannel::station_sent(const sim::Frame& frame, double) {

@@ -50,11 +50,10 @@ class RelayChannel : public FrameTransport {
         overlong_ = false;
     }
 
-    double next_time() const override {
-        const bool notice_due = logged_in_ && !can_send_ && !said_receive_only_;
-        return heard_.empty() && !notice_due ? sim::kNever : 0.0;
-    }
+    double next_time() const override { return heard_.empty() ? sim::kNever : 0.0; }
     std::optional<std::string> next_due(double t) override;
+    // Without a valid passcode, once after each login: the link may only receive.
+    std::string take_notice() override;
     void station_sent(const sim::Frame& frame, double t) override;
 
     // The station's own position, for the default filter.
@@ -65,8 +64,7 @@ class RelayChannel : public FrameTransport {
     }
 
     bool on_the_air() const override { return false; }
-    // The next data line heard, without the receive-only notice (for a link
-    // that says it elsewhere).
+    // The next data line heard.
     std::optional<std::string> next_heard();
 
     bool logged_in() const { return logged_in_; }

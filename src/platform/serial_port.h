@@ -78,9 +78,16 @@ class SerialPort {
     // False for a port whose frames reach no radio channel (the internet
     // relay network): a query for every station in range is for the air.
     virtual bool on_the_air() const { return true; }
+    // What the device's link has to tell the operator, once (a relay login
+    // that may only receive); empty when there is nothing to say.
+    virtual std::string take_notice() { return {}; }
     // Lost or Back once after the device went or came back; ports that do
     // not reconnect never say either.
     virtual PortEvent take_event() { return PortEvent::None; }
+    // True while the port keeps trying to open a device that was not there
+    // (it says Back when the device answers); ports that do not reconnect
+    // never do.
+    virtual bool tries_again() const { return false; }
 };
 
 // Forwards every call to the port behind it. Wrappers derive from it and
@@ -106,7 +113,9 @@ class ForwardingPort : public SerialPort {
     }
     void station_call(std::string_view call) override { inner_->station_call(call); }
     bool on_the_air() const override { return inner_->on_the_air(); }
+    std::string take_notice() override { return inner_->take_notice(); }
     PortEvent take_event() override { return inner_->take_event(); }
+    bool tries_again() const override { return inner_->tries_again(); }
 
   protected:
     std::unique_ptr<SerialPort> inner_;

@@ -112,6 +112,7 @@ bool loop_pass(Program& p) {
     if (pending_fix_due(p.io.clock.seconds(), p.core.PendingFixTime)) commit_pending_fix(p);
     watch_tnc_port(p);
     if (tnc_intake(p)) busy = true;
+    show_tnc_port_notice(p);
     if (gateway_run(p)) busy = true;
     poll_keyboard(p);
     if (sensor_read(p)) busy = true;

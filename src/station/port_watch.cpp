@@ -42,3 +42,13 @@ void watch_tnc_port(Program& p) {
             return;
     }
 }
+
+void show_tnc_port_notice(Program& p) {
+    if (!is_set(p.settings.TncPresent)) return;
+    SerialPort* port = tnc_port(p);
+    if (!port) return;
+    const std::string said = port->take_notice();
+    if (said.empty()) return;
+    notice(p, said);
+    if (p.io.report) p.io.report(p.settings.TncPort + " " + said);
+}

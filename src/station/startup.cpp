@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "base/text.h"
-#include "gateway/gateway.h"
 #include "core/configuration.h"
 #include "core/error_trap.h"
 #include "core/time_stamps.h"
 #include "core/tnc_reply.h"
+#include "gateway/gateway.h"
 #include "map/map_list.h"
 #include "map/map_screen.h"
 #include "map/projection.h"
@@ -102,11 +102,14 @@ void configuration(Program& p) {
 }
 
 // The short word on row 1 names the port only; what failed and why goes on
-// row 25 and, for whoever started the station, to the report channel.
+// row 25 and, for whoever started the station, to the report channel. A port
+// that goes on trying says so, as one whose device went away does.
 void tell_why_port_failed(Program& p, std::string_view name, const SerialPort& port) {
     const std::string why = port.error_detail();
-    if (why.empty()) return;
-    const std::string notice = std::string(name) + " " + why;
+    const bool again = port.tries_again();
+    if (why.empty() && !again) return;
+    const std::string notice = std::string(name) + " " + (why.empty() ? "TNC not found" : why) +
+                               (again ? " - trying again" : "");
     p.io.display.locate(25, 1);
     p.io.display.print(
         text::pad(text::left(notice, Display::kTextCols - 1), Display::kTextCols - 1), false);
@@ -144,6 +147,10 @@ void open_tnc(Program& p) {
         port->station_call(text::rtrim(text::left(p.tables.PositList[0], 9)));
     }
     if (!open_port(p, s.TncPort, s.TncBaud, kTncBuffer)) {
+        // A port that goes on trying is set up when its TNC answers (as
+        // one that came back), and transmits then as configured.
+        const SerialPort* port = p.io.port(s.TncPort);
+        if (port && port->tries_again()) return;
         // TncPresent stays as configured, so that saving the configuration
         // now does not lose the TNC; the port is simply not read this run.
         s.TransmitEnabled = kFalse;

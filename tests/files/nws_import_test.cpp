@@ -177,6 +177,9 @@ TEST(NwsTools, MetarReportsAndTheStationList) {
         {"EGLL 251250Z 24008MPS 9999 BKN020 12/08 Q1013", "EGLL MT1250 BKN020 130/54/46/2416/991"},
         {"KBWI 251254Z AUTO 00000KT 10SM CLR 07/M01 A3012", "KBWI MT1254 CLR 200/45/30/0000/012"},
         {"KBWI 251254Z 27012KT 10SM CLR A3012", ""},  // no temperature
+        // More digits than any int: the speed is held at the field's 99 knots.
+        {"KBWI 251254Z 27099999999999G99999999999KT 10SM CLR 07/M01 A3012",
+         "KBWI MT1254 CLR 200/45/30/2799G99/012"},
         {"garbage", ""},
         {"", ""},
     };

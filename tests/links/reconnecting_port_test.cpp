@@ -47,13 +47,35 @@ TEST(ReconnectingPort, TriesAgainWithGrowingPausesUntilTheDeviceIsBack) {
     EXPECT_EQ(port.next_pause(), 2.0f) << "a new loss starts with a short pause";
 }
 
-TEST(ReconnectingPort, APortClosedByTheStationOrNeverOpenedIsNotTriedAgain) {
+// A device not there when the port opens (a network TNC that starts later)
+// is waited for as one that went away: the open says it failed, and the port
+// says Back when the device answers.
+TEST(ReconnectingPort, ADeviceNotThereAtTheStartIsTriedAgain) {
     FakeClock clock;
     auto owned = std::make_unique<FakeSerialPort>();
     FakeSerialPort& device = *owned;
     ReconnectingPort port(std::move(owned), clock);
     device.refuse_open = 53;
     EXPECT_EQ(port.open("9600", 2048), 53);
+    EXPECT_TRUE(port.tries_again());
+    clock.advance(2.5f);
+    EXPECT_FALSE(port.is_open());
+    EXPECT_EQ(port.take_event(), PortEvent::None) << "the open said it already";
+    device.refuse_open = 0;
+    clock.advance(4);
+    EXPECT_TRUE(port.is_open());
+    EXPECT_EQ(port.take_event(), PortEvent::Back);
+    EXPECT_FALSE(port.tries_again());
+}
+
+TEST(ReconnectingPort, APortClosedByTheStationOrNamedWronglyIsNotTriedAgain) {
+    FakeClock clock;
+    auto owned = std::make_unique<FakeSerialPort>();
+    FakeSerialPort& device = *owned;
+    ReconnectingPort port(std::move(owned), clock);
+    device.refuse_open = 64;
+    EXPECT_EQ(port.open("9600", 2048), 64);
+    EXPECT_FALSE(port.tries_again());
     device.refuse_open = 0;
     clock.advance(100);
     EXPECT_FALSE(port.is_open());

@@ -63,17 +63,19 @@ TEST(Relay, WithoutAValidPasscodeNothingGoesUpAndTheStationIsToldOnce) {
     receive_only.greeting();
     receive_only.station_sent({"N0CALL", "TEKO", {}, "!3900.00N/07630.00W-"}, 0);
     EXPECT_EQ(receive_only.take_for_device(), "");
-    const auto notice = receive_only.next_due(0);
-    ASSERT_TRUE(notice);
-    EXPECT_NE(notice->find("receive only"), std::string::npos);
-    EXPECT_EQ(notice->find("12345"), std::string::npos) << "the passcode is never shown";
+    // A notice for the operator, once, and no line heard.
     EXPECT_FALSE(receive_only.next_due(0));
+    const std::string notice = receive_only.take_notice();
+    EXPECT_NE(notice.find("receive only"), std::string::npos);
+    EXPECT_EQ(notice.find("12345"), std::string::npos) << "the passcode is never shown";
+    EXPECT_EQ(receive_only.take_notice(), "");
 
     RelayChannel sending(login("13023"));
     sending.greeting();
     sending.station_sent({"NOCALL", "TEKO", {"RELAY"}, "one\rtwo"}, 0);
     EXPECT_EQ(sending.take_for_device(), "N0CALL>TEKO,TCPIP*:one two\r\n");
     EXPECT_FALSE(sending.next_due(0));
+    EXPECT_EQ(sending.take_notice(), "");
 }
 
 TEST(Relay, BadBackendTextsSayWhyWithoutRepeatingThem) {
@@ -157,8 +159,8 @@ TEST(RelayServer, LoginAnswerAndRangeFilter) {
     for (const auto& c : cases)
         EXPECT_EQ(sim::relay_filter_passes("r/39/-76.5/50", c.line), c.passes) << c.line;
     EXPECT_TRUE(sim::relay_filter_passes("", "W3ABC>APZ001:=4501.00N/09330.00W-far"));
-    EXPECT_TRUE(
-        sim::relay_filter_passes("r/45/-93.5/20 r/39/-76.5/50", "W3ABC>APZ001:=4501.00N/09330.00W-"));
+    EXPECT_TRUE(sim::relay_filter_passes("r/45/-93.5/20 r/39/-76.5/50",
+                                         "W3ABC>APZ001:=4501.00N/09330.00W-"));
 }
 
 }  // namespace

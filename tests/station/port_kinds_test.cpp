@@ -102,6 +102,54 @@ TEST_P(EveryPortKind, TheStartUpQueryGoesOnTheAirOnly) {
     EXPECT_EQ(queries, GetParam() == PortKind::Relay ? 0 : 2) << port_kind_name(GetParam());
 }
 
+// A KISS TNC or a relay server not there yet when the station starts (a
+// soundcard modem started at the same time) is tried again, as one that went
+// away, and set up once it answers; then the station hears and sends.
+TEST_P(EveryFramedPort, ATncMissingAtStartIsTriedAgainUntilItIsThere) {
+    PortKindStation s(GetParam(), {});
+    s.link()->refuse_open = 53;
+    s.h().start_up();
+    EXPECT_NE(s.h().row(25).find("trying again"), std::string::npos) << s.h().row(25);
+    s.h().run_for(5.0f);
+    s.link()->refuse_open = 0;
+    // From the moment it is open.
+    for (const TimedLine& l : fifteen_stations(0.5f))
+        s.link()->at(l.time, GetParam() == PortKind::Relay ? l.line + "\r\n" : kiss_bytes(l.line));
+    s.link()->at(3.0f, GetParam() == PortKind::Relay
+                           ? std::string("W1ABC>TEKO:N0TKO    :found you{7\r\n")
+                           : kiss_bytes("W1ABC>TEKO:N0TKO    :found you{7"));
+    s.h().run_for(20.0f);
+    for (int i = 0; i < 15; ++i) {
+        const std::string call = std::string("W1A") + static_cast<char>('A' + i);
+        EXPECT_TRUE(s.lists(call)) << call << " on the " << port_kind_name(GetParam());
+    }
+    const std::vector<std::string> sent = s.sent();
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const std::string& f) {
+        return f.ends_with(":W1ABC    :ack7");
+    })) << port_kind_name(GetParam());
+}
+
+// Logged in without a valid passcode, the relay link may only receive: the
+// station says so once the screen is up, as a notice of its own, and again
+// after every new login.
+TEST(RelayPort, TheReceiveOnlyNoticeShowsOnceTheScreenIsUpAndAfterAReconnect) {
+    PortKindStation s(PortKind::Relay, {}, "");
+    s.h().start_up();
+    s.h().run_for(1.0f);
+    const std::string notice = "*** relay network: receive only, no valid passcode for N0TKO";
+    EXPECT_EQ(text::rtrim(s.h().row(25)), notice);
+    s.h().display.locate(25, 1);
+    s.h().display.print(text::blanks(79), false);
+    s.h().run_for(5.0f);
+    EXPECT_EQ(text::rtrim(s.h().row(25)), "") << "said once";
+
+    s.link()->lose();
+    s.h().run_for(5.0f);
+    EXPECT_EQ(text::rtrim(s.h().row(25)), notice);
+    EXPECT_EQ(s.p().core.LastLine.find("relay network"), std::string::npos)
+        << "no line the station read";
+}
+
 std::string kind_label(const ::testing::TestParamInfo<PortKind>& param) {
     switch (param.param) {
         case PortKind::Text:
