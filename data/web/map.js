@@ -174,22 +174,26 @@
     c.imageSmoothingEnabled = false;
     for (const s of m.positions) {
       if (s.kind === 'killed') continue;
-      const colour = m.palette[s.colour] || '#ffffff';
-      const [x, y] = project(s.lat, s.lon);
+      let colour = m.palette[s.colour] || '#ffffff', colourIndex = s.colour;
+      let [x, y] = project(s.lat, s.lon);
+      let lat = s.lat, lon = s.lon;
+      if (s.dead_reckoning_nm > 0 && s.course !== null && s.course !== undefined) {
+        // As the station plots it: a grey line from the report (a ring there)
+        // to where the station has got to by now, drawn there in light cyan.
+        [lat, lon] = along(s.lat, s.lon, s.course, s.dead_reckoning_nm);
+        const [dx, dy] = project(lat, lon);
+        c.strokeStyle = m.palette[7];
+        c.beginPath(); c.arc(x, y, 3, 0, 2 * Math.PI); c.stroke();
+        c.beginPath(); c.moveTo(x, y); c.lineTo(dx, dy); c.stroke();
+        [x, y] = [dx, dy];
+        colourIndex = 11;
+        colour = m.palette[11];
+      }
       if (s.course !== null && s.course !== undefined && s.speed) {
-        const [tlat, tlon] = along(s.lat, s.lon, s.course, Math.max(s.speed / 4, R / 40));
+        const [tlat, tlon] = along(lat, lon, s.course, Math.max(s.speed / 4, R / 40));
         const [tx, ty] = project(tlat, tlon);
         c.strokeStyle = colour;
         c.beginPath(); c.moveTo(x, y); c.lineTo(tx, ty); c.stroke();
-      }
-      if (s.dead_reckoning_nm > 0 && s.course !== null) {
-        const [dlat, dlon] = along(s.lat, s.lon, s.course, s.dead_reckoning_nm);
-        const [dx, dy] = project(dlat, dlon);
-        c.strokeStyle = m.palette[11];
-        c.setLineDash([2, 3]);
-        c.beginPath(); c.moveTo(x, y); c.lineTo(dx, dy); c.stroke();
-        c.setLineDash([]);
-        c.beginPath(); c.arc(dx, dy, 3, 0, 2 * Math.PI); c.stroke();
       }
       if (s.df_bearing !== null && s.df_bearing !== undefined) {
         const [blat, blon] = along(s.lat, s.lon, s.df_bearing, 4 * R);
@@ -199,7 +203,7 @@
         c.beginPath(); c.moveTo(x, y); c.lineTo(bx, by); c.stroke();
         c.setLineDash([]);
       }
-      const img = symbolImage(s.symbol, s.colour);
+      const img = symbolImage(s.symbol, colourIndex);
       // As large against the map as on the station's 640x350 screen, within reason.
       const k = Math.min(2, Math.max(1, h / 350)), sy = k / m.aspect;
       c.drawImage(img, x - MID * k, y - MID * sy, SIDE * k, SIDE * sy);
