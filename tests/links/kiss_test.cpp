@@ -78,7 +78,7 @@ TEST(KissReceiver, ARecordedStreamCutAtEveryPositionGivesTheSameFrames) {
 // completed before stay, and the first frame of the next link comes whole.
 TEST(KissReceiver, AFrameCutOffByALostLinkIsNoFrame) {
     const std::string first = kiss::data_frame("first frame");
-    const std::string cut_off = kiss::data_frame(std::string("cut\xc0off\xdb", 11));
+    const std::string cut_off = kiss::data_frame(std::string("cut\xc0off\xdb"));
     const std::string next = kiss::data_frame("next frame");
     for (std::size_t cut = 1; cut < cut_off.size(); ++cut) {
         kiss::Receiver rx;
