@@ -29,6 +29,17 @@ for f in usr/bin/teko usr/bin/teko-mapmake usr/bin/teko-tnc-sim usr/bin/teko-tra
   [ -e "$work/stage/$f" ] || fail "not installed: /$f"
 done
 [ -n "$(ls "$work/stage/usr/share/teko/MAPS")" ] || fail "no maps installed"
+# The service units start the program where the install put it, under any prefix.
+DESTDIR="$work/stage-local" cmake --install "$build" --prefix /usr/local >/dev/null
+for prefix in /usr /usr/local; do
+  stage="$work/stage"; [ "$prefix" = /usr ] || stage="$work/stage-local"
+  for kind in system user; do
+    unit="$prefix/lib/systemd/$kind/teko.service"
+    [ -e "$stage$unit" ] || fail "not installed: $unit"
+    grep -q "^ExecStart=$prefix/bin/teko " "$stage$unit" ||
+      fail "$unit does not start $prefix/bin/teko: $(grep ExecStart "$stage$unit")"
+  done
+done
 
 echo "== the installed demo, from an unrelated folder, without --data"
 mkdir -p "$work/elsewhere" "$work/home"

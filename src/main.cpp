@@ -168,7 +168,6 @@ Devices open_devices(const CommandLine& cl) {
         std::fflush(stdout);
     }
     // --headless is for servers and scripts: no sound card either.
-    // --headless is for servers and scripts: no sound card either.
     std::unique_ptr<Speaker> speaker;
     if (cl.Headless)
         speaker = std::make_unique<SilentSpeaker>();

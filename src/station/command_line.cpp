@@ -104,7 +104,8 @@ const std::vector<OptionRow> kOptions = {
      "Run the demonstration: a fresh copy of the one shipped with the program, in a new folder "
      "of its own in $XDG_STATE_HOME/teko/demo (by default ~/.local/state/teko/demo) named by the "
      "date and time it started, with COM1: on the simulated TNC replaying recorded traffic "
-     "unless --com1 says otherwise. What a run saves stays in its folder.",
+     "unless --com1 says otherwise. What a run saves stays in its folder. With --data DIR it "
+     "runs in DIR itself.",
      [](CommandLine& c, const std::string&) {
          c.Demo = true;
          return std::string();

@@ -226,6 +226,18 @@ TEST_F(TncSimEndToEnd, ABurstFarFasterThanTheStationReadsLosesNoLine) {
         << account;
 }
 
+// Speaking KISS, the simulator accounts for the frames it made when it stops,
+// as it does for monitored lines.
+TEST_F(TncSimEndToEnd, AKissSimulatorAccountsForItsFrames) {
+    const fs::path capture = dir_ / "three.cap";
+    std::ofstream(capture) << "0\tW3AAA>TEKO:!3900.00N/07630.00W-one\n"
+                              "0\tW3BBB>TEKO,WIDE*:>two\n"
+                              "0\tW3CCC>TEKO:three\n";
+    const std::string out = run_output(kSim + " --kiss --once --duration 1 --capture " +
+                                       capture.string() + " 2>&1");
+    EXPECT_NE(out.find("teko-tnc-sim: 3 frames sent, 0 dropped, "), std::string::npos) << out;
+}
+
 // The embedded default: --demo starts on the demonstration configuration with
 // the simulated TNC in the program, replaying the recorded traffic (here
 // faster, and logged).

@@ -44,9 +44,9 @@ constexpr const char* kUsage =
     "                    pseudo-terminal; one station at a time\n"
     "  --duration S      stop after S seconds (default: run until interrupted)\n"
     "\n"
-    "When it stops, and on SIGUSR1, it prints how many monitored lines it sent, how\n"
-    "many it dropped because the station did not read them in time, and how many\n"
-    "bytes the station has left unread.\n";
+    "When it stops, and on SIGUSR1, it prints how many monitored lines (with --kiss,\n"
+    "frames) it sent, how many it dropped because the station did not read them in\n"
+    "time, and how many bytes the station has left unread.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 volatile std::sig_atomic_t g_account = 0;
@@ -249,15 +249,21 @@ int main(int argc, char** argv) {
     std::string unsent;
     std::size_t unsent_dropped = 0;  // lines (frames in KISS) dropped from `unsent`
     std::size_t frames_written = 0;
-    // What became of the monitored lines so far.
+    std::size_t kiss_frames = 0;  // KISS frames made for the station
+    // What became of the monitored lines (KISS frames) so far.
     auto account = [&] {
-        if (!text_tnc) return;
-        const std::size_t dropped = text_tnc->dropped_lines() + unsent_dropped;
         const std::size_t unread = unsent.size() + (tcp_port >= 0 ? 0 : pty.unread());
-        std::printf(
-            "teko-tnc-sim: %zu monitored lines sent, %zu dropped, %zu bytes left unread\n",
-            text_tnc->monitored_lines() - std::min(unsent_dropped, text_tnc->monitored_lines()),
-            dropped, unread);
+        if (kiss_tnc) {
+            std::printf("teko-tnc-sim: %zu frames sent, %zu dropped, %zu bytes left unread\n",
+                        kiss_frames - std::min(unsent_dropped, kiss_frames), unsent_dropped,
+                        unread);
+        } else {
+            const std::size_t dropped = text_tnc->dropped_lines() + unsent_dropped;
+            std::printf(
+                "teko-tnc-sim: %zu monitored lines sent, %zu dropped, %zu bytes left unread\n",
+                text_tnc->monitored_lines() - std::min(unsent_dropped, text_tnc->monitored_lines()),
+                dropped, unread);
+        }
         std::fflush(stdout);
     };
     while (!g_stop && (duration <= 0 || now() < duration)) {
@@ -281,7 +287,16 @@ int main(int argc, char** argv) {
                 if (frames) write_new_frames(*text_tnc, frames_written, frames);
             }
         }
-        unsent += kiss_tnc ? kiss_tnc->to_station(now()) : text_tnc->to_station(now());
+        if (kiss_tnc) {
+            // Each frame is FEND, its escaped bytes, FEND.
+            const std::string frames_out = kiss_tnc->to_station(now());
+            kiss_frames += static_cast<std::size_t>(
+                               std::count(frames_out.begin(), frames_out.end(), '\xC0')) /
+                           2;
+            unsent += frames_out;
+        } else {
+            unsent += text_tnc->to_station(now());
+        }
         // Only whole lines (frames) are dropped when the station does not keep up.
         if (unsent.size() > kMaxUnsent) {
             const char end = kiss_tnc ? '\xC0' : '\n';
