@@ -3,9 +3,7 @@
 // prints the UI frames it hears as monitor lines.
 #include "links/kiss_port.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,22 +14,17 @@
 #include "links/ax25.h"
 #include "links/kiss.h"
 #include "links/serial_backends.h"
+#include "support/loopback_listener.h"
 
 namespace {
 
 class KissOverTcp : public ::testing::Test {
   protected:
     void SetUp() override {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int tcp_port = 0;
+        listener_ = listen_on_loopback(tcp_port);
         ASSERT_GE(listener_, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        ASSERT_EQ(::listen(listener_, 1), 0);
-        socklen_t len = sizeof addr;
-        ASSERT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-        port_ = make_serial_port("kiss-tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
+        port_ = make_serial_port("kiss-tcp:127.0.0.1:" + std::to_string(tcp_port));
         ASSERT_EQ(port_->open("9600,N,8,1,CS0,DS0,CD0", 2048), 0) << port_->error_detail();
         peer_ = ::accept(listener_, nullptr, nullptr);
         ASSERT_GE(peer_, 0);

@@ -1,10 +1,8 @@
 // The serial backends on real descriptors: a pseudo-terminal stands in for
 // the TNC's serial line and a loopback listener for a network TNC.
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -16,6 +14,7 @@
 
 #include "platform/posix/idle.h"
 #include "links/serial_backends.h"
+#include "support/loopback_listener.h"
 
 namespace {
 
@@ -165,16 +164,10 @@ TEST(SerialBackends, DevicesThatCannotBeOpenedGiveCodes) {
 class Loopback : public ::testing::Test {
   protected:
     void SetUp() override {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int tcp_port = 0;
+        listener_ = listen_on_loopback(tcp_port);
         ASSERT_GE(listener_, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        ASSERT_EQ(::listen(listener_, 1), 0);
-        socklen_t len = sizeof addr;
-        ASSERT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-        backend_ = "tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+        backend_ = "tcp:127.0.0.1:" + std::to_string(tcp_port);
     }
     void TearDown() override {
         if (peer_ >= 0) ::close(peer_);
