@@ -152,6 +152,10 @@ class Display {
     static char32_t pc_to_unicode(unsigned char c);
 
   private:
+    // Lines far longer than the screen are cut to this box before they are
+    // walked, so a wild coordinate cannot make a line take forever.
+    static constexpr long long kWalkLimit = 4096;
+
     void draw_char(int row, int col, unsigned char c);
     // Records that a cell shows c, drawn as `key` (see cell_key) when next looked at.
     void set_cell(int row, int col, unsigned char c, CellKey key);
