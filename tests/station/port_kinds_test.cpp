@@ -25,16 +25,20 @@ std::vector<TimedLine> fifteen_stations(float first) {
     return lines;
 }
 
+void expect_fifteen_listed(PortKindStation& s) {
+    for (int i = 0; i < 15; ++i) {
+        const std::string call = std::string("W1A") + static_cast<char>('A' + i);
+        EXPECT_TRUE(s.lists(call)) << call << " on the " << port_kind_name(s.kind);
+    }
+}
+
 // The TNC set-up at start-up takes about 0.7 s and reads no replies: what
 // the TNC prints meanwhile is traffic like any other.
 TEST_P(EveryPortKind, LinesHeardWhileTheTncIsSetUpAtStartAreKept) {
     PortKindStation s(GetParam(), fifteen_stations(0.1f));
     s.h().start_up();
     s.h().run_for(3.0f);
-    for (int i = 0; i < 15; ++i) {
-        const std::string call = std::string("W1A") + static_cast<char>('A' + i);
-        EXPECT_TRUE(s.lists(call)) << call << " on the " << port_kind_name(GetParam());
-    }
+    expect_fifteen_listed(s);
 }
 
 // The same at every set-up the operator asks for (Tab).
@@ -44,10 +48,7 @@ TEST_P(EveryPortKind, LinesHeardWhileTheTncIsSetUpAgainAreKept) {
     s.h().run_for(9.95f);
     s.h().type("\t");
     s.h().run_for(3.0f);
-    for (int i = 0; i < 15; ++i) {
-        const std::string call = std::string("W1A") + static_cast<char>('A' + i);
-        EXPECT_TRUE(s.lists(call)) << call << " on the " << port_kind_name(GetParam());
-    }
+    expect_fifteen_listed(s);
 }
 
 // A KISS TNC or a relay server that went away and came back is set up
@@ -64,13 +65,9 @@ TEST_P(EveryFramedPort, LinesHeardWhileTheTncIsSetUpAfterAReconnectAreKept) {
     s.h().run_for(0.5f);
     s.link()->lose();
     // Times from the moment the link is open again.
-    for (const TimedLine& l : fifteen_stations(0.05f))
-        s.link()->at(l.time, GetParam() == PortKind::Relay ? l.line + "\r\n" : kiss_bytes(l.line));
+    s.link_sends(fifteen_stations(0.05f));
     s.h().run_for(10.0f);
-    for (int i = 0; i < 15; ++i) {
-        const std::string call = std::string("W1A") + static_cast<char>('A' + i);
-        EXPECT_TRUE(s.lists(call)) << call << " on the " << port_kind_name(GetParam());
-    }
+    expect_fifteen_listed(s);
     EXPECT_FALSE(s.lists("W1ZZ"));
 }
 
@@ -113,16 +110,10 @@ TEST_P(EveryFramedPort, ATncMissingAtStartIsTriedAgainUntilItIsThere) {
     s.h().run_for(5.0f);
     s.link()->refuse_open = 0;
     // From the moment it is open.
-    for (const TimedLine& l : fifteen_stations(0.5f))
-        s.link()->at(l.time, GetParam() == PortKind::Relay ? l.line + "\r\n" : kiss_bytes(l.line));
-    s.link()->at(3.0f, GetParam() == PortKind::Relay
-                           ? std::string("W1ABC>TEKO:N0TKO    :found you{7\r\n")
-                           : kiss_bytes("W1ABC>TEKO:N0TKO    :found you{7"));
+    s.link_sends(fifteen_stations(0.5f));
+    s.link_sends({{3.0f, "W1ABC>TEKO:N0TKO    :found you{7"}});
     s.h().run_for(20.0f);
-    for (int i = 0; i < 15; ++i) {
-        const std::string call = std::string("W1A") + static_cast<char>('A' + i);
-        EXPECT_TRUE(s.lists(call)) << call << " on the " << port_kind_name(GetParam());
-    }
+    expect_fifteen_listed(s);
     const std::vector<std::string> sent = s.sent();
     EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const std::string& f) {
         return f.ends_with(":W1ABC    :ack7");

@@ -88,7 +88,6 @@ PortKindStation::PortKindStation(PortKind k, const std::vector<TimedLine>& lines
         link_ = link.get();
         std::unique_ptr<FramedTncPort> framed;
         if (kind == PortKind::Kiss) {
-            for (const auto& l : lines) link_->at(l.time, kiss_bytes(l.line));
             framed = std::make_unique<KissSerialPort>(std::move(link), std::string());
         } else {
             relay::Login login;
@@ -97,12 +96,12 @@ PortKindStation::PortKindStation(PortKind k, const std::vector<TimedLine>& lines
                 relay_pass == "valid" ? std::to_string(relay::passcode(kCall)) : relay_pass;
             login.version = "test";
             link_->at(0, "# test server\r\n");
-            for (const auto& l : lines) link_->at(l.time, l.line + "\r\n");
             framed = std::make_unique<FramedTncPort>(std::move(link), std::string(),
                                                      std::make_unique<RelayChannel>(login), 8192);
         }
         framed_ = framed.get();
         port_.replace(std::make_unique<ReconnectingPort>(std::move(framed), clock));
+        link_sends(lines);
     }
     Settings& s = h_->settings();
     s.MyCall = kCall;
@@ -110,6 +109,11 @@ PortKindStation::PortKindStation(PortKind k, const std::vector<TimedLine>& lines
     s.TncPort = "COM1:";
     h_->program().tables.PositList[0] =
         text::pad(text::pad(kCall, 9) + " 000000 z000000/3900.00N/07630.00W/", kPositWidth);
+}
+
+void PortKindStation::link_sends(const std::vector<TimedLine>& lines) {
+    for (const auto& l : lines)
+        link_->at(l.time, kind == PortKind::Relay ? l.line + "\r\n" : kiss_bytes(l.line));
 }
 
 std::vector<std::string> PortKindStation::sent() {

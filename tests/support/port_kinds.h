@@ -67,6 +67,9 @@ class PortKindStation {
     bool lists(const std::string& call);
     // The link of a KISS or relay TNC (nullptr for Text).
     TimedLink* link() { return link_; }
+    // Lines a KISS or relay TNC hears, in its own form, timed from the
+    // link's next (or last) opening.
+    void link_sends(const std::vector<TimedLine>& lines);
 
     PortKind kind;
 
