@@ -163,7 +163,10 @@ bool parse_backup(std::string_view contents, BackupPicture& out, std::string& pr
                 problem = "it holds binary bytes";
                 return false;
             }
-            table->emplace_back(lines[next]);
+            // A backup comes from outside too: what the station never stores
+            // (a control character) is read as the blank it would have saved.
+            std::string& record = table->emplace_back(lines[next]);
+            text::blank_controls(record);
         }
     }
     const std::size_t counts = static_cast<std::size_t>(b.H) * static_cast<std::size_t>(b.L + 1);

@@ -314,6 +314,30 @@ TEST(Backup, ControlCharactersInARecordAreSavedAsBlanks) {
     }
 }
 
+// A backup written elsewhere (or edited) may hold control characters: they
+// are read as the blanks the station would have saved, so the tables never
+// hold one and a save of what was read reads back the same.
+TEST(Backup, ControlCharactersInAFileAreReadAsBlanks) {
+    Station a;
+    fill_tables(a.p(), 2, 2, 1, 1);
+    ASSERT_TRUE(write_backup(a.p(), "CTRL.BK"));
+    std::string file = a.h.fs().get("BAKS\\CTRL.BK");
+    const std::size_t beacon = file.find("beacon");
+    ASSERT_NE(beacon, std::string::npos) << file;
+    file[beacon] = '\x01';
+    file[beacon + 1] = '\x07';
+    Station b;
+    b.h.fs().put("BAKS\\CTRL.BK", file);
+    ASSERT_TRUE(load_backup(b.p(), "CTRL.BK", LoadMode::Replace)) << b.h.row(24);
+    for (int s = 1; s <= b.t().LatestCount; ++s)
+        EXPECT_FALSE(text::has_controls(b.t().LatestList[s])) << s;
+    ASSERT_TRUE(write_backup(b.p(), "AGAIN.BK"));
+    Station c;
+    c.h.fs().put("BAKS\\AGAIN.BK", b.h.fs().get("BAKS\\AGAIN.BK"));
+    ASSERT_TRUE(load_backup(c.p(), "AGAIN.BK", LoadMode::Replace));
+    expect_same_tables(b.p(), c.p());
+}
+
 // --- what goes wrong ---
 
 TEST(BackupFaults, ATruncatedFileChangesNothing) {
