@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build="$root/build"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+left=()  # files this script put into the checkout, taken away again at the end
+trap 'rm -rf "$work"; rm -f "${left[@]}"' EXIT
 fail() { echo "install-test: $*" >&2; exit 1; }
 
 echo "== manual pages"
@@ -21,7 +22,16 @@ for page in docs/man/*.1; do
 done
 
 echo "== install into a staging folder"
+# A station run on the checkout's demonstration leaves its files there; they
+# are the operator's (the web token a secret) and are not installed.
+run_files=(data/demo/WEBTOKEN data/demo/PORTS data/demo/BAKS/BACKUP.BK data/demo/HSTS/TK031200.HST
+           data/demo/LOGS/BL031200.LOG data/demo/teko-20270103-120000.png data/demo/teko-20270103-120000.txt)
+for f in "${run_files[@]}"; do [ -e "$f" ] || { : >"$f"; left+=("$f"); }; done
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
+rm -f "${left[@]}"
+for f in "${run_files[@]}"; do
+  [ ! -e "$work/stage/usr/share/teko/${f#data/}" ] || fail "a run's file is installed: ${f#data/}"
+done
 for f in usr/bin/teko usr/bin/teko-mapmake usr/bin/teko-tnc-sim usr/bin/teko-traffic \
          usr/share/teko/MAPLIST.tko usr/share/teko/demo/CFIG313.TKO \
          usr/share/teko/demo/traffic.cap usr/share/man/man1/teko.1.gz \

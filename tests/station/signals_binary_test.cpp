@@ -113,10 +113,12 @@ TEST_F(TekoSignals, AQuitWhoseBackupFailsSaysWhyAndFails) {
 // A command run with Alt-D does not hold the quit up: it is stopped, and the
 // station hands the TNC back and ends long before the command's own minute.
 TEST_F(TekoSignals, AnEndingSignalStopsACommandBeingRun) {
-    Station teko(dir, -1, "{Alt-D}touch started; sleep 300{Enter}");
+    // A command short enough for the prompt's line, running past the
+    // command's own time limit.
+    Station teko(dir, -1, "{Alt-D}touch go;sleep 90{Enter}");
     ASSERT_TRUE(teko.ready()) << teko.output();
     ASSERT_TRUE(
-        wait_until([&] { return fs::exists(dir / "data/demo/started"); }, std::chrono::seconds(60)))
+        wait_until([&] { return fs::exists(dir / "data/demo/go"); }, std::chrono::seconds(60)))
         << teko.output();
     teko.send(SIGTERM);
     EXPECT_EQ(teko.ended_with(std::chrono::seconds(40)), 0) << teko.output();
