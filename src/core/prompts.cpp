@@ -47,15 +47,19 @@ void clear_row25(Program& p) {
     p.io.display.print(text::blanks(80), false);
 }
 
+void show_row25_notice(Program& p, std::string_view text) {
+    Display& d = p.io.display;
+    d.locate(25, 1);
+    d.print(text::pad(text, Display::kTextCols - 1), false);
+    d.present();
+}
+
 void hold_row25_notice(Program& p, std::string_view text, float seconds) {
     CoreState& c = p.core;
     c.HeldNotice = text::left(text, Display::kTextCols - 1);
     c.HeldNoticeAt = p.io.clock.seconds();
     c.HeldNoticeFor = seconds;
-    Display& d = p.io.display;
-    d.locate(25, 1);
-    d.print(text::pad(c.HeldNotice, Display::kTextCols - 1), false);
-    d.present();
+    show_row25_notice(p, c.HeldNotice);
 }
 
 bool row25_notice_held(Program& p) {

@@ -16,6 +16,9 @@ void open_prompt(Program& p);
 void close_prompt(Program& p, int erase_colour = 0);
 void clear_row25(Program& p);
 
+// Writes a notice over row 25, cut to the row, and shows it at once; the
+// next status text may write over it.
+void show_row25_notice(Program& p, std::string_view text);
 // Shows a notice on row 25 that the status texts of traffic do not write
 // over for `seconds`: what the operator must be able to read, such as a file
 // that was not saved and why.

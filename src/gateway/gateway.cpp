@@ -4,26 +4,20 @@
 
 #include "base/text.h"
 #include "core/commands.h"
+#include "core/prompts.h"
 #include "core/tnc_reply.h"
 #include "gateway/gateway_rules.h"
 #include "links/port_devices.h"
 #include "links/relay_link.h"
-#include "packets/position_text.h"
 #include "links/serial_backends.h"
 #include "packets/intake.h"
+#include "packets/position_text.h"
 #include "transmit/tnc_write.h"
 
 namespace {
 
 constexpr int kMostNetworkLinesPerPass = 32;
 constexpr double kDay = 24 * 3600;
-
-void notice(Program& p, const std::string& text) {
-    Display& d = p.io.display;
-    d.locate(25, 1);
-    d.print(text::pad(text::left(text, Display::kTextCols - 1), Display::kTextCols - 1), false);
-    d.present();
-}
 
 // Seconds since the gateway began, running on across midnight.
 double now(Program& p) {
@@ -63,9 +57,8 @@ bool heard_within(const std::unordered_map<std::string, double>& table, const st
 }
 
 void forget_old_up(GatewayState& g, double t) {
-    while (!g.RecentUp.empty() &&
-           (t - g.RecentUp.front().first > GatewayState::kDuplicateSeconds ||
-            g.RecentUp.size() > GatewayState::kMostRecentUp)) {
+    while (!g.RecentUp.empty() && (t - g.RecentUp.front().first > GatewayState::kDuplicateSeconds ||
+                                   g.RecentUp.size() > GatewayState::kMostRecentUp)) {
         const auto it = g.RecentUpTimes.find(g.RecentUp.front().second);
         if (it != g.RecentUpTimes.end() && it->second == g.RecentUp.front().first)
             g.RecentUpTimes.erase(it);
@@ -151,18 +144,19 @@ void watch_link(Program& p) {
             break;
         case PortEvent::Lost: {
             const std::string why = g.Link->error_detail();
-            notice(p, "Gateway: relay network lost" + (why.empty() ? "" : " (" + why + ")") +
-                          " - trying again");
+            show_row25_notice(p, "Gateway: relay network lost" +
+                                     (why.empty() ? "" : " (" + why + ")") + " - trying again");
             break;
         }
         case PortEvent::Back:
-            notice(p, "Gateway: relay network is back");
+            show_row25_notice(p, "Gateway: relay network is back");
             g.SaidReceiveOnly = false;
             break;
     }
     if (!g.SaidReceiveOnly && g.Link->is_open() && !g.Link->can_send()) {
         g.SaidReceiveOnly = true;
-        notice(p, "Gateway: receive only, no valid passcode for " + g.Call + " - nothing goes up");
+        show_row25_notice(
+            p, "Gateway: receive only, no valid passcode for " + g.Call + " - nothing goes up");
     }
 }
 
@@ -172,7 +166,7 @@ void start_gateway(Program& p) {
     GatewayState& g = p.gateway;
     if (g.Backend.empty() && !g.Link) return;
     auto refuse = [&](const std::string& why) {
-        notice(p, why);
+        show_row25_notice(p, why);
         if (p.io.report) p.io.report(why);
         g.Link = nullptr;
     };
@@ -202,8 +196,8 @@ void start_gateway(Program& p) {
     g.Link->station_at(at.latitude, at.longitude);
     if (g.Link->open() != 0) {
         const std::string why = g.Link->error_detail();
-        notice(p, "Gateway: relay network not reached" + (why.empty() ? "" : " (" + why + ")") +
-                      " - trying again");
+        show_row25_notice(p, "Gateway: relay network not reached" +
+                                 (why.empty() ? "" : " (" + why + ")") + " - trying again");
     }
 }
 
@@ -257,7 +251,7 @@ bool gateway_pass(Program& p) {
 std::string gateway_status(const Program& p) {
     const GatewayState& g = p.gateway;
     if (!g.Link) return "";
-    const std::string state = !g.Link->is_open()    ? "away"
+    const std::string state = !g.Link->is_open()   ? "away"
                               : g.Link->can_send() ? "on line"
                                                    : "receive only";
     return "Gateway " + g.Call + " (" + state + "): " + std::to_string(g.Counts.up) + " up, " +

@@ -3,19 +3,9 @@
 #include <string>
 
 #include "base/text.h"
+#include "core/prompts.h"
 #include "core/tnc_reply.h"
 #include "tnc/tnc_init.h"
-
-namespace {
-
-void notice(Program& p, const std::string& text) {
-    Display& d = p.io.display;
-    d.locate(25, 1);
-    d.print(text::pad(text::left(text, Display::kTextCols - 1), Display::kTextCols - 1), false);
-    d.present();
-}
-
-}  // namespace
 
 void watch_tnc_port(Program& p) {
     if (!is_set(p.settings.TncPresent)) return;
@@ -29,16 +19,16 @@ void watch_tnc_port(Program& p) {
             // The start of a line whose end will never come is no line.
             p.core.TncPending.clear();
             const std::string why = port->error_detail();
-            notice(p,
-                   name + " TNC lost" + (why.empty() ? "" : " (" + why + ")") + " - trying again");
+            show_row25_notice(
+                p, name + " TNC lost" + (why.empty() ? "" : " (" + why + ")") + " - trying again");
             return;
         }
         case PortEvent::Back:
             p.core.TncPending.clear();
-            notice(p, name + " TNC is back - setting it up");
+            show_row25_notice(p, name + " TNC is back - setting it up");
             // A text-mode TNC that was switched off has forgotten the settings.
             initialise_tnc(p);
-            notice(p, name + " TNC is back");
+            show_row25_notice(p, name + " TNC is back");
             return;
     }
 }
@@ -49,6 +39,6 @@ void show_tnc_port_notice(Program& p) {
     if (!port) return;
     const std::string said = port->take_notice();
     if (said.empty()) return;
-    notice(p, said);
+    show_row25_notice(p, said);
     if (p.io.report) p.io.report(p.settings.TncPort + " " + said);
 }

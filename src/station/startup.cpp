@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "core/configuration.h"
 #include "core/error_trap.h"
+#include "core/prompts.h"
 #include "core/time_stamps.h"
 #include "core/tnc_reply.h"
 #include "gateway/gateway.h"
@@ -110,9 +111,7 @@ void tell_why_port_failed(Program& p, std::string_view name, const SerialPort& p
     if (why.empty() && !again) return;
     const std::string notice = std::string(name) + " " + (why.empty() ? "TNC not found" : why) +
                                (again ? " - trying again" : "");
-    p.io.display.locate(25, 1);
-    p.io.display.print(
-        text::pad(text::left(notice, Display::kTextCols - 1), Display::kTextCols - 1), false);
+    show_row25_notice(p, notice);
     if (p.io.report) p.io.report(notice);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "core/prompts.h"
 #include "platform/posix/secrets.h"
 #include "web/web_events.h"
 #include "web/web_routes.h"
@@ -79,9 +80,7 @@ void WebService::serve(bool between_passes) {
     if (serving_) return;  // a dialogue opened by a request does not serve again inside it
     serving_ = true;
     if (between_passes && !notice_.empty()) {
-        Display& d = p_.io.display;
-        d.locate(25, 1);
-        d.print(text::pad(" *** " + notice_, 79), false);
+        show_row25_notice(p_, " *** " + notice_);
         notice_.clear();
     }
     if (server_.is_open()) {
